@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "link/comm_log.h"
+#include "link/link.h"
+
+namespace kav::link {
+
+enum class TransactionOutcome { noReply, errorReply, normalReply };
+
+struct ReadResult {
+    TransactionOutcome outcome = TransactionOutcome::noReply;
+    std::int16_t value = 0;  // meaningful for normalReply only
+};
+
+// What a transaction needs: the line, the log its frames go to, and the device address.
+struct LinkSession {
+    Link& link;
+    CommLog& log;
+    int deviceAddress;
+};
+
+// Request logged as lineNumber, reply (also an empty one) as lineNumber + 1.
+ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber);
+TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
+                                 std::int16_t value, int lineNumber);
+
+enum class IdentifyResult { KAV40, KAV30, KAV30E, unrecognised, noAnswer };
+struct Identification {
+    IdentifyResult result;
+    int nextLineNumber;  // 3 when 0110 answered normally, else 5
+};
+
+Identification identifyModel(LinkSession& session);
+std::uint16_t queryOptions(LinkSession& session);
+std::uint16_t probeCurrentDetection(LinkSession& session);
+
+}  // namespace kav::link

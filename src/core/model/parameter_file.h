@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/device_model.h"
+#include "model/parameter_values.h"
+
+namespace kav::model {
+
+inline constexpr std::size_t parameterFileSize = 120;
+
+std::array<std::uint8_t, parameterFileSize> encodeParameterFile(const ParameterValues& values,
+                                                                DeviceModel currentModel);
+// Leaves exactly the 120-byte record at `path` (atomically replaced); false on a file error.
+bool writeParameterFile(const std::string& path, const ParameterValues& values,
+                        DeviceModel currentModel);
+
+enum class ParameterFileOutcome { cannotOpen, invalidData, success };
+struct ParameterFileRead {
+    ParameterFileOutcome outcome;
+    DeviceModel model = DeviceModel::KAV40;  // the file's model tag, on success
+};
+// Changes `values` (27 fields and both option words) only on success.
+ParameterFileRead readParameterFile(const std::string& path, ParameterValues& values);
+
+}  // namespace kav::model

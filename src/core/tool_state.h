@@ -1,0 +1,21 @@
+#pragma once
+
+#include "link/comm_log.h"
+#include "link/serial_port.h"
+#include "model/comm_settings.h"
+#include "model/device_model.h"
+#include "model/parameter_values.h"
+
+namespace kav {
+
+// The program-wide state: owned by the application and passed by reference.
+struct ToolState {
+    model::ParameterValues values;
+    model::DeviceModel currentModel = model::DeviceModel::KAV40;
+    model::CommSettings settings;
+    model::WorkingPaths paths;
+    link::SerialPort port;
+    link::CommLog commLog;
+};
+
+}  // namespace kav

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kav {
+
+enum class PromptAnswer { yes, no, cancel };
+
+struct FileDialogOptions {
+    std::string defaultExtension;  // without the dot, e.g. "kav"
+    std::string initialName;       // initial file name, may be empty
+    std::string filterName;        // e.g. "KAV Setter Files(*.kav)"
+    std::string filterPattern;     // e.g. "*.kav"
+};
+
+// Everything the user is told or asked goes through here. The GUI shows real dialogs owned by
+// the active window and titled with the application's name; tests script the answers.
+class UserMessages {
+public:
+    virtual ~UserMessages() = default;
+    virtual void showMessage(const std::string& text) = 0;
+    virtual PromptAnswer askYesNoCancel(const std::string& text) = 0;
+    // Empty when the user cancels. The save dialog confirms before replacing a file.
+    virtual std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) = 0;
+    virtual std::optional<std::string> chooseSaveFile(const FileDialogOptions& options) = 0;
+    virtual void openDocument(const std::string& path) = 0;
+};
+
+}  // namespace kav
