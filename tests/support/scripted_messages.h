@@ -1,0 +1,55 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "user_messages.h"
+
+namespace kav::testing {
+
+// Records everything shown and answers from a script. An unscripted question fails the test
+// through `unexpected`, answered with cancel / no file.
+class ScriptedMessages : public UserMessages {
+public:
+    std::vector<std::string> shown;        // every message and prompt text, in order
+    std::vector<std::string> opened;       // documents opened
+    std::vector<FileDialogOptions> dialogs;  // every file dialog shown
+    std::deque<PromptAnswer> answers;
+    std::deque<std::optional<std::string>> files;  // nullopt = the user cancels
+    int unexpected = 0;
+
+    void showMessage(const std::string& text) override { shown.push_back(text); }
+    PromptAnswer askYesNoCancel(const std::string& text) override {
+        shown.push_back(text);
+        if (answers.empty()) {
+            ++unexpected;
+            return PromptAnswer::cancel;
+        }
+        const PromptAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<std::string> chooseOpenFile(const FileDialogOptions& o) override {
+        return nextFile(o);
+    }
+    std::optional<std::string> chooseSaveFile(const FileDialogOptions& o) override {
+        return nextFile(o);
+    }
+    void openDocument(const std::string& path) override { opened.push_back(path); }
+
+private:
+    std::optional<std::string> nextFile(const FileDialogOptions& o) {
+        dialogs.push_back(o);
+        if (files.empty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+}  // namespace kav::testing
