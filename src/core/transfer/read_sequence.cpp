@@ -1,0 +1,65 @@
+#include "transfer/read_sequence.h"
+
+#include <optional>
+
+#include "link/transactions.h"
+#include "transfer/row_walk.h"
+#include "transfer/transfer_texts.h"
+
+namespace kav::transfer {
+
+namespace {
+
+constexpr std::chrono::milliseconds readWait{100};
+
+std::optional<model::DeviceModel> modelOf(link::IdentifyResult result) {
+    switch (result) {
+        case link::IdentifyResult::KAV40: return model::DeviceModel::KAV40;
+        case link::IdentifyResult::KAV30: return model::DeviceModel::KAV30;
+        case link::IdentifyResult::KAV30E: return model::DeviceModel::KAV30E;
+        case link::IdentifyResult::unrecognised:
+        case link::IdentifyResult::noAnswer: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int readAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait,
+                      TransferTally* tally) {
+    if (!ctx.link.isOpen()) {
+        view.showMessageBox(std::string(portNotOpenText));
+        return -1;
+    }
+    view.setMessageText(std::string(readingText));
+
+    link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
+    const link::Identification identification = link::identifyModel(session);
+    const std::optional<model::DeviceModel> found = modelOf(identification.result);
+    if (!found) return 0;
+
+    ctx.currentModel = *found;
+    view.setMessageText(modelReadingText(*found));
+
+    std::uint16_t options = 0;
+    if (*found == model::DeviceModel::KAV40) {
+        options = link::queryOptions(session);
+        ctx.values.optionFlags = options;
+    } else {
+        options = link::probeCurrentDetection(session);
+        ctx.values.currentDetectOption = options;
+    }
+
+    const RowWalk walk{model::catalogueFor(*found), options, readWait, progressStepFor(*found),
+                       identification.nextLineNumber};
+    const RowExchange readRow = [&](const model::ParamEntry& row, int lineNumber) {
+        const link::ReadResult reply =
+            link::readRegister(session, row.registerText.substr(1), lineNumber);
+        if (reply.outcome != link::TransactionOutcome::normalReply) return false;
+        ctx.values.*row.value = reply.value;
+        return true;
+    };
+    return walkRows(walk, view, wait, readRow, nullptr, tally);
+}
+
+}  // namespace kav::transfer

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <span>
+
+#include "model/catalogue.h"
+#include "transfer/transfer_context.h"
+#include "transfer/transfer_view.h"
+
+namespace kav::transfer {
+
+struct RowWalk {
+    std::span<const model::ParamEntry> rows;
+    std::uint16_t optionWord;
+    std::chrono::milliseconds waitBeforeRow;
+    int progressStep;
+    int firstLineNumber;
+};
+
+// Exchanges one row (request logged as lineNumber, reply as lineNumber + 1); true when the
+// device answered normally.
+using RowExchange = std::function<bool(const model::ParamEntry& row, int lineNumber)>;
+// A row to pass over like one that does not apply, besides rowApplies.
+using RowVeto = std::function<bool(const model::ParamEntry& row)>;
+
+// Walks the rows in order up to the terminator, waiting before every row (skipped rows and the
+// terminator included) and advancing the bar after every row but the terminator. Each row is
+// exchanged at most once. Returns the number of rows answered normally.
+int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait,
+             const RowExchange& exchange, const RowVeto& veto, TransferTally* tally);
+
+// Progress per catalogue row: the KAV40's 27 rows at 4, the smaller tables at 8.
+int progressStepFor(model::DeviceModel model);
+
+}  // namespace kav::transfer

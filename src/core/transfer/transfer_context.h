@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "link/comm_log.h"
+#include "link/link.h"
+#include "model/device_model.h"
+#include "model/parameter_values.h"
+#include "tool_state.h"
+
+namespace kav::transfer {
+
+// The state a whole-set transfer works on. The UI thread leaves all of it alone while the
+// sequence runs.
+struct TransferContext {
+    link::Link& link;
+    link::CommLog& log;
+    int deviceAddress;
+    model::ParameterValues& values;
+    model::DeviceModel& currentModel;
+};
+
+inline TransferContext contextFor(ToolState& state) {
+    return {state.port, state.commLog, state.settings.deviceAddress, state.values,
+            state.currentModel};
+}
+
+// Blocks for the given time; injected so that tests need not wait.
+using Wait = std::function<void(std::chrono::milliseconds)>;
+void sleepFor(std::chrono::milliseconds duration);
+
+// Rows the walk exchanged and how many of them got no normal reply. The sequences' results
+// count only the successes; a caller that must not take a partial transfer for a whole one
+// looks here.
+struct TransferTally {
+    int rowsExchanged = 0;
+    int rowsFailed = 0;
+};
+
+}  // namespace kav::transfer

@@ -1,0 +1,131 @@
+#include "transfer/write_sequence.h"
+
+#include "link/transactions.h"
+#include "transfer/row_walk.h"
+#include "transfer/transfer_texts.h"
+
+namespace kav::transfer {
+
+namespace {
+
+using link::TransactionOutcome;
+using model::DeviceModel;
+
+constexpr std::int16_t kav40ModelNumber = 0x0028;
+constexpr std::int16_t kav30Characters = 0x3330;
+constexpr std::int16_t kav30ECharacters = 0x3045;
+constexpr std::int16_t currentInputType = 4;
+constexpr std::int16_t firstVoltageRange = 2;
+constexpr std::int16_t limiterFixedByControlMode = 5;
+
+std::chrono::milliseconds rowWaitFor(DeviceModel model) {
+    // The KAV30E needs a second per stored value.
+    return std::chrono::milliseconds(model == DeviceModel::KAV30E ? 1000 : 100);
+}
+
+bool controlInputKindMatches(std::int16_t deviceInputType, std::int16_t controlInputRange) {
+    const bool deviceHasCurrentInput = deviceInputType == currentInputType;
+    const bool setIsCurrentRange = controlInputRange < firstVoltageRange;
+    return deviceHasCurrentInput == setIsCurrentRange;
+}
+
+// Gradient limits from the setting alone and the current limiter at 100 %, so the rows that
+// follow are taken over whatever the device held. Replies are not evaluated.
+void writeFixedValues(link::LinkSession& session, int firstLineNumber) {
+    link::writeRegister(session, "012B", 0x0000, firstLineNumber);
+    link::writeRegister(session, "012A", 0x0000, firstLineNumber + 2);
+    link::writeRegister(session, "012E", 0x0064, firstLineNumber + 4);
+}
+
+int writeRows(TransferContext& ctx, link::LinkSession& session, TransferView& view,
+              const Wait& wait, DeviceModel model, std::uint16_t deviceOptions,
+              int firstLineNumber, const RowVeto& veto, TransferTally* tally) {
+    const RowWalk walk{model::catalogueFor(model), deviceOptions, rowWaitFor(model),
+                       progressStepFor(model), firstLineNumber};
+    const RowExchange writeRow = [&](const model::ParamEntry& row, int lineNumber) {
+        return link::writeRegister(session, row.registerText, ctx.values.*row.value,
+                                   lineNumber) == TransactionOutcome::normalReply;
+    };
+    return walkRows(walk, view, wait, writeRow, veto, tally);
+}
+
+int writeKav40(TransferContext& ctx, link::LinkSession& session, TransferView& view,
+               const Wait& wait, std::int16_t modelNumber, TransferTally* tally) {
+    if (modelNumber != kav40ModelNumber || ctx.currentModel != DeviceModel::KAV40) {
+        view.showMessageBox(std::string(modelDiffersText));
+        return 0;
+    }
+    view.setMessageText(modelWritingText(DeviceModel::KAV40));
+
+    const std::uint16_t deviceOptions = link::queryOptions(session);
+    if (deviceOptions != ctx.values.optionFlags) {
+        view.showMessageBox(kav40OptionsDifferText(deviceOptions));
+        return 0;
+    }
+    const link::ReadResult controlMode = link::readRegister(session, "112", 3);
+    if (controlMode.outcome != TransactionOutcome::normalReply) return 0;
+    const link::ReadResult inputType = link::readRegister(session, "113", 5);
+    if (inputType.outcome != TransactionOutcome::normalReply) return 0;
+    if (!controlInputKindMatches(inputType.value, ctx.values.controlInputRange)) {
+        view.showMessageBox(controlInputDiffersText(inputType.value));
+        return 0;
+    }
+
+    writeFixedValues(session, 7);
+    // In these control modes the device keeps the limiter to itself; leave it at the 100 %
+    // just written.
+    const std::int16_t deviceControlMode = controlMode.value;
+    const RowVeto keepLimiter = [deviceControlMode](const model::ParamEntry& row) {
+        return row.registerText == "012E" && deviceControlMode >= limiterFixedByControlMode;
+    };
+    return writeRows(ctx, session, view, wait, DeviceModel::KAV40, deviceOptions, 13,
+                     keepLimiter, tally);
+}
+
+int writeKav30Family(TransferContext& ctx, link::LinkSession& session, TransferView& view,
+                     const Wait& wait, DeviceModel deviceModel, TransferTally* tally) {
+    if (ctx.currentModel != deviceModel) {
+        view.showMessageBox(std::string(modelDiffersText));
+        return 0;
+    }
+    view.setMessageText(modelWritingText(deviceModel));
+
+    const std::uint16_t deviceOptions = link::probeCurrentDetection(session);
+    if (deviceOptions != ctx.values.currentDetectOption) {
+        view.showMessageBox(kav30OptionsDifferText(deviceOptions));
+        return 0;
+    }
+    writeFixedValues(session, 5);
+    return writeRows(ctx, session, view, wait, deviceModel, deviceOptions, 11, nullptr, tally);
+}
+
+}  // namespace
+
+int writeAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait,
+                       TransferTally* tally) {
+    if (!ctx.link.isOpen()) {
+        view.showMessageBox(std::string(portNotOpenText));
+        return -1;
+    }
+    view.setMessageText(std::string(writingText));
+
+    link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
+    const link::ReadResult modelNumber = link::readRegister(session, "110", 1);
+    if (modelNumber.outcome == TransactionOutcome::normalReply) {
+        return writeKav40(ctx, session, view, wait, modelNumber.value, tally);
+    }
+
+    const link::ReadResult modelCharacters = link::readRegister(session, "119", 3);
+    if (modelCharacters.outcome != TransactionOutcome::normalReply) return 0;
+    switch (modelCharacters.value) {
+        case kav30Characters:
+            return writeKav30Family(ctx, session, view, wait, DeviceModel::KAV30, tally);
+        case kav30ECharacters:
+            return writeKav30Family(ctx, session, view, wait, DeviceModel::KAV30E, tally);
+        default:
+            view.showMessageBox(std::string(modelDiffersText));
+            return 0;
+    }
+}
+
+}  // namespace kav::transfer
