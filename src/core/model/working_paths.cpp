@@ -1,0 +1,68 @@
+#include "model/working_paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "model/catalogue.h"
+#include "model/model_texts.h"
+
+namespace kav::model {
+
+std::string runningExecutablePath() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            return std::string(buffer.data(), static_cast<std::size_t>(n));
+        }
+        buffer.resize(buffer.size() * 2);  // may have been cut short: try a bigger buffer
+    }
+}
+
+namespace {
+
+bool isWritableFolder(const std::string& folder) {
+    struct stat st {};
+    return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string withoutTrailingSlashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string inFolder(const std::string& folder, std::string_view name) {
+    return (folder == "/" ? folder : folder + "/") + std::string(name);
+}
+
+}  // namespace
+
+WorkingPaths resolveWorkingPaths(const std::string& executablePath, const std::string& sharedFolder,
+                                 UserMessages& messages) {
+    WorkingPaths paths;
+
+    const std::size_t slash = executablePath.rfind('/');
+    if (slash == std::string::npos) {
+        messages.showMessage(std::string(pathUnavailableText));
+    } else {
+        paths.programFolder = executablePath.substr(0, slash + 1);
+        paths.manualPath = paths.programFolder + std::string(manualFileName);
+    }
+
+    if (!isWritableFolder(sharedFolder)) {
+        messages.showMessage(std::string(pathUnavailableText));
+    } else {
+        paths.sharedFolder = withoutTrailingSlashes(sharedFolder);
+        paths.commLogPath = inFolder(paths.sharedFolder, commLogFileName);
+        paths.settingsPath = inFolder(paths.sharedFolder, settingsFileName);
+        paths.dataLogPath = inFolder(paths.sharedFolder, dataLogFileName);
+    }
+    return paths;
+}
+
+}  // namespace kav::model
