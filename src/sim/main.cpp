@@ -1,1 +1,46 @@
-int main() { return 0; }
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/pty_server.h"
+#include "sim/regulator.h"
+#include "sim/sim_options.h"
+
+int main(int argc, char** argv) {
+    using namespace kav::sim;
+    const ParsedOptions parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "kavsim: %s (try --help)\n", parsed.error.c_str());
+        return 2;
+    }
+    const SimOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(usageText, stdout);
+        return 0;
+    }
+
+    // Blocked before the serving thread exists, so only sigwait below ever takes them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Regulator regulator(options.model, options.options, options.address);
+    configure(regulator, options);
+    PtyServer server(regulator, options.linkPath);
+    if (!server.start()) {
+        std::fprintf(stderr, "kavsim: %s\n", server.error().c_str());
+        return 1;
+    }
+    std::printf("kavsim: %s ready on %s\n", std::string(kav::model::modelName(options.model)).c_str(),
+                options.linkPath.c_str());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    return 0;
+}

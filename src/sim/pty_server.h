@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "sim/regulator.h"
+
+namespace kav::sim {
+
+// Serves a Regulator on a pseudo-terminal whose slave is linked at `linkPath`. The tool opens
+// and closes the link as it likes; the server keeps its own slave descriptor so the line and its
+// raw settings outlive every close.
+class PtyServer {
+public:
+    PtyServer(Regulator& regulator, std::string linkPath);
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+    ~PtyServer();
+
+    // Opens the pty, starts serving and creates the link (never replacing an existing file).
+    // On failure returns false with a one-line reason in `error()`, and nothing is left behind.
+    bool start();
+    // Stops serving and removes the link if it is still ours. Safe to call more than once.
+    void stop();
+
+    const std::string& linkPath() const { return linkPath_; }
+    const std::string& slavePath() const { return slavePath_; }
+    const std::string& error() const { return error_; }
+
+private:
+    void serve();
+    bool waitOrStop(int timeoutMs);
+    void closeAll();
+
+    Regulator& regulator_;
+    std::string linkPath_;
+    std::string slavePath_;
+    std::string error_;
+    int master_ = -1;
+    int slave_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    bool linked_ = false;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace kav::sim

@@ -1,0 +1,122 @@
+#include "sim/sim_options.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace kav::sim {
+
+const char* const usageText =
+    "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
+    "              [--set REG=VALUE]... [--fault REG=noreply|error|short|garbage]...\n"
+    "              [--delay REG=MS]...\n"
+    "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
+    "SIGTERM or SIGINT. REG is 4 hexadecimal digits, VALUE a decimal number (-32768..65535),\n"
+    "N the option word (KAV40: 1 analog input, 2 alarm 2, 4 digital output, 8 analog output;\n"
+    "KAV30/KAV30E: 1 current detection) or the device address 1..99 (default 1).\n"
+    "--set fixes a register's value (a monitored one stops varying; a missing one is added).\n";
+
+namespace {
+
+std::optional<long> parseNumber(std::string_view text, long low, long high) {
+    long v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end || v < low || v > high) return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint16_t> parseRegister(std::string_view text) {
+    if (text.size() != 4) return std::nullopt;
+    unsigned v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + 4, v, 16);
+    if (ec != std::errc() || ptr != text.data() + 4) return std::nullopt;
+    return static_cast<std::uint16_t>(v);
+}
+
+std::optional<Fault> parseFault(std::string_view text) {
+    if (text == "noreply") return Fault::noReply;
+    if (text == "error") return Fault::errorReply;
+    if (text == "short") return Fault::shortReply;
+    if (text == "garbage") return Fault::garbage;
+    return std::nullopt;
+}
+
+// Splits "REG=REST"; nullopt when the register part is bad.
+std::optional<std::pair<std::uint16_t, std::string_view>> splitAssignment(std::string_view text) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    const auto reg = parseRegister(text.substr(0, eq));
+    if (!reg) return std::nullopt;
+    return std::pair{*reg, text.substr(eq + 1)};
+}
+
+}  // namespace
+
+ParsedOptions parseArguments(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    SimOptions& o = result.options;
+    bool haveModel = false;
+    auto fail = [&result](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+            return result;
+        }
+        if (name.rfind("--", 0) != 0) return fail("unexpected argument '" + name + "'");
+        if (i + 1 >= args.size()) return fail(name + " needs a value");
+        const std::string_view value = args[++i];
+        if (name == "--model") {
+            if (value == "KAV40") o.model = model::DeviceModel::KAV40;
+            else if (value == "KAV30") o.model = model::DeviceModel::KAV30;
+            else if (value == "KAV30E") o.model = model::DeviceModel::KAV30E;
+            else return fail("unknown model '" + std::string(value) + "'");
+            haveModel = true;
+        } else if (name == "--options") {
+            const auto v = parseNumber(value, 0, 0xFFFF);
+            if (!v) return fail("bad --options '" + std::string(value) + "'");
+            o.options = static_cast<std::uint16_t>(*v);
+        } else if (name == "--address") {
+            const auto v = parseNumber(value, 1, 99);
+            if (!v) return fail("bad --address '" + std::string(value) + "' (1..99)");
+            o.address = static_cast<int>(*v);
+        } else if (name == "--link") {
+            if (value.empty()) return fail("empty --link");
+            o.linkPath = value;
+        } else if (name == "--set" || name == "--fault" || name == "--delay") {
+            const auto a = splitAssignment(value);
+            const std::string bad = "bad " + name + " '" + std::string(value) + "'";
+            if (!a) return fail(bad);
+            if (name == "--set") {
+                const auto v = parseNumber(a->second, -32768, 65535);
+                if (!v) return fail(bad);
+                o.values.emplace_back(a->first, static_cast<std::int16_t>(*v));
+            } else if (name == "--fault") {
+                const auto f = parseFault(a->second);
+                if (!f) return fail(bad);
+                o.faults.emplace_back(a->first, *f);
+            } else {
+                const auto v = parseNumber(a->second, 0, 60000);
+                if (!v) return fail(bad);
+                o.delays.emplace_back(a->first, static_cast<int>(*v));
+            }
+        } else {
+            return fail("unknown option '" + name + "'");
+        }
+    }
+    if (!haveModel) return fail("--model is required");
+    if (o.linkPath.empty()) return fail("--link is required");
+    return result;
+}
+
+void configure(Regulator& regulator, const SimOptions& options) {
+    for (const auto& [reg, value] : options.values) regulator.setRegister(reg, value);
+    for (const auto& [reg, fault] : options.faults) regulator.setFault(reg, fault);
+    for (const auto& [reg, ms] : options.delays) regulator.setDelay(reg, ms);
+}
+
+}  // namespace kav::sim
