@@ -21,5 +21,7 @@ std::string formatValue(std::int16_t value);
 bool replyIsNormal(const std::uint8_t* reply, std::size_t count);
 // Reads offsets 8..11 only; the caller guarantees the buffer holds them.
 std::int16_t replyValue(const std::uint8_t* reply);
+// The same for a reply of `count` bytes: the value field ends where the reply ends.
+std::int16_t replyValue(const std::uint8_t* reply, std::size_t count);
 
 }  // namespace kav::link

@@ -1,0 +1,113 @@
+#include "link/frame_codec.h"
+
+namespace kav::link {
+
+namespace {
+
+constexpr std::uint8_t stx = 0x02;
+constexpr std::uint8_t etx = 0x03;
+constexpr std::uint8_t cr = 0x0D;
+
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
+// Appends the check code (sum of every byte so far, modulo 256) and CR; returns the length.
+std::size_t finishFrame(std::uint8_t* frame, std::size_t length) {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += frame[i];
+    frame[length++] = static_cast<std::uint8_t>(hexDigits[(sum >> 4) & 0xF]);
+    frame[length++] = static_cast<std::uint8_t>(hexDigits[sum & 0xF]);
+    frame[length++] = cr;
+    return length;
+}
+
+void putHexByte(std::uint8_t* at, int value) {
+    at[0] = static_cast<std::uint8_t>(hexDigits[(value >> 4) & 0xF]);
+    at[1] = static_cast<std::uint8_t>(hexDigits[value & 0xF]);
+}
+
+void putText(std::uint8_t* at, std::string_view text) {
+    for (char c : text) *at++ = static_cast<std::uint8_t>(c);
+}
+
+int hexDigitValue(std::uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+// A register field that is not exactly three digits would shift every later byte of a frame
+// whose length the caller takes as fixed, so a short one is refused like a long one.
+int buildReadRequest(int deviceAddress, int subAddress, std::string_view registerDigits,
+                     int registerCount, std::uint8_t* out) {
+    if (deviceAddress < 1 || deviceAddress > 99) return 1;
+    if (subAddress < 1 || subAddress > 9) return 2;
+    if (registerCount < 1 || registerCount > 10) return 3;
+    if (registerDigits.size() != 3) return 4;
+
+    std::uint8_t frame[readRequestLength];
+    frame[0] = stx;
+    putHexByte(frame + 1, deviceAddress);
+    frame[3] = static_cast<std::uint8_t>('0' + subAddress);
+    frame[4] = 'R';
+    frame[5] = '0';
+    putText(frame + 6, registerDigits);
+    frame[9] = static_cast<std::uint8_t>('0' + registerCount - 1);
+    frame[10] = etx;
+    finishFrame(frame, 11);
+    for (std::size_t i = 0; i < readRequestLength; ++i) out[i] = frame[i];
+    return 0;
+}
+
+// Fields are fixed-width: a text that would not fill its field exactly is refused, since the
+// frame is sent as 19 bytes regardless. Address 0 is refused as for reads: no write may go to
+// a device the settings did not name.
+int buildWriteRequest(int deviceAddress, int subAddress, std::string_view registerText,
+                      std::string_view valueText, std::uint8_t* out) {
+    if (deviceAddress < 1 || deviceAddress > 99) return 1;
+    if (subAddress < 1 || subAddress > 9) return 2;
+    if (registerText.size() != 4) return 3;
+    if (valueText.size() != 4) return 4;
+
+    std::uint8_t frame[writeRequestLength];
+    frame[0] = stx;
+    putHexByte(frame + 1, deviceAddress);
+    frame[3] = static_cast<std::uint8_t>('0' + subAddress);
+    frame[4] = 'W';
+    putText(frame + 5, registerText);
+    frame[9] = '0';
+    frame[10] = ',';
+    putText(frame + 11, valueText);
+    frame[15] = etx;
+    finishFrame(frame, 16);
+    for (std::size_t i = 0; i < writeRequestLength; ++i) out[i] = frame[i];
+    return 0;
+}
+
+std::string formatValue(std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    std::string text(4, '0');
+    putHexByte(reinterpret_cast<std::uint8_t*>(text.data()), bits >> 8);
+    putHexByte(reinterpret_cast<std::uint8_t*>(text.data()) + 2, bits & 0xFF);
+    return text;
+}
+
+bool replyIsNormal(const std::uint8_t* reply, std::size_t count) {
+    return count >= 7 && reply[6] == '0';
+}
+
+std::int16_t replyValue(const std::uint8_t* reply) { return replyValue(reply, 12); }
+
+std::int16_t replyValue(const std::uint8_t* reply, std::size_t count) {
+    unsigned value = 0;
+    for (std::size_t i = 8; i < 12 && i < count; ++i) {
+        const int digit = hexDigitValue(reply[i]);
+        if (digit < 0) break;
+        value = (value << 4) | static_cast<unsigned>(digit);
+    }
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
+}  // namespace kav::link

@@ -1,0 +1,113 @@
+#include "link/transactions.h"
+
+#include <array>
+#include <string>
+
+#include "link/frame_codec.h"
+
+namespace kav::link {
+
+namespace {
+
+using FrameBuffer = std::array<std::uint8_t, frameBufferSize>;
+
+// Sends the request already in `buffer`, logs both frames and receives the reply into the
+// same buffer, zeroed first so nothing of the request can pass for part of the reply.
+std::size_t exchange(LinkSession& session, FrameBuffer& buffer, std::size_t requestLength,
+                     int lineNumber) {
+    session.log.logFrame(buffer.data(), requestLength, lineNumber, FrameDirection::sent);
+    session.link.sendFrame(buffer.data(), requestLength);
+    buffer.fill(0);
+    std::size_t received = session.link.receiveReply(buffer.data(), maxReplyLength);
+    if (received > maxReplyLength) received = maxReplyLength;
+    session.log.logFrame(buffer.data(), received, lineNumber + 1, FrameDirection::received);
+    return received;
+}
+
+// A request that cannot be built (an address from an unchecked settings file) is not sent:
+// sending whatever the buffer holds could reach another device. Both log lines stay empty so
+// the numbering still shows the exchange that did not happen.
+std::size_t refuse(LinkSession& session, int lineNumber) {
+    session.log.logFrame(nullptr, 0, lineNumber, FrameDirection::sent);
+    session.log.logFrame(nullptr, 0, lineNumber + 1, FrameDirection::received);
+    return 0;
+}
+
+TransactionOutcome classify(const FrameBuffer& reply, std::size_t count) {
+    if (count == 0) return TransactionOutcome::noReply;
+    return replyIsNormal(reply.data(), count) ? TransactionOutcome::normalReply
+                                              : TransactionOutcome::errorReply;
+}
+
+}  // namespace
+
+ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber) {
+    FrameBuffer buffer{};
+    const int built = buildReadRequest(session.deviceAddress, 1, registerDigits, 1, buffer.data());
+    const std::size_t received = built == 0
+                                     ? exchange(session, buffer, readRequestLength, lineNumber)
+                                     : refuse(session, lineNumber);
+    ReadResult result;
+    result.outcome = classify(buffer, received);
+    if (result.outcome == TransactionOutcome::normalReply) {
+        result.value = replyValue(buffer.data(), received);
+    }
+    return result;
+}
+
+TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
+                                 std::int16_t value, int lineNumber) {
+    FrameBuffer buffer{};
+    const int built = buildWriteRequest(session.deviceAddress, 1, registerText, formatValue(value),
+                                        buffer.data());
+    const std::size_t received = built == 0
+                                     ? exchange(session, buffer, writeRequestLength, lineNumber)
+                                     : refuse(session, lineNumber);
+    return classify(buffer, received);
+}
+
+Identification identifyModel(LinkSession& session) {
+    const ReadResult model = readRegister(session, "110", 1);
+    if (model.outcome == TransactionOutcome::normalReply) {
+        return {model.value == 40 ? IdentifyResult::KAV40 : IdentifyResult::unrecognised, 3};
+    }
+    const ReadResult name = readRegister(session, "119", 3);
+    if (name.outcome != TransactionOutcome::normalReply) return {IdentifyResult::noAnswer, 5};
+    switch (static_cast<std::uint16_t>(name.value)) {
+        case 0x3330:
+            return {IdentifyResult::KAV30, 5};
+        case 0x3045:
+            return {IdentifyResult::KAV30E, 5};
+        default:
+            return {IdentifyResult::unrecognised, 5};
+    }
+}
+
+std::uint16_t queryOptions(LinkSession& session) {
+    struct OptionRegister {
+        std::string_view digits;
+        bool (*present)(std::int16_t);
+        std::uint16_t bit;
+    };
+    static constexpr OptionRegister options[] = {
+        {"116", [](std::int16_t v) { return v != 0; }, 1},
+        {"117", [](std::int16_t v) { return v != 0; }, 2},
+        {"118", [](std::int16_t v) { return v != 0; }, 4},
+        {"119", [](std::int16_t v) { return v == 6; }, 8},
+    };
+    std::uint16_t flags = 0;
+    int lineNumber = 1;
+    for (const OptionRegister& option : options) {
+        const ReadResult read = readRegister(session, option.digits, lineNumber);
+        if (read.outcome != TransactionOutcome::normalReply) return 0;
+        if (option.present(read.value)) flags |= option.bit;
+        lineNumber += 2;
+    }
+    return flags;
+}
+
+std::uint16_t probeCurrentDetection(LinkSession& session) {
+    return readRegister(session, "102", 1).outcome == TransactionOutcome::normalReply ? 1 : 0;
+}
+
+}  // namespace kav::link

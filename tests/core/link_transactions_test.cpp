@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "link/frame_codec.h"
+#include "link/transactions.h"
+#include "support/scripted_link.h"
+
+namespace kav::link {
+namespace {
+
+using testing::ScriptedLink;
+using Strings = std::vector<std::string>;
+
+struct TransactionFixture : ::testing::Test {
+    ScriptedLink link;
+    CommLog log;
+    LinkSession session{link, log, 1};
+
+    // The line numbers of the log, in order.
+    std::vector<int> loggedLines() const {
+        std::vector<int> numbers;
+        const std::string& text = log.text();
+        for (std::size_t at = 0; at < text.size();) {
+            numbers.push_back(std::stoi(text.substr(at)));
+            const std::size_t end = text.find("\r\n", at);
+            at = end + 2;
+            while (text.compare(at, 2, "\r\n") == 0) at += 2;
+        }
+        return numbers;
+    }
+};
+
+using ReadRegister = TransactionFixture;
+
+TEST_F(ReadRegister, OutcomeAndValueFollowTheReply) {
+    struct Case {
+        std::string reply;
+        TransactionOutcome outcome;
+        std::int16_t value;
+    };
+    const Case cases[] = {
+        {"", TransactionOutcome::noReply, 0},
+        {ScriptedLink::readReply("011", 40), TransactionOutcome::normalReply, 40},
+        {ScriptedLink::readReply("011", -3), TransactionOutcome::normalReply, -3},
+        {ScriptedLink::errorReply("011", 'R'), TransactionOutcome::errorReply, 0},
+        {"\x02"
+         "011R0",
+         TransactionOutcome::errorReply, 0},            // 6 bytes
+        {"000000", TransactionOutcome::errorReply, 0},  // 6 bytes, all '0'
+        {"\x02"
+         "011R00",
+         TransactionOutcome::normalReply, 0},  // 7 bytes
+        // The value field is cut short: only what arrived counts, nothing of the request.
+        {"\x02"
+         "011R00,0",
+         TransactionOutcome::normalReply, 0},
+        {"\x02"
+         "011R00,1F",
+         TransactionOutcome::normalReply, 0x1F},
+        {"\x02"
+         "011R00,7FF",
+         TransactionOutcome::normalReply, 0x7FF},
+    };
+    for (const Case& c : cases) {
+        link.answerRaw("0119", c.reply);
+        const ReadResult result = readRegister(session, "119", 1);
+        EXPECT_EQ(result.outcome, c.outcome) << c.reply;
+        if (c.outcome == TransactionOutcome::normalReply) {
+            EXPECT_EQ(result.value, c.value) << c.reply;
+        }
+    }
+}
+
+TEST_F(ReadRegister, SendsOneFourteenByteRequestAndLogsBothFrames) {
+    session.deviceAddress = 10;
+    const ReadResult result = readRegister(session, "120", 5);
+    EXPECT_EQ(result.outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(link.requests, Strings{"\x02"
+                                     "0A1R01200\x03"
+                                     "EC\r"});
+    EXPECT_EQ(log.text(),
+              "005. PC->KAV: (STX)0A1R01200(ETX)EC(CR)\r\n"
+              "006. KAV->PC: \r\n\r\n");
+
+    log.clear();
+    session.deviceAddress = 1;
+    link.answerRead("0110", 40);
+    readRegister(session, "110", 1);
+    EXPECT_EQ(log.text(),
+              "001. PC->KAV: (STX)011R01100(ETX)DB(CR)\r\n"
+              "002. KAV->PC: (STX)011R00,0028(ETX)" +
+                  ScriptedLink::readReply("011", 40).substr(13, 2) + "(CR)\r\n\r\n");
+}
+
+TEST_F(ReadRegister, ARequestThatCannotBeBuiltIsNotSent) {
+    session.deviceAddress = 0;
+    link.unscripted = ScriptedLink::Unscripted::normalReply;
+    EXPECT_EQ(readRegister(session, "110", 3).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(writeRegister(session, "0120", 1, 5), TransactionOutcome::noReply);
+    EXPECT_TRUE(link.requests.empty());
+    EXPECT_EQ(loggedLines(), (std::vector<int>{3, 4, 5, 6}));
+}
+
+// Replies of any length and content the receive can deliver: the outcome depends only on the
+// bytes that arrived, and their log line stays within its limit.
+TEST_F(ReadRegister, ArbitraryRepliesAreClassifiedFromWhatArrived) {
+    std::mt19937 random(151226);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::size_t count = 0; count <= maxReplyLength + 5; ++count) {
+        std::string reply(count, '\0');
+        for (char& b : reply) b = static_cast<char>(byte(random));
+        if (count > 6 && count % 2 == 0) reply[6] = '0';
+        link.answerRaw("0110", reply);
+        log.clear();
+
+        const ReadResult result = readRegister(session, "110", 1);
+        const std::size_t arrived = std::min(count, maxReplyLength);
+        const TransactionOutcome expected = arrived == 0 ? TransactionOutcome::noReply
+                                            : arrived >= 7 && reply[6] == '0'
+                                                ? TransactionOutcome::normalReply
+                                                : TransactionOutcome::errorReply;
+        EXPECT_EQ(result.outcome, expected) << count;
+        if (expected == TransactionOutcome::normalReply) {
+            EXPECT_EQ(result.value,
+                      replyValue(reinterpret_cast<const std::uint8_t*>(reply.data()), arrived));
+        }
+        const std::size_t secondLine = log.text().find("002. KAV->PC: ");
+        ASSERT_NE(secondLine, std::string::npos);
+        EXPECT_LE(log.text().size() - secondLine, CommLog::maxLineLength);
+    }
+}
+
+using WriteRegister = TransactionFixture;
+
+TEST_F(WriteRegister, SendsNineteenBytesAndClassifiesTheReply) {
+    struct Case {
+        std::string reply;
+        TransactionOutcome outcome;
+    };
+    const Case cases[] = {
+        {ScriptedLink::writeReply("011"), TransactionOutcome::normalReply},
+        {ScriptedLink::errorReply("011", 'W'), TransactionOutcome::errorReply},
+        {"", TransactionOutcome::noReply},
+        {"\x02"
+         "011W0",
+         TransactionOutcome::errorReply},
+    };
+    for (const Case& c : cases) {
+        link.requests.clear();
+        log.clear();
+        link.answerRaw("012E", c.reply);
+        EXPECT_EQ(writeRegister(session, "012E", 100, 9), c.outcome) << c.reply;
+        EXPECT_EQ(link.requests, Strings{"\x02"
+                                         "011W012E0,0064\x03"
+                                         "EC\r"});
+        EXPECT_EQ(loggedLines(), (std::vector<int>{9, 10}));
+    }
+    link.requests.clear();
+    writeRegister(session, "0120", -2, 1);
+    EXPECT_EQ(link.asked(), Strings{"W0120=FFFE"});
+}
+
+using IdentifyModel = TransactionFixture;
+
+TEST_F(IdentifyModel, ReadsTheModelRegisterThenTheNameRegister) {
+    enum Reply { none, error, value };
+    struct Case {
+        Reply modelReply;
+        std::int16_t model;
+        Reply nameReply;
+        std::int16_t name;
+        IdentifyResult result;
+        int next;
+        Strings asked;
+    };
+    const Case cases[] = {
+        {value, 40, value, 0x3330, IdentifyResult::KAV40, 3, {"R0110"}},
+        {value, 30, value, 0x3330, IdentifyResult::unrecognised, 3, {"R0110"}},
+        {none, 0, value, 0x3330, IdentifyResult::KAV30, 5, {"R0110", "R0119"}},
+        {error, 0, value, 0x3045, IdentifyResult::KAV30E, 5, {"R0110", "R0119"}},
+        {none, 0, value, 0x3046, IdentifyResult::unrecognised, 5, {"R0110", "R0119"}},
+        {none, 0, error, 0, IdentifyResult::noAnswer, 5, {"R0110", "R0119"}},
+        {error, 0, none, 0, IdentifyResult::noAnswer, 5, {"R0110", "R0119"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedLink device;
+        CommLog deviceLog;
+        LinkSession s{device, deviceLog, 1};
+        const auto script = [&](const char* reg, Reply reply, std::int16_t v) {
+            if (reply == none) device.noReply(reg);
+            if (reply == error) device.answerError(reg);
+            if (reply == value) device.answerRead(reg, v);
+        };
+        script("0110", c.modelReply, c.model);
+        script("0119", c.nameReply, c.name);
+
+        const Identification id = identifyModel(s);
+        EXPECT_EQ(id.result, c.result);
+        EXPECT_EQ(id.nextLineNumber, c.next);
+        EXPECT_EQ(device.asked(), c.asked);
+        const std::string lastLine = c.next == 3 ? "002. KAV->PC: " : "004. KAV->PC: ";
+        EXPECT_NE(deviceLog.text().find(lastLine), std::string::npos);
+        EXPECT_EQ(deviceLog.text().find(c.next == 3 ? "003." : "005."), std::string::npos);
+    }
+}
+
+using QueryOptions = TransactionFixture;
+
+TEST_F(QueryOptions, SumsTheOptionBitsOrGivesZeroOnTheFirstFailure) {
+    struct Case {
+        std::int16_t r116, r117, r118, r119;
+        const char* failing;  // register that does not answer, or nullptr
+        std::uint16_t flags;
+        Strings asked;
+    };
+    const Strings all{"R0116", "R0117", "R0118", "R0119"};
+    const Case cases[] = {
+        {1, 0, 5, 6, nullptr, 13, all},
+        {1, 0, 5, 5, nullptr, 5, all},
+        {0, 0, 0, 0, nullptr, 0, all},
+        {-1, 2, 0, 6, nullptr, 11, all},
+        {1, 1, 1, 6, "0117", 0, {"R0116", "R0117"}},
+        {1, 1, 1, 6, "0119", 0, all},
+        {1, 1, 1, 6, "0116", 0, {"R0116"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedLink device;
+        CommLog deviceLog;
+        LinkSession s{device, deviceLog, 1};
+        device.answerRead("0116", c.r116);
+        device.answerRead("0117", c.r117);
+        device.answerRead("0118", c.r118);
+        device.answerRead("0119", c.r119);
+        if (c.failing) device.noReply(c.failing);
+
+        EXPECT_EQ(queryOptions(s), c.flags);
+        EXPECT_EQ(device.asked(), c.asked);
+        EXPECT_EQ(deviceLog.text().substr(0, 4), "001.");
+    }
+    // Line numbers 1 to 8, an error reply stops the query just as silence does.
+    link.unscripted = ScriptedLink::Unscripted::normalReply;
+    link.answerError("0118");
+    EXPECT_EQ(queryOptions(session), 0);
+    EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    log.clear();
+    link.answerRead("0118", 0);
+    queryOptions(session);
+    EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+using ProbeCurrentDetection = TransactionFixture;
+
+TEST_F(ProbeCurrentDetection, AnyNormalReplyMeansPresent) {
+    struct Case {
+        std::string reply;
+        std::uint16_t present;
+    };
+    const Case cases[] = {
+        {ScriptedLink::readReply("011", 0), 1},
+        {ScriptedLink::readReply("011", -7), 1},
+        {ScriptedLink::errorReply("011", 'R'), 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        link.requests.clear();
+        link.answerRaw("0102", c.reply);
+        EXPECT_EQ(probeCurrentDetection(session), c.present);
+        EXPECT_EQ(link.asked(), Strings{"R0102"});
+        EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2}));
+    }
+}
+
+}  // namespace
+}  // namespace kav::link
