@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include "gui/app/modbus_app.h"
+#include "model/working_paths.h"
+
+int main(int argc, char** argv) {
+    kav::gui::CModbusApp app(argc, argv);
+    return app.run(kav::model::defaultSharedFolder);
+}

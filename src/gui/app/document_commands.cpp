@@ -1,0 +1,163 @@
+#include "gui/app/document_commands.h"
+
+#include "gui/app/app_texts.h"
+#include "model/catalogue.h"
+#include "model/parameter_file.h"
+#include "model/settings_file.h"
+
+namespace kav::gui {
+
+using model::DeviceModel;
+
+namespace {
+
+FileDialogOptions parameterFileDialog(const std::string& initialName) {
+    return FileDialogOptions{std::string(text::fileExtension), initialName,
+                             std::string(text::fileFilterName),
+                             std::string(text::fileFilterPattern)};
+}
+
+std::string_view fileLoadedText(DeviceModel model) {
+    switch (model) {
+        case DeviceModel::KAV40:
+            return text::fileLoadedKav40;
+        case DeviceModel::KAV30:
+            return text::fileLoadedKav30;
+        default:
+            return text::fileLoadedKav30E;
+    }
+}
+
+}  // namespace
+
+DocumentCommands::DocumentCommands(ToolState& state, DocumentState& document, DocumentView& view,
+                                   UserMessages& messages)
+    : state_(state), document_(document), view_(view), messages_(messages) {}
+
+void DocumentCommands::show(std::string_view text) { messages_.showMessage(std::string(text)); }
+
+bool DocumentCommands::askSaveChanges() {
+    if (!document_.modified) return true;
+    switch (messages_.askYesNoCancel(document_.documentName + std::string(text::askSaveSuffix))) {
+        case PromptAnswer::yes:
+            return saveAs() == SaveOutcome::written;
+        case PromptAnswer::no:
+            return true;
+        case PromptAnswer::cancel:
+            return false;
+    }
+    return false;
+}
+
+void DocumentCommands::applyModelLayout(DeviceModel model) {
+    state_.currentModel = model;
+    document_.modified = false;
+    view_.showValues();
+    view_.updateModelMenu();
+    view_.applyLayoutTable(model);
+    view_.showValues();
+    view_.updateTitle();
+}
+
+void DocumentCommands::markModified() {
+    document_.modified = true;
+    view_.updateTitle();
+}
+
+void DocumentCommands::newDocument() {
+    if (!askSaveChanges()) return;
+    document_.startUntitled();
+    model::resetToDefaults(state_.values, state_.currentModel);
+    view_.showValues();
+    view_.updateModelMenu();
+    view_.updateTitle();
+    // The KAV30E has no New of its own: it starts a KAV30 document.
+    applyModelLayout(state_.currentModel == DeviceModel::KAV40 ? DeviceModel::KAV40
+                                                               : DeviceModel::KAV30);
+}
+
+void DocumentCommands::selectModel(DeviceModel model) {
+    if (model == state_.currentModel) return;
+    document_.startUntitled();
+    view_.updateModelMenu();
+    // Still the previous model: only its catalogue's fields go back to their defaults.
+    model::resetToDefaults(state_.values, state_.currentModel);
+    applyModelLayout(model);
+}
+
+std::optional<std::string> DocumentCommands::chooseSaveFile() {
+    auto path = messages_.chooseSaveFile(parameterFileDialog(document_.documentName));
+    if (!path) {
+        show(text::cancelled);
+        return std::nullopt;
+    }
+    adoptFile(*path);
+    view_.updateTitle();
+    return path;
+}
+
+void DocumentCommands::adoptFile(const std::string& path) {
+    document_.documentPath = path;
+    document_.documentName = documentNameFor(path);
+}
+
+SaveOutcome DocumentCommands::writeDocument(std::string_view failureText) {
+    if (!model::writeParameterFile(document_.documentPath, state_.values, state_.currentModel)) {
+        show(failureText);
+        return SaveOutcome::failed;
+    }
+    show(text::fileWritten);
+    document_.modified = false;
+    view_.updateTitle();
+    return SaveOutcome::written;
+}
+
+SaveOutcome DocumentCommands::saveAs() {
+    view_.collectValues();
+    if (!chooseSaveFile()) return SaveOutcome::cancelled;
+    return writeDocument(text::saveAsFailed);
+}
+
+// Save and Save As report a failed write in different words.
+SaveOutcome DocumentCommands::save() {
+    view_.collectValues();
+    if (document_.documentPath.empty() && !chooseSaveFile()) return SaveOutcome::cancelled;
+    return writeDocument(text::saveFailed);
+}
+
+void DocumentCommands::open() {
+    if (!askSaveChanges()) return;
+    document_.modified = false;
+    view_.updateTitle();
+    const auto path = messages_.chooseOpenFile(parameterFileDialog(""));
+    if (!path) {
+        show(text::cancelled);
+        return;
+    }
+    const model::ParameterFileRead read = model::readParameterFile(*path, state_.values);
+    switch (read.outcome) {
+        case model::ParameterFileOutcome::cannotOpen:
+            show(text::cannotOpenFile);
+            return;
+        case model::ParameterFileOutcome::invalidData:
+            show(text::invalidFileData);
+            return;
+        case model::ParameterFileOutcome::success:
+            break;
+    }
+    view_.showValues();
+    adoptFile(*path);
+    document_.modified = false;
+    applyModelLayout(read.model);
+    show(fileLoadedText(state_.currentModel));
+    view_.updateTitle();
+}
+
+bool DocumentCommands::exit() {
+    if (!askSaveChanges()) return false;
+    document_.modified = false;
+    model::saveSettings(state_.paths, state_.settings, state_.currentModel, messages_);
+    return true;
+}
+
+}  // namespace kav::gui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "gui/app/document_state.h"
+#include "gui/app/document_view.h"
+#include "tool_state.h"
+#include "user_messages.h"
+
+namespace kav::gui {
+
+enum class SaveOutcome { written, cancelled, failed };
+
+// New, Open, Save, Save As, the model commands and Exit: what each does to the store, the
+// model and the document state, and what the user is told. Widgets are reached only through
+// the view, so every decision here runs without a window.
+class DocumentCommands {
+public:
+    DocumentCommands(ToolState& state, DocumentState& document, DocumentView& view,
+                     UserMessages& messages);
+
+    // True when the caller may go on. Yes saves through Save As first; when that is cancelled
+    // or fails the answer is stop, so the unsaved changes are never thrown away.
+    bool askSaveChanges();
+    void applyModelLayout(model::DeviceModel model);
+    void markModified();
+
+    void newDocument();
+    void selectModel(model::DeviceModel model);
+    void open();
+    SaveOutcome save();
+    SaveOutcome saveAs();
+    // True when the window may close; the settings have then been saved.
+    bool exit();
+
+private:
+    std::optional<std::string> chooseSaveFile();
+    void adoptFile(const std::string& path);
+    SaveOutcome writeDocument(std::string_view failureText);
+    void show(std::string_view text);
+
+    ToolState& state_;
+    DocumentState& document_;
+    DocumentView& view_;
+    UserMessages& messages_;
+};
+
+}  // namespace kav::gui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "gui/app/app_texts.h"
+#include "model/device_model.h"
+
+namespace kav::gui {
+
+// What the main window knows about the parameter set on screen and where it came from.
+struct DocumentState {
+    bool modified = false;
+    std::string documentName{text::untitled};
+    std::string documentPath;
+    std::string appTitle{text::appTitle};
+
+    // A new, never saved document: start, New and a model change.
+    void startUntitled() { *this = DocumentState{}; }
+};
+
+// "KAV Setter - KAV40 - Untitled", with "*" while the form differs from the store.
+std::string titleFor(const DocumentState& document, model::DeviceModel currentModel);
+
+// The name shown for a chosen file: its file name less the last four characters (".kav").
+// Counts characters, not bytes, so a multi-byte name is never cut inside a character.
+std::string documentNameFor(const std::string& path);
+
+}  // namespace kav::gui

@@ -1,0 +1,235 @@
+#include "gui/app/kav_tool_dlg.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "gui/app/app_icon.h"
+#include "gui/app/command_ids.h"
+#include "gui/app/menu_table.h"
+#include "gui/forms/parameter_form.h"
+#include "model/catalogue.h"
+#include "model/settings_file.h"
+#include "model/working_paths.h"
+
+namespace kav::gui {
+
+using model::DeviceModel;
+
+namespace {
+
+constexpr int windowWidth = 675;
+constexpr int windowHeight = 603;
+
+int modelCommand(DeviceModel model) {
+    switch (model) {
+        case DeviceModel::KAV40:
+            return cmd::modelKav40;
+        case DeviceModel::KAV30:
+            return cmd::modelKav30;
+        case DeviceModel::KAV30E:
+            return cmd::modelKav30E;
+    }
+    return 0;
+}
+
+bool fileExistsAt(const std::string& path) {
+    return !path.empty() && QFileInfo::exists(QFile::decodeName(path.c_str()));
+}
+
+bool isEnterOrEsc(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+}  // namespace
+
+CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string sharedFolder,
+                         QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      messages_(messages),
+      sharedFolder_(std::move(sharedFolder)),
+      commands_(state, document_, *this, messages) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    initialise();
+    // Sees every key before the focused control, so the accelerators also win in edit fields.
+    qApp->installEventFilter(this);
+}
+
+CKavToolDlg::~CKavToolDlg() { qApp->removeEventFilter(this); }
+
+void CKavToolDlg::initialise() {
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
+    form_ = new ParameterForm(state_.values, state_.currentModel, this);
+    layout_->addWidget(form_);
+    connect(form_, &ParameterForm::changedAgainstStore, this, [this] { commands_.markModified(); });
+
+    state_.paths =
+        model::resolveWorkingPaths(model::runningExecutablePath(), sharedFolder_, messages_);
+    model::loadSettings(state_.paths, state_.settings, state_.currentModel, messages_);
+
+    setWindowIcon(appIcon());
+    document_.startUntitled();
+    placeOnScreen();
+
+    model::resetToDefaults(state_.values, state_.currentModel);
+    applyModelLayout(model::layoutModel(state_.currentModel));
+    updateTitle();
+    buildMenu();
+    updateModelMenu();
+    form_->setFormReady(true);
+}
+
+void CKavToolDlg::placeOnScreen() {
+    setFixedSize(windowWidth, windowHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - windowWidth) / 2,
+             area.y() + (area.height() - windowHeight) / 2);
+    }
+}
+
+void CKavToolDlg::buildMenu() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    modelGroup_ = new QActionGroup(this);
+    modelGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (const MenuDef& def : mainMenu) {
+        QMenu* menu = menuBar_->addMenu(QString::fromUtf8(def.title.data(), def.title.size()));
+        for (const MenuItemDef& item : def.items) {
+            if (item.command == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action =
+                menu->addAction(QString::fromUtf8(item.text.data(), item.text.size()));
+            const int command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+            actions_[command] = action;
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CKavToolDlg::updateDocumentItems);
+    }
+    for (int command : {cmd::modelKav40, cmd::modelKav30, cmd::modelKav30E}) {
+        actions_[command]->setCheckable(true);
+        modelGroup_->addAction(actions_[command]);
+    }
+    layout_->setMenuBar(menuBar_);
+}
+
+QAction* CKavToolDlg::action(int command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+// The two documents a former run may have left are offered only while they exist.
+void CKavToolDlg::updateDocumentItems() {
+    if (!menuBar_) return;
+    actions_[cmd::commLog]->setEnabled(fileExistsAt(state_.paths.commLogPath));
+    actions_[cmd::recordedData]->setEnabled(fileExistsAt(state_.paths.dataLogPath));
+}
+
+void CKavToolDlg::runCommand(int command) {
+    switch (command) {
+        case cmd::fileNew:
+            commands_.newDocument();
+            break;
+        case cmd::fileOpen:
+            commands_.open();
+            break;
+        case cmd::fileSave:
+            commands_.save();
+            break;
+        case cmd::fileSaveAs:
+            commands_.saveAs();
+            break;
+        case cmd::appExit:
+            exitCommand();
+            break;
+        case cmd::modelKav40:
+            commands_.selectModel(DeviceModel::KAV40);
+            break;
+        case cmd::modelKav30:
+            commands_.selectModel(DeviceModel::KAV30);
+            break;
+        case cmd::modelKav30E:
+            commands_.selectModel(DeviceModel::KAV30E);
+            break;
+        // Read, Write, the Tools and the Help commands arrive with their windows.
+        default:
+            break;
+    }
+}
+
+void CKavToolDlg::exitCommand() {
+    if (commands_.exit()) done(QDialog::Accepted);
+}
+
+void CKavToolDlg::applyModelLayout(DeviceModel model) { commands_.applyModelLayout(model); }
+
+void CKavToolDlg::updateModelMenu() {
+    if (!modelGroup_) return;
+    const int checked = modelCommand(state_.currentModel);
+    for (int command : {cmd::modelKav40, cmd::modelKav30, cmd::modelKav30E}) {
+        actions_[command]->setChecked(command == checked);
+    }
+}
+
+void CKavToolDlg::updateTitle() {
+    setWindowTitle(QString::fromStdString(titleFor(document_, state_.currentModel)));
+}
+
+void CKavToolDlg::showValues() { form_->showValues(); }
+void CKavToolDlg::collectValues() { form_->collectValues(); }
+void CKavToolDlg::applyLayoutTable(DeviceModel model) { form_->applyLayoutTable(model); }
+
+bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        handleAccelerator(watched, static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Ctrl + one of the ten letters runs its command instead of reaching the control; Ctrl+D,
+// shown in the menu without an accelerator, does nothing at all.
+bool CKavToolDlg::handleAccelerator(QObject* watched, QKeyEvent* key) {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+    if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
+    const char letter = static_cast<char>('A' + (key->key() - Qt::Key_A));
+    if (letter == 'D') return true;
+    const int command = acceleratorCommand(letter);
+    if (command == 0) return false;
+    updateDocumentItems();
+    if (QAction* item = action(command); item && !item->isEnabled()) return true;
+    runCommand(command);
+    return true;
+}
+
+// Enter and Esc stay with the focused control: no default button, no closing.
+void CKavToolDlg::keyPressEvent(QKeyEvent* event) {
+    if (isEnterOrEsc(event->key())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CKavToolDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    exitCommand();
+}
+
+}  // namespace kav::gui

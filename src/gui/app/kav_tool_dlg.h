@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <map>
+#include <string>
+
+#include "gui/app/document_commands.h"
+#include "gui/app/document_state.h"
+#include "gui/app/document_view.h"
+#include "tool_state.h"
+#include "user_messages.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+class QVBoxLayout;
+
+namespace kav::gui {
+
+class ParameterForm;
+
+// The main window: the parameter form under the menu bar, run modally by the application.
+// It closes only through Exit or the close box, after the unsaved-changes prompt let it.
+class CKavToolDlg : public QDialog, private DocumentView {
+    Q_OBJECT
+public:
+    // `sharedFolder` holds the settings file, the communication log and the recording.
+    CKavToolDlg(ToolState& state, UserMessages& messages, std::string sharedFolder,
+                QWidget* parent = nullptr);
+    ~CKavToolDlg() override;
+
+    void runCommand(int command);
+
+    void applyModelLayout(model::DeviceModel model);
+    void updateModelMenu() override;
+    void updateTitle() override;
+
+    const DocumentState& document() const { return document_; }
+    ParameterForm& form() { return *form_; }
+    QMenuBar* menu() const { return menuBar_; }
+    // The menu item of a command, or nullptr.
+    QAction* action(int command) const;
+
+    // Esc never closes the window.
+    void reject() override {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void initialise();
+    void placeOnScreen();
+    void buildMenu();
+    void updateDocumentItems();
+    bool handleAccelerator(QObject* watched, QKeyEvent* key);
+    void exitCommand();
+
+    void showValues() override;
+    void collectValues() override;
+    void applyLayoutTable(model::DeviceModel model) override;
+
+    ToolState& state_;
+    UserMessages& messages_;
+    const std::string sharedFolder_;
+    DocumentState document_;
+    DocumentCommands commands_;
+    QVBoxLayout* layout_ = nullptr;
+    ParameterForm* form_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;  // absent until initialisation has built it
+    QActionGroup* modelGroup_ = nullptr;
+    std::map<int, QAction*> actions_;
+};
+
+}  // namespace kav::gui

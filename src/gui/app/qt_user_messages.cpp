@@ -1,0 +1,77 @@
+#include "gui/app/qt_user_messages.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace kav::gui {
+
+namespace {
+
+QWidget* owner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// "KAV Setter Files(*.kav)" shows as it stands; the added "(*.kav)" is what Qt filters by.
+QString nameFilter(const FileDialogOptions& options) {
+    return fromUtf8(options.filterName) + " (" + fromUtf8(options.filterPattern) + ")";
+}
+
+std::optional<std::string> runFileDialog(const FileDialogOptions& options,
+                                         QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(owner(), QApplication::applicationName());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilter(nameFilter(options));
+    dialog.setDefaultSuffix(fromUtf8(options.defaultExtension));
+    if (!options.initialName.empty()) dialog.selectFile(fromUtf8(options.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+}  // namespace
+
+void QtUserMessages::showMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), fromUtf8(text),
+                    QMessageBox::Ok, owner());
+    box.exec();
+}
+
+PromptAnswer QtUserMessages::askYesNoCancel(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), fromUtf8(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return PromptAnswer::yes;
+        case QMessageBox::No:
+            return PromptAnswer::no;
+        default:
+            return PromptAnswer::cancel;
+    }
+}
+
+std::optional<std::string> QtUserMessages::chooseOpenFile(const FileDialogOptions& options) {
+    return runFileDialog(options, QFileDialog::AcceptOpen);
+}
+
+// QFileDialog asks before it lets a save replace an existing file.
+std::optional<std::string> QtUserMessages::chooseSaveFile(const FileDialogOptions& options) {
+    return runFileDialog(options, QFileDialog::AcceptSave);
+}
+
+void QtUserMessages::openDocument(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+}
+
+}  // namespace kav::gui

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "user_messages.h"
+
+namespace kav::gui {
+
+// Real dialogs, owned by the active modal window and titled with the application's name.
+class QtUserMessages : public UserMessages {
+public:
+    void showMessage(const std::string& text) override;
+    PromptAnswer askYesNoCancel(const std::string& text) override;
+    std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) override;
+    std::optional<std::string> chooseSaveFile(const FileDialogOptions& options) override;
+    void openDocument(const std::string& path) override;
+};
+
+}  // namespace kav::gui

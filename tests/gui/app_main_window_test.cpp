@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_temp_folder.h"
+#include "gui/app/command_ids.h"
+#include "gui/app/kav_tool_dlg.h"
+#include "gui/forms/parameter_form.h"
+#include "support/scripted_messages.h"
+
+namespace kav::gui {
+namespace {
+
+using model::DeviceModel;
+using testing::readBytes;
+using testing::writeBytes;
+
+const std::vector<unsigned char> defaultSettingsBytes{
+    0x01, 0x00, 0x80, 0x25, 0x01, 0x00, 0x64, 0x00, 0x01, 0x00, 0x01, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x58, 0x02, 0x00, 0x00, 0x01, 0x00};
+
+class AppMainWindow : public ::testing::Test {
+protected:
+    CKavToolDlg& start() {
+        window = std::make_unique<CKavToolDlg>(state, messages, folder.path());
+        return *window;
+    }
+    CKavToolDlg& startShown() {
+        start().show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+    std::string title() const { return window->windowTitle().toStdString(); }
+    bool checked(int command) const { return window->action(command)->isChecked(); }
+    // The edit field of the slow-up time, which shows "10" in a new KAV40 document.
+    QLineEdit* slowUpEdit() const { return qobject_cast<QLineEdit*>(window->form().control(1231)); }
+    std::string settingsFile() const { return folder.file("KavTool.ini"); }
+
+    testing::TempFolder folder;
+    ToolState state;
+    testing::ScriptedMessages messages;
+    std::unique_ptr<CKavToolDlg> window;
+};
+
+TEST_F(AppMainWindow, FirstStartOnAnEmptySharedFolder) {
+    start();
+    EXPECT_EQ(readBytes(settingsFile()), defaultSettingsBytes);
+    EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled");
+    EXPECT_TRUE(checked(cmd::modelKav40));
+    EXPECT_FALSE(checked(cmd::modelKav30));
+    EXPECT_FALSE(checked(cmd::modelKav30E));
+    EXPECT_TRUE(window->form().formReady());
+    EXPECT_EQ(window->size(), QSize(675, 603));
+    EXPECT_EQ(state.values.slowUpTime, 10);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AppMainWindow, UnknownModelCodeStartsAsKav30EAndIsSavedAsSuch) {
+    std::vector<unsigned char> settings = defaultSettingsBytes;
+    settings[12] = 7;
+    writeBytes(settingsFile(), settings);
+    start();
+    EXPECT_EQ(title(), "KAV Setter - KAV30E - Untitled");
+    EXPECT_TRUE(checked(cmd::modelKav30E));
+    window->runCommand(cmd::appExit);
+    EXPECT_EQ(readBytes(settingsFile()).at(12), 2);
+}
+
+TEST_F(AppMainWindow, TitleMarksChangesAgainstTheStore) {
+    start();
+    emit window->form().changedAgainstStore();
+    EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled*");
+    EXPECT_TRUE(window->document().modified);
+    window->action(cmd::modelKav30)->trigger();
+    EXPECT_EQ(title(), "KAV Setter - KAV30 - Untitled");
+}
+
+TEST_F(AppMainWindow, MenuItemsReadAsTabulated) {
+    start();
+    const std::vector<std::vector<std::string>> expected{
+        {"ファイル(&F)", "新規作成\tCntl+N(&N)", "開く\tCntl+O(&O)", "-",
+         "KAVから読出す\tCntl+R(&R)", "KAVへ書込む\tCntl+W(&W)", "-", "保存\tCntl+S(&S)",
+         "名前をつけて保存\tCntl+A(&A)", "終了\tCntl+X(&X)"},
+        {"ツール(&T)", "通信設定\tCntl+C(&C)", "通信ログ\tCntl+L(&L)", "-", "モニタ\tCntl+M(&M)",
+         "記録データ\tCntl+D(&D)"},
+        {"機種(&C)", "KAV40", "KAV30", "KAV30E"},
+        {"ヘルプ(&H)", "マニュアル\t(&M)", "バージョン情報\t(&V)"},
+    };
+    std::vector<std::vector<std::string>> actual;
+    for (QAction* top : window->menu()->actions()) {
+        std::vector<std::string> texts{top->text().toStdString()};
+        for (QAction* item : top->menu()->actions()) {
+            texts.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+            // The key hint is text only; the keys themselves are handled by the window.
+            EXPECT_TRUE(item->shortcut().isEmpty());
+        }
+        actual.push_back(texts);
+    }
+    EXPECT_EQ(actual, expected);
+}
+
+TEST_F(AppMainWindow, LogAndDataItemsAreOfferedOnlyWhileTheirFilesExist) {
+    start();
+    QMenu* tools = nullptr;
+    for (QAction* top : window->menu()->actions()) {
+        if (top->menu()->actions().contains(window->action(cmd::commLog))) tools = top->menu();
+    }
+    ASSERT_NE(tools, nullptr);
+    const auto dropDown = [&] { emit tools->aboutToShow(); };
+
+    dropDown();
+    EXPECT_FALSE(window->action(cmd::commLog)->isEnabled());
+    EXPECT_FALSE(window->action(cmd::recordedData)->isEnabled());
+    EXPECT_TRUE(window->action(cmd::commSettings)->isEnabled());
+    EXPECT_TRUE(window->action(cmd::monitor)->isEnabled());
+
+    writeBytes(folder.file("comlog.txt"), {'x'});
+    dropDown();
+    EXPECT_TRUE(window->action(cmd::commLog)->isEnabled());
+    EXPECT_FALSE(window->action(cmd::recordedData)->isEnabled());
+
+    writeBytes(folder.file("datalog.csv"), {'x'});
+    std::filesystem::remove(folder.file("comlog.txt"));
+    dropDown();
+    EXPECT_FALSE(window->action(cmd::commLog)->isEnabled());
+    EXPECT_TRUE(window->action(cmd::recordedData)->isEnabled());
+}
+
+TEST_F(AppMainWindow, ModelMenuKeepsItsMarkOnTheSelectedModel) {
+    start();
+    window->action(cmd::modelKav30E)->trigger();
+    EXPECT_TRUE(checked(cmd::modelKav30E));
+    EXPECT_FALSE(checked(cmd::modelKav40));
+    EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
+    // Choosing the selected model again neither unticks it nor changes anything.
+    emit window->form().changedAgainstStore();
+    window->action(cmd::modelKav30E)->trigger();
+    EXPECT_TRUE(checked(cmd::modelKav30E));
+    EXPECT_TRUE(window->document().modified);
+}
+
+// The ten accelerators run their commands even in an edit field, which must then neither copy,
+// cut nor select; Ctrl+D has no command and does nothing at all.
+TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        std::vector<std::string> shown;  // messages and prompts, in order
+        std::size_t fileDialogs;
+    };
+    const Case cases[] = {
+        {"Ctrl+N", Qt::Key_N, {"Untitledへの変更を保存しますか?"}, 0},
+        {"Ctrl+O", Qt::Key_O, {"Untitledへの変更を保存しますか?"}, 0},
+        {"Ctrl+S", Qt::Key_S, {"ｷｬﾝｾﾙされました"}, 1},
+        {"Ctrl+A", Qt::Key_A, {"ｷｬﾝｾﾙされました"}, 1},
+        {"Ctrl+X", Qt::Key_X, {"Untitledへの変更を保存しますか?"}, 0},
+        {"Ctrl+C", Qt::Key_C, {}, 0},
+        {"Ctrl+L", Qt::Key_L, {}, 0},
+        {"Ctrl+M", Qt::Key_M, {}, 0},
+        {"Ctrl+R", Qt::Key_R, {}, 0},
+        {"Ctrl+W", Qt::Key_W, {}, 0},
+        {"Ctrl+D", Qt::Key_D, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages = {};
+        startShown();
+        emit window->form().changedAgainstStore();  // so New, Open and Exit ask first
+        messages.answers = {PromptAnswer::cancel};
+        messages.files = {std::nullopt};
+        QLineEdit* edit = slowUpEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->setSelection(0, 1);
+        const QString text = edit->text();
+        ASSERT_EQ(text.size(), 2);
+        QApplication::clipboard()->setText("before");
+
+        QTest::keyClick(edit, c.key, Qt::ControlModifier);
+
+        EXPECT_EQ(messages.shown, c.shown);
+        EXPECT_EQ(messages.dialogs.size(), c.fileDialogs);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(edit->text(), text);
+        EXPECT_EQ(edit->selectedText(), text.left(1));
+        EXPECT_EQ(QApplication::clipboard()->text(), "before");
+        window.reset();
+    }
+}
+
+TEST_F(AppMainWindow, CtrlXClosesAnUnchangedWindowAndSavesTheSettings) {
+    startShown();
+    window->action(cmd::modelKav30)->trigger();
+    QTest::keyClick(slowUpEdit(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(settingsFile()).at(12), 1);
+}
+
+TEST_F(AppMainWindow, EnterAndEscNeverCloseTheWindow) {
+    startShown();
+    for (QWidget* target :
+         {static_cast<QWidget*>(slowUpEdit()), static_cast<QWidget*>(window.get())}) {
+        target->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QTest::keyClick(target, key);
+            EXPECT_TRUE(window->isVisible()) << key;
+        }
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AppMainWindow, CloseBoxRunsExit) {
+    startShown();
+    emit window->form().changedAgainstStore();
+
+    messages.answers = {PromptAnswer::cancel};
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+
+    // Yes, then the Save As dialog is cancelled: the changes are kept and so is the window.
+    messages.answers = {PromptAnswer::yes};
+    messages.files = {std::nullopt};
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(messages.shown.back(), "ｷｬﾝｾﾙされました");
+    EXPECT_TRUE(window->document().modified);
+
+    std::filesystem::remove(settingsFile());
+    messages.answers = {PromptAnswer::no};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(readBytes(settingsFile()), defaultSettingsBytes);
+    EXPECT_EQ(messages.unexpected, 0);
+}
+
+}  // namespace
+}  // namespace kav::gui
