@@ -29,7 +29,10 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
+    // A fresh file each time: truncating a file in place makes ext4 flush it on close.
     void write(const std::string& name, const std::string& bytes) const {
+        std::error_code ignored;
+        std::filesystem::remove(*this / name, ignored);
         std::ofstream(*this / name, std::ios::binary) << bytes;
     }
     std::string read(const std::string& name) const {
