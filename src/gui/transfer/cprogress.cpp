@@ -1,0 +1,142 @@
+#include "gui/transfer/cprogress.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimerEvent>
+#include <algorithm>
+
+#include "gui/transfer/progress_ids.h"
+#include "transfer/read_sequence.h"
+#include "transfer/write_sequence.h"
+
+namespace kav::gui {
+
+class Cprogress::WorkerView : public transfer::TransferView {
+public:
+    explicit WorkerView(Cprogress& dialog) : dialog_(dialog) {}
+
+    void setMessageText(const std::string& text) override {
+        dialog_.onUiThread(
+            [this, &text] { dialog_.messageText_->setText(QString::fromStdString(text)); });
+    }
+    void setProgress(int position) override {
+        dialog_.onUiThread([this, position] {
+            dialog_.progressPosition_ = position;
+            dialog_.progressBar_->setValue(std::clamp(position, 0, 100));
+        });
+    }
+    void showMessageBox(const std::string& text) override {
+        dialog_.onUiThread([this, &text] { dialog_.messages_.showMessage(text); });
+    }
+
+private:
+    Cprogress& dialog_;
+};
+
+Cprogress::Cprogress(transfer::TransferContext context, TransferDirection direction,
+                     UserMessages& messages, QWidget* parent, transfer::Wait wait)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      context_(context),
+      direction_(direction),
+      messages_(messages),
+      wait_(std::move(wait)),
+      messageText_(new QLabel(QStringLiteral("MSG1"), this)),
+      progressBar_(new QProgressBar(this)) {
+    setModal(true);
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    messageText_->setObjectName(QString::number(progress_ids::messageText));
+    progressBar_->setObjectName(QString::number(progress_ids::progressBar));
+    messageText_->setGeometry(12, 14, progress_ids::width - 24, 22);
+    progressBar_->setGeometry(12, 48, progress_ids::width - 24, 20);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->size() : QSize(progress_ids::width, progress_ids::height);
+    setFixedSize(progress_ids::width, progress_ids::height);
+    move((screenSize.width() - progress_ids::width) / 2,
+         (screenSize.height() - progress_ids::height) / 2);
+}
+
+Cprogress::~Cprogress() {
+    if (!worker_.joinable()) return;
+    // The worker may be waiting for an update on this thread: serve it until it is done.
+    while (!transferDone()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker_.join();
+}
+
+void Cprogress::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!worker_.joinable() && !transferDone()) startWorker();
+}
+
+void Cprogress::startWorker() {
+    progressPosition_ = 0;
+    progressBar_->setValue(0);
+    worker_ = std::thread([this] { runSequence(); });
+    timerId_ = startTimer(progress_ids::tickMs);
+}
+
+void Cprogress::runSequence() {
+    WorkerView view(*this);
+    if (direction_ == TransferDirection::write) {
+        writeCount_ = transfer::writeAllParameters(context_, view, wait_);
+    } else {
+        readCount_ = transfer::readAllParameters(context_, view, wait_);
+    }
+    transferDone_.store(true, std::memory_order_release);
+}
+
+template <typename F>
+void Cprogress::onUiThread(F update) {
+    QMetaObject::invokeMethod(this, std::move(update), Qt::BlockingQueuedConnection);
+}
+
+void Cprogress::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timerId_ && transferDone()) {
+        killTimer(timerId_);
+        timerId_ = 0;
+        QDialog::accept();
+    }
+    QDialog::timerEvent(event);
+}
+
+// Enter, Esc and the close box would end the dialog while the worker still uses the port.
+void Cprogress::accept() {
+    if (transferDone()) QDialog::accept();
+}
+
+void Cprogress::reject() {
+    if (transferDone()) QDialog::reject();
+}
+
+void Cprogress::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            if (!transferDone()) {
+                event->accept();
+                return;
+            }
+            break;
+        default: break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Cprogress::closeEvent(QCloseEvent* event) {
+    if (!transferDone()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+}  // namespace kav::gui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <atomic>
+#include <thread>
+
+#include "transfer/transfer_context.h"
+#include "user_messages.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace kav::gui {
+
+enum class TransferDirection { read = 0, write = 1 };
+
+// The modal window of one whole-set transfer. Opening it starts the sequence on a worker
+// thread; it ends itself at the first tick after the sequence has returned, and cannot be
+// ended before (the caller closes the port and writes the log once exec() returns).
+class Cprogress : public QDialog {
+    Q_OBJECT
+public:
+    Cprogress(transfer::TransferContext context, TransferDirection direction,
+              UserMessages& messages, QWidget* parent = nullptr,
+              transfer::Wait wait = transfer::sleepFor);
+    ~Cprogress() override;
+
+    // Valid once exec() has returned (or transferDone() is true).
+    int readCount() const { return readCount_; }
+    int writeCount() const { return writeCount_; }
+    bool transferDone() const { return transferDone_.load(std::memory_order_acquire); }
+    int progressPosition() const { return progressPosition_; }
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class WorkerView;
+
+    void startWorker();
+    void runSequence();
+    // Runs `update` on the UI thread and returns when it has run there.
+    template <typename F>
+    void onUiThread(F update);
+
+    transfer::TransferContext context_;
+    TransferDirection direction_;
+    UserMessages& messages_;
+    transfer::Wait wait_;
+
+    QLabel* messageText_;
+    QProgressBar* progressBar_;
+    int progressPosition_ = 0;
+    int timerId_ = 0;
+
+    int readCount_ = 0;
+    int writeCount_ = 0;
+    std::atomic<bool> transferDone_{false};
+    std::thread worker_;
+};
+
+}  // namespace kav::gui
