@@ -1,0 +1,53 @@
+#include "gui/forms/number_edit.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+#include "gui/forms/edit_number.h"
+
+namespace kav::gui {
+
+NumberEdit::NumberEdit(bool digitsOnly, QWidget* parent)
+    : QLineEdit(parent), digitsOnly_(digitsOnly) {
+    setAlignment(Qt::AlignCenter);
+}
+
+std::int16_t NumberEdit::number() const { return editNumber(text().toStdString()); }
+
+void NumberEdit::showNumber(int value) { setText(QString::number(value)); }
+
+bool NumberEdit::refuses(const QString& typed) const {
+    if (!digitsOnly_) return false;
+    for (const QChar ch : typed) {
+        if (ch.isPrint() && !(ch >= u'0' && ch <= u'9')) return true;
+    }
+    return false;
+}
+
+void NumberEdit::keyPressEvent(QKeyEvent* event) {
+    // Shortcuts with Ctrl/Alt carry text on some platforms; only plain typing is filtered.
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && refuses(event->text())) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void NumberEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (refuses(event->commitString())) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void NumberEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    emit focusLeft();
+}
+
+}  // namespace kav::gui

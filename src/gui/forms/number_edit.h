@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLineEdit>
+#include <cstdint>
+
+namespace kav::gui {
+
+// An edit field of the form: shows a decimal integer centred. A digits-only field refuses any
+// other typed character but takes pasted text as it comes, like the original edit style.
+class NumberEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    NumberEdit(bool digitsOnly, QWidget* parent = nullptr);
+
+    bool digitsOnly() const { return digitsOnly_; }
+    std::int16_t number() const;
+    void showNumber(int value);
+
+signals:
+    // The field lost the keyboard focus (the place for leaving rules).
+    void focusLeft();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool refuses(const QString& typed) const;
+
+    bool digitsOnly_;
+};
+
+}  // namespace kav::gui
