@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kav::cli {
+
+enum class Command { none, read, write, help };
+
+// What the command line asked for. Link settings left unset keep the value from KavTool.ini.
+struct CtlOptions {
+    Command command = Command::none;
+    std::string sharedFolder;  // empty: the default shared folder
+    std::string parameterFile;  // write: the file to send; read: -o, may be empty
+    std::optional<int> comNumber;  // 1..24
+    std::optional<std::string> devicePath;
+    std::optional<int> baudRate;
+    std::optional<int> parity;  // 1 even, 2 none, 3 odd
+    std::optional<int> stopBits;
+    std::optional<int> timeoutMs;
+    std::optional<int> deviceAddress;
+    std::optional<std::string> commLogPath;
+};
+
+struct ParsedCommandLine {
+    CtlOptions options;
+    std::string error;  // one line; empty when the arguments were good
+};
+
+// The arguments after the program name.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kavctlUsage;
+
+}  // namespace kav::cli

@@ -1,0 +1,177 @@
+#include "cli/kavctl.h"
+
+#include <ctime>
+
+#include "cli/console_output.h"
+#include "cli/ctl_options.h"
+#include "link/comm_log.h"
+#include "model/catalogue.h"
+#include "model/parameter_file.h"
+#include "model/settings_file.h"
+#include "model/shared_folder.h"
+#include "model/working_paths.h"
+#include "tool_state.h"
+#include "transfer/read_sequence.h"
+#include "transfer/transfer_texts.h"
+#include "transfer/write_sequence.h"
+
+namespace kav::cli {
+
+namespace {
+
+constexpr const char* cannotOpenFileText = "ﾌｧｲﾙを開けません";
+constexpr const char* invalidFileDataText = "ﾌｧｲﾙﾃﾞｰﾀが不正です";
+constexpr const char* logFileFailedText = "ログファイルを作成できません";
+constexpr std::size_t settingsReadLimit = 260;
+
+struct Run {
+    const CtlOptions& options;
+    std::ostream& out;
+    std::ostream& err;
+    std::string sharedFolder;
+    ToolState state;
+    ConsoleOutput console{out};
+};
+
+// KavTool.ini as the tool would load it, but never created here: a missing or unusable file
+// gives the defaults.
+void loadSettingsFromFolder(Run& run) {
+    const model::FolderRead file = model::readFileInFolder(
+        run.sharedFolder, model::settingsFileName, settingsReadLimit);
+    if (file.status == model::FolderReadStatus::ok) {
+        model::decodeSettings(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
+                              file.bytes.size(), run.state.settings, run.state.currentModel);
+    } else if (file.status == model::FolderReadStatus::unusable) {
+        run.err << "kavctl: cannot read " << run.sharedFolder << "/"
+                << model::settingsFileName << ", using the default settings\n";
+    }
+    run.state.currentModel = model::layoutModel(run.state.currentModel);
+}
+
+void applyOverrides(const CtlOptions& o, model::CommSettings& s) {
+    if (o.comNumber) {
+        s.portPlus12 = *o.comNumber > 12 ? 1 : 0;
+        s.port = *o.comNumber - (s.portPlus12 == 1 ? 12 : 0);
+    }
+    if (o.baudRate) s.baudRate = *o.baudRate;
+    if (o.parity) s.parity = *o.parity;
+    if (o.stopBits) s.stopBits = *o.stopBits;
+    if (o.timeoutMs) s.timeoutMs = *o.timeoutMs;
+    if (o.deviceAddress) s.deviceAddress = *o.deviceAddress;
+    s.protocol = 0;
+}
+
+bool openPort(Run& run) {
+    if (run.options.devicePath) {
+        return run.state.port.openDevice(*run.options.devicePath, run.state.settings, run.console);
+    }
+    return run.state.port.openPort(run.state.settings, run.sharedFolder, run.console);
+}
+
+void writeCommLog(Run& run, link::TransferKind kind) {
+    const link::CommLog& log = run.state.commLog;
+    if (log.empty()) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    bool written = false;
+    if (run.options.commLogPath) {
+        const std::string content = link::commLogHeader(local, kind, run.state.settings) +
+                                    "\r\n\r\n" + log.text();
+        written = model::writeFileAtomically(*run.options.commLogPath, content);
+    } else {
+        written = link::writeCommLogFile(log, run.sharedFolder, local, kind,
+                                         run.state.settings) != link::LogFileResult::failed;
+    }
+    if (!written) run.console.showMessage(logFileFailedText);
+}
+
+// Runs one sequence on the open port and closes it, as the tool's commands do.
+int transferOnce(Run& run, link::TransferKind kind, transfer::TransferTally& tally) {
+    transfer::TransferContext ctx = transfer::contextFor(run.state);
+    const int count = kind == link::TransferKind::read
+                          ? transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally)
+                          : transfer::writeAllParameters(ctx, run.console, transfer::sleepFor,
+                                                         &tally);
+    run.state.port.closePort();
+    writeCommLog(run, kind);
+    return count;
+}
+
+bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
+    if (tally.rowsFailed == 0) return false;
+    run.err << "kavctl: " << tally.rowsFailed << " of " << tally.rowsExchanged
+            << " rows got no normal reply\n";
+    return true;
+}
+
+int runRead(Run& run) {
+    model::resetToDefaults(run.state.values, run.state.currentModel);
+    run.state.commLog.clear();
+    if (!openPort(run)) return exitNoPort;
+
+    transfer::TransferTally tally;
+    const int count = transferOnce(run, link::TransferKind::read, tally);
+    run.out << transfer::readResultText(run.state.currentModel, count) << '\n';
+    if (count == 0) return exitTransferFailed;
+    const bool incomplete = reportMissingRows(run, tally);
+
+    const std::string& file = run.options.parameterFile;
+    if (!file.empty()) {
+        if (incomplete) {
+            run.err << "kavctl: " << file << " not saved: the set read is incomplete\n";
+        } else if (!model::writeParameterFile(file, run.state.values, run.state.currentModel)) {
+            run.err << "kavctl: cannot write " << file << '\n';
+            return exitUsage;
+        }
+    }
+    return incomplete ? exitTransferFailed : exitSuccess;
+}
+
+int runWrite(Run& run) {
+    const model::ParameterFileRead file =
+        model::readParameterFile(run.options.parameterFile, run.state.values);
+    switch (file.outcome) {
+        case model::ParameterFileOutcome::cannotOpen:
+            run.console.showMessage(cannotOpenFileText);
+            return exitUsage;
+        case model::ParameterFileOutcome::invalidData:
+            run.console.showMessage(invalidFileDataText);
+            return exitUsage;
+        case model::ParameterFileOutcome::success: break;
+    }
+    run.state.currentModel = model::layoutModel(file.model);
+    run.state.commLog.clear();
+    if (!openPort(run)) return exitNoPort;
+
+    transfer::TransferTally tally;
+    const int count = transferOnce(run, link::TransferKind::write, tally);
+    run.out << transfer::writeResultText(run.state.currentModel, count) << '\n';
+    if (count == 0) return exitTransferFailed;
+    return reportMissingRows(run, tally) ? exitTransferFailed : exitSuccess;
+}
+
+}  // namespace
+
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const ParsedCommandLine parsed = parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        err << "kavctl: " << parsed.error << " (see kavctl --help)\n";
+        return exitUsage;
+    }
+    const CtlOptions& options = parsed.options;
+    if (options.command == Command::help) {
+        out << kavctlUsage;
+        return exitSuccess;
+    }
+
+    Run run{options, out, err,
+            options.sharedFolder.empty() ? std::string(model::defaultSharedFolder)
+                                         : options.sharedFolder,
+            {}};
+    loadSettingsFromFolder(run);
+    applyOverrides(options, run.state.settings);
+    return options.command == Command::read ? runRead(run) : runWrite(run);
+}
+
+}  // namespace kav::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kav::cli {
+
+enum ExitCode : int { exitSuccess = 0, exitTransferFailed = 1, exitUsage = 2, exitNoPort = 3 };
+
+// Runs one kavctl invocation (arguments after the program name). The tool's texts go to `out`,
+// kavctl's own complaints to `err`.
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kav::cli
