@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
@@ -156,8 +157,9 @@ TEST(ParameterFileRead, CannotOpenWhatIsNotAReadableFile) {
     folder.write("held.kav", asString(encodeParameterFile(distinctValues(), DeviceModel::KAV40)));
     const int fd = ::open((folder / "held.kav").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    for (const std::string& path :
-         {folder / "missing.kav", folder.path(), std::string(), folder / "held.kav"}) {
+    ASSERT_EQ(::mkfifo((folder / "fifo.kav").c_str(), 0644), 0);  // must not hang the tool
+    for (const std::string& path : {folder / "missing.kav", folder.path(), std::string(),
+                                    folder / "held.kav", folder / "fifo.kav"}) {
         SCOPED_TRACE(path);
         ParameterValues values = sentinelValues();
         EXPECT_EQ(readParameterFile(path, values).outcome, ParameterFileOutcome::cannotOpen);

@@ -21,7 +21,7 @@ void decodeSettings(const std::uint8_t* bytes, std::size_t count, CommSettings& 
 // Loads KavTool.ini from the shared folder, or sets the defaults and creates the file.
 void loadSettings(const WorkingPaths& paths, CommSettings& settings, DeviceModel& currentModel,
                   UserMessages& messages);
-void saveSettings(const WorkingPaths& paths, const CommSettings& settings,
-                  DeviceModel currentModel, UserMessages& messages);
+void saveSettings(const WorkingPaths& paths, const CommSettings& settings, DeviceModel currentModel,
+                  UserMessages& messages);
 
 }  // namespace kav::model

@@ -15,7 +15,7 @@ std::string runningExecutablePath();
 // Program folder from the executable's path, shared-folder paths from `sharedFolder` (which
 // must be an existing, writable folder). Shows "ｼｽﾃﾑｴﾗｰ: file PATH を設定できません" for each
 // of the two that cannot be determined and leaves its paths empty.
-WorkingPaths resolveWorkingPaths(const std::string& executablePath,
-                                 const std::string& sharedFolder, UserMessages& messages);
+WorkingPaths resolveWorkingPaths(const std::string& executablePath, const std::string& sharedFolder,
+                                 UserMessages& messages);
 
 }  // namespace kav::model
