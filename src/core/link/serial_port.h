@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 
 #include "link/link.h"
@@ -40,5 +42,11 @@ private:
 
 // The device path that COMn maps to (pure; no file is touched).
 std::string devicePathFor(int comNumber, const std::string& sharedFolder, bool mappingLinkExists);
+
+// Raw mode, speed, 7 data bits, parity, stop bits and no flow control on top of what the
+// device reported; false when the speed is not one the tool offers (9600, 19200).
+bool applyLineSettings(termios& line, const model::CommSettings& settings);
+// The one read deadline in milliseconds: 50, 100, else 200.
+int readTimeoutFor(int timeoutMs);
 
 }  // namespace kav::link

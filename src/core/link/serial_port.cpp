@@ -1,0 +1,231 @@
+#include "link/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kav::link {
+
+namespace {
+
+constexpr const char* portUnusable = "ポートが利用できません";
+constexpr const char* getStateFailed = "SYS ERR: GetCommState failed";
+constexpr const char* setupFailed = "SYS ERR: Port setup failed";
+constexpr int writeTimeoutMs = 100;
+
+timespec now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+timespec after(timespec t, int ms) {
+    t.tv_sec += ms / 1000;
+    t.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (t.tv_nsec >= 1000000000L) {
+        t.tv_sec += 1;
+        t.tv_nsec -= 1000000000L;
+    }
+    return t;
+}
+
+// Sets `left` to the time until `deadline`; false once it has passed.
+bool remainingUntil(const timespec& deadline, timespec& left) {
+    const timespec t = now();
+    left.tv_sec = deadline.tv_sec - t.tv_sec;
+    left.tv_nsec = deadline.tv_nsec - t.tv_nsec;
+    if (left.tv_nsec < 0) {
+        left.tv_sec -= 1;
+        left.tv_nsec += 1000000000L;
+    }
+    return left.tv_sec > 0 || (left.tv_sec == 0 && left.tv_nsec > 0);
+}
+
+bool isCharacterDevice(const struct stat& st) { return S_ISCHR(st.st_mode); }
+
+// A pseudo-terminal cannot take 7 data bits or parity. When that is all a request changes, the
+// kernel refuses the whole call (EINVAL, "nothing could be done"); otherwise it applies the
+// rest and keeps CS8. Either way the line is as good as it gets when everything but those bits
+// reads back as asked.
+bool acceptedExceptFraming(int fd, const termios& asked) {
+    termios now{};
+    if (tcgetattr(fd, &now) != 0) return false;
+    const tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR;
+    return now.c_iflag == asked.c_iflag && now.c_oflag == asked.c_oflag &&
+           now.c_lflag == asked.c_lflag && (now.c_cflag & ~framing) == (asked.c_cflag & ~framing) &&
+           cfgetispeed(&now) == cfgetispeed(&asked) && cfgetospeed(&now) == cfgetospeed(&asked) &&
+           now.c_cc[VMIN] == asked.c_cc[VMIN] && now.c_cc[VTIME] == asked.c_cc[VTIME];
+}
+
+// Waits for `events` on fd until the deadline; false on timeout, hang-up or error.
+bool waitFor(int fd, short events, const timespec& deadline) {
+    for (;;) {
+        timespec left{};
+        if (!remainingUntil(deadline, left)) return false;
+        pollfd p{fd, events, 0};
+        const int ready = ppoll(&p, 1, &left, nullptr);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        if (p.revents & events) return true;
+        return false;  // POLLHUP, POLLERR or POLLNVAL without the awaited event
+    }
+}
+
+}  // namespace
+
+std::string devicePathFor(int comNumber, const std::string& sharedFolder, bool mappingLinkExists) {
+    if (mappingLinkExists) return sharedFolder + "/ports/com" + std::to_string(comNumber);
+    return "/dev/ttyS" + std::to_string(comNumber - 1);
+}
+
+bool applyLineSettings(termios& line, const model::CommSettings& settings) {
+    speed_t speed;
+    switch (settings.baudRate) {
+        case 9600:
+            speed = B9600;
+            break;
+        case 19200:
+            speed = B19200;
+            break;
+        default:
+            return false;
+    }
+    if (cfsetispeed(&line, speed) != 0 || cfsetospeed(&line, speed) != 0) return false;
+
+    // Raw: no translation, no echo, no signals, no software flow control, bytes as they come.
+    line.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                      IXANY | IGNPAR);
+    line.c_iflag |= INPCK;
+    line.c_oflag &= ~OPOST;
+    line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+
+    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    line.c_cflag |= CS7 | CREAD | CLOCAL;
+    if (settings.parity == 1) {
+        line.c_cflag |= PARENB;
+    } else if (settings.parity != 2) {
+        line.c_cflag |= PARENB | PARODD;
+    }
+    if (settings.stopBits != 1) line.c_cflag |= CSTOPB;
+
+    // Reads never block in the driver: receiveReply keeps its own deadline.
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 0;
+    return true;
+}
+
+int readTimeoutFor(int timeoutMs) { return timeoutMs == 50 || timeoutMs == 100 ? timeoutMs : 200; }
+
+SerialPort::~SerialPort() { closePort(); }
+
+bool SerialPort::openPort(model::CommSettings& settings, const std::string& sharedFolder,
+                          UserMessages& messages) {
+    if (settings.port > 12) settings.port = 1;
+    const int com = settings.comNumber();
+    struct stat st {};
+    const bool mapped =
+        !sharedFolder.empty() && lstat(devicePathFor(com, sharedFolder, true).c_str(), &st) == 0;
+    return openDevice(devicePathFor(com, sharedFolder, mapped), settings, messages);
+}
+
+// The timeout step cannot fail here: the deadlines are kept by receiveReply and sendFrame
+// themselves, and every timeoutMs maps to one of them.
+bool SerialPort::openDevice(const std::string& devicePath, const model::CommSettings& settings,
+                            UserMessages& messages) {
+    closePort();
+
+    // Anything but a character device is refused before it is opened (a FIFO would block a
+    // writer elsewhere, a regular file is simply wrong).
+    struct stat st {};
+    if (stat(devicePath.c_str(), &st) != 0 || !isCharacterDevice(st)) {
+        messages.showMessage(portUnusable);
+        return false;
+    }
+    const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        messages.showMessage(portUnusable);
+        return false;
+    }
+    // flock holds for root too; TIOCEXCL keeps out other programs that do not lock.
+    if (fstat(fd, &st) != 0 || !isCharacterDevice(st) || !isatty(fd) ||
+        flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        messages.showMessage(portUnusable);
+        return false;
+    }
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        close(fd);
+        messages.showMessage(portUnusable);
+        return false;
+    }
+    fd_ = fd;
+
+    termios line{};
+    if (tcgetattr(fd_, &line) != 0) {
+        closePort();
+        messages.showMessage(getStateFailed);
+        return false;
+    }
+    if (!applyLineSettings(line, settings) ||
+        (tcsetattr(fd_, TCSANOW, &line) != 0 && !acceptedExceptFraming(fd_, line))) {
+        closePort();
+        messages.showMessage(setupFailed);
+        return false;
+    }
+    tcflush(fd_, TCIOFLUSH);
+    readTimeoutMs_ = readTimeoutFor(settings.timeoutMs);
+    return true;
+}
+
+// Another holder of the device (the simulator keeps its own descriptor) would keep the
+// exclusive flag alive past our close, so it is cleared first.
+bool SerialPort::closePort() {
+    if (fd_ < 0) return false;
+    ioctl(fd_, TIOCNXCL);
+    const int result = close(fd_);
+    fd_ = -1;
+    return result == 0;
+}
+
+bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
+    if (fd_ < 0) return false;
+    const timespec deadline = after(now(), writeTimeoutMs);
+    std::size_t sent = 0;
+    while (sent < length) {
+        const ssize_t n = write(fd_, bytes + sent, length - sent);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return false;
+        if (!waitFor(fd_, POLLOUT, deadline)) return false;
+    }
+    return true;
+}
+
+// One deadline from the start of the call: returns when maxLength bytes have come or the
+// deadline has passed. A hang-up ends the wait at once with what has arrived.
+std::size_t SerialPort::receiveReply(std::uint8_t* buffer, std::size_t maxLength) {
+    if (fd_ < 0) return 0;
+    const timespec deadline = after(now(), readTimeoutMs_);
+    std::size_t received = 0;
+    while (received < maxLength) {
+        if (!waitFor(fd_, POLLIN, deadline)) break;
+        const ssize_t n = read(fd_, buffer + received, maxLength - received);
+        if (n > 0) {
+            received += static_cast<std::size_t>(n);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            break;
+        }
+    }
+    return received;
+}
+
+}  // namespace kav::link

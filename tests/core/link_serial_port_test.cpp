@@ -1,0 +1,289 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "core/model_temp_folder.h"
+#include "link/serial_port.h"
+#include "support/scripted_messages.h"
+
+namespace kav::link {
+namespace {
+
+using model::testing::TempFolder;
+using testing::ScriptedMessages;
+
+constexpr const char* portUnusable = "ポートが利用できません";
+
+// A pseudo-terminal pair; the test plays the regulator on the master side.
+class Pty {
+public:
+    Pty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            ADD_FAILURE() << "no pty";
+            return;
+        }
+        slavePath_ = ptsname(master_);
+        termios raw{};
+        tcgetattr(master_, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(master_, TCSANOW, &raw);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+    ~Pty() { closeMaster(); }
+
+    const std::string& slavePath() const { return slavePath_; }
+    void closeMaster() {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
+    void send(const std::string& bytes) const {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // What arrived on the master: reads until `count` bytes or a quiet second.
+    std::string take(std::size_t count) const {
+        std::string got;
+        while (got.size() < count) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 1000) <= 0) break;
+            char chunk[256];
+            const ssize_t n = read(master_, chunk, sizeof chunk);
+            if (n <= 0) break;
+            got.append(chunk, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int master_ = -1;
+    std::string slavePath_;
+};
+
+model::CommSettings settingsWith(int timeoutMs = 50) {
+    model::CommSettings settings;
+    settings.timeoutMs = timeoutMs;
+    return settings;
+}
+
+void mapPort(const TempFolder& folder, int com, const std::string& device) {
+    std::filesystem::create_directories(folder / "ports");
+    std::filesystem::create_symlink(device, folder / ("ports/com" + std::to_string(com)));
+}
+
+bool exclusiveFlag(const std::string& device) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int flag = -1;
+    if (fd >= 0) {
+        ioctl(fd, TIOCGEXCL, &flag);
+        close(fd);
+    }
+    return flag == 1;
+}
+
+TEST(SerialPortSettings, DevicePathComesFromTheMappingLinkElseTheNumberedSerialDevice) {
+    struct Case {
+        int com;
+        bool mapped;
+        const char* path;
+    };
+    const Case cases[] = {
+        {3, true, "/srv/kav/ports/com3"}, {24, true, "/srv/kav/ports/com24"},
+        {3, false, "/dev/ttyS2"},         {15, false, "/dev/ttyS14"},
+        {1, false, "/dev/ttyS0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(devicePathFor(c.com, "/srv/kav", c.mapped), c.path);
+    }
+}
+
+TEST(SerialPortSettings, LineSettingsFollowTheCodes) {
+    struct Case {
+        int baud, parity, stopBits;
+        speed_t speed;
+        tcflag_t parityBits;
+        bool twoStops;
+    };
+    const Case cases[] = {
+        {9600, 1, 1, B9600, PARENB, false},
+        {19200, 2, 1, B19200, 0, false},
+        {9600, 3, 2, B9600, PARENB | PARODD, true},
+        {9600, 0, 0, B9600, PARENB | PARODD, true},
+        {19200, 7, 1, B19200, PARENB | PARODD, false},
+    };
+    for (const Case& c : cases) {
+        termios line{};
+        line.c_iflag = ICRNL | IXON | IXOFF | ISTRIP;
+        line.c_oflag = OPOST;
+        line.c_lflag = ECHO | ICANON | ISIG;
+        line.c_cflag = CS8 | CRTSCTS | PARODD | CSTOPB | HUPCL;
+        model::CommSettings settings;
+        settings.baudRate = c.baud;
+        settings.parity = c.parity;
+        settings.stopBits = c.stopBits;
+        ASSERT_TRUE(applyLineSettings(line, settings));
+        EXPECT_EQ(cfgetispeed(&line), c.speed);
+        EXPECT_EQ(cfgetospeed(&line), c.speed);
+        EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS7));
+        EXPECT_EQ(line.c_cflag & (PARENB | PARODD), c.parityBits) << c.parity;
+        EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.twoStops) << c.stopBits;
+        EXPECT_EQ(line.c_cflag & CRTSCTS, 0u);
+        EXPECT_NE(line.c_cflag & HUPCL, 0u);  // left as the device had it
+        EXPECT_EQ(line.c_iflag & (ICRNL | IXON | IXOFF | ISTRIP), 0u);
+        EXPECT_NE(line.c_iflag & INPCK, 0u);
+        EXPECT_EQ(line.c_oflag & OPOST, 0u);
+        EXPECT_EQ(line.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    }
+    termios line{};
+    model::CommSettings odd;
+    odd.baudRate = 4800;
+    EXPECT_FALSE(applyLineSettings(line, odd));
+}
+
+TEST(SerialPortSettings, ReadTimeoutIsFiftyHundredOrTwoHundred) {
+    const int cases[][2] = {{50, 50}, {100, 100}, {200, 200}, {150, 200}, {0, 200}, {-50, 200}};
+    for (const auto& c : cases) EXPECT_EQ(readTimeoutFor(c[0]), c[1]) << c[0];
+}
+
+TEST(SerialPortOpen, GoesThroughTheMappingLinkOfTheComNumber) {
+    Pty pty;
+    TempFolder folder;
+    mapPort(folder, 15, pty.slavePath());
+    mapPort(folder, 1, pty.slavePath());
+    struct Case {
+        int port, plus12;
+        int portAfter;
+    };
+    const Case cases[] = {{3, 1, 3}, {13, 0, 1}};  // 13 is taken as port 1
+    for (const Case& c : cases) {
+        ScriptedMessages messages;
+        model::CommSettings settings = settingsWith();
+        settings.port = c.port;
+        settings.portPlus12 = c.plus12;
+        SerialPort port;
+        ASSERT_TRUE(port.openPort(settings, folder.path(), messages)) << c.port;
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(settings.port, c.portAfter);
+        const std::string frame =
+            "\x02"
+            "011R01100\x03"
+            "DB\r";
+        EXPECT_TRUE(port.sendFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), 14));
+        EXPECT_EQ(pty.take(14), frame);
+    }
+}
+
+TEST(SerialPortOpen, AnythingButATerminalIsRefused) {
+    TempFolder folder;
+    folder.write("plain", "not a port");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    const std::string paths[] = {folder / "plain", folder / "fifo", folder / "absent", "/dev/null",
+                                 folder.path()};
+    for (const std::string& path : paths) {
+        ScriptedMessages messages;
+        SerialPort port;
+        EXPECT_FALSE(port.openDevice(path, settingsWith(), messages)) << path;
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(messages.shown, std::vector<std::string>{portUnusable}) << path;
+    }
+    // A mapping link to something that is not a terminal is refused the same way.
+    mapPort(folder, 2, folder / "plain");
+    ScriptedMessages messages;
+    model::CommSettings settings = settingsWith();
+    settings.port = 2;
+    SerialPort port;
+    EXPECT_FALSE(port.openPort(settings, folder.path(), messages));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{portUnusable});
+}
+
+TEST(SerialPortOpen, ASecondOpenIsRefusedWhileTheFirstHoldsThePort) {
+    Pty pty;
+    ScriptedMessages messages;
+    SerialPort first, second;
+    ASSERT_TRUE(first.openDevice(pty.slavePath(), settingsWith(), messages));
+    EXPECT_FALSE(second.openDevice(pty.slavePath(), settingsWith(), messages));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{portUnusable});
+    EXPECT_TRUE(first.isOpen());
+    EXPECT_TRUE(exclusiveFlag(pty.slavePath()));
+
+    // The exclusive flag would outlive the close while the device stays open elsewhere.
+    EXPECT_TRUE(first.closePort());
+    EXPECT_FALSE(exclusiveFlag(pty.slavePath()));
+    EXPECT_TRUE(second.openDevice(pty.slavePath(), settingsWith(), messages));
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST(SerialPortOpen, AnUnsupportedSpeedFailsTheSetupAndReleasesThePort) {
+    Pty pty;
+    ScriptedMessages messages;
+    model::CommSettings settings = settingsWith();
+    settings.baudRate = 4800;
+    SerialPort port;
+    EXPECT_FALSE(port.openDevice(pty.slavePath(), settings, messages));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"SYS ERR: Port setup failed"});
+    EXPECT_FALSE(exclusiveFlag(pty.slavePath()));
+    EXPECT_TRUE(port.openDevice(pty.slavePath(), settingsWith(), messages));
+}
+
+TEST(SerialPortOpen, ClosingIsSafeWhenNotOpen) {
+    SerialPort port;
+    EXPECT_FALSE(port.closePort());
+    EXPECT_FALSE(port.isOpen());
+    std::uint8_t buffer[100] = {};
+    EXPECT_FALSE(port.sendFrame(buffer, 14));
+    EXPECT_EQ(port.receiveReply(buffer, 90), 0u);
+}
+
+struct SerialPortExchange : ::testing::Test {
+    Pty pty;
+    ScriptedMessages messages;
+    SerialPort port;
+    std::uint8_t buffer[100] = {};
+
+    void SetUp() override {
+        ASSERT_TRUE(port.openDevice(pty.slavePath(), settingsWith(50), messages));
+    }
+};
+
+TEST_F(SerialPortExchange, NothingAnsweringTakesTheWholeTimeout) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.receiveReply(buffer, 90), 0u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+TEST_F(SerialPortExchange, AReplyIsReceivedAsSentAndNeverPastTheMaximum) {
+    const std::string reply =
+        "\x02"
+        "011R00,0028\x03"
+        "5F\r\n";
+    pty.send(reply);
+    EXPECT_EQ(port.receiveReply(buffer, 90), reply.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), reply.size()), reply);
+
+    pty.send(reply);
+    EXPECT_EQ(port.receiveReply(buffer, 5), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), reply.substr(0, 5));
+    EXPECT_EQ(port.receiveReply(buffer, 90), reply.size() - 5);  // the rest stays for later
+    EXPECT_EQ(buffer[0], reply[5]);
+}
+
+// An unplugged device: every receive comes back empty, and the port can still be closed.
+TEST_F(SerialPortExchange, AHungUpLineGivesEmptyReplies) {
+    pty.closeMaster();
+    EXPECT_EQ(port.receiveReply(buffer, 90), 0u);
+    EXPECT_EQ(port.receiveReply(buffer, 90), 0u);
+    EXPECT_TRUE(port.closePort());
+    EXPECT_FALSE(port.isOpen());
+}
+
+}  // namespace
+}  // namespace kav::link
