@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/kavctl.h"
+#include "model/catalogue.h"
+#include "model/parameter_file.h"
+#include "model/settings_file.h"
+#include "support/sim_fixture.h"
+
+namespace kav::cli {
+namespace {
+
+using model::DeviceModel;
+
+struct CtlRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+CtlRun kavctl(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = runKavctl(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeSettings(const std::string& folder, const model::CommSettings& s, DeviceModel m) {
+    const auto bytes = model::encodeSettings(s, m);
+    std::ofstream(folder + "/KavTool.ini", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+
+model::CommSettings fastSettings(int address) {
+    model::CommSettings s;
+    s.timeoutMs = 50;
+    s.deviceAddress = address;
+    return s;
+}
+
+TEST(Kavctl, ReadUsesTheSharedSettingsAndSavesTheSetAsAFileOfTheIdentifiedModel) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1, 1, 7);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    sim.regulator().setRegister(0x012E, 55);
+    writeSettings(sim.sharedFolder(), fastSettings(7), DeviceModel::KAV40);
+    const std::string iniBefore = readFile(sim.sharedFolder() + "/KavTool.ini");
+    const std::string kav = sim.sharedFolder() + "/set.kav";
+
+    const CtlRun run = kavctl({"--shared-folder", sim.sharedFolder(), "read", "-o", kav});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "ﾊﾟﾗﾒｰﾀ読出し中.......\n"
+              "KAV30 ﾊﾟﾗﾒｰﾀ読出し中.......\n"
+              "--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---\n");
+    EXPECT_EQ(run.err, "");
+    model::ParameterValues saved;
+    const model::ParameterFileRead file = model::readParameterFile(kav, saved);
+    ASSERT_EQ(file.outcome, model::ParameterFileOutcome::success);
+    EXPECT_EQ(file.model, DeviceModel::KAV30);
+    EXPECT_EQ(saved.currentLimiter, 55);
+    EXPECT_EQ(saved.currentDetectOption, 1);
+    const std::string log = readFile(sim.sharedFolder() + "/comlog.txt");
+    EXPECT_NE(log.find(" < Parameter Read > COM1 9600bps\r\n\r\n001. PC->KAV: "),
+              std::string::npos);
+    EXPECT_EQ(readFile(sim.sharedFolder() + "/KavTool.ini"), iniBefore);
+}
+
+TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothing) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    sim.regulator().setFault(0x012C, sim::Fault::noReply);
+    const std::string kav = sim.sharedFolder() + "/set.kav";
+    const std::string log = sim.sharedFolder() + "/elsewhere.txt";
+
+    const CtlRun run = kavctl({"--shared-folder", sim.sharedFolder(), "--timeout=50", "--comlog",
+                               log, "read", "-o", kav});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---"), std::string::npos);  // as the tool says
+    EXPECT_NE(run.err.find("1 of 13 rows"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(kav));
+    EXPECT_NE(readFile(log).find("< Parameter Read >"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
+}
+
+TEST(Kavctl, WriteRefusedForOptionsWritesNoRegister) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV40, 9, 1, 1);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    writeSettings(sim.sharedFolder(), fastSettings(42), DeviceModel::KAV30);  // wrong address
+    model::ParameterValues set;
+    model::resetToDefaults(set, DeviceModel::KAV40);
+    set.optionFlags = 8;
+    set.startupLimiter = 777;
+    const std::string kav = sim.sharedFolder() + "/set.kav";
+    ASSERT_TRUE(model::writeParameterFile(kav, set, DeviceModel::KAV40));
+    const auto limiterBefore = sim.regulator().registerValue(0x0133);
+
+    const CtlRun run =
+        kavctl({"--shared-folder", sim.sharedFolder(), "--address", "1", "write", kav});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out,
+              "ﾊﾟﾗﾒｰﾀ書込み中.......\n"
+              "KAV40 ﾊﾟﾗﾒｰﾀ書込み中.....\n"
+              "＜ オプション情報が異なります ＞           \n"
+              "\n  接続機器のオプション情報\n"
+              "\n    アナログ入力\t：  ON"
+              "\n    警報出力２\t： OFF"
+              "\n    デジタル制御出力\t： OFF"
+              "\n    アナログ出力\t：  ON"
+              "\n\n画面の設定を確認してください\n"
+              "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗\n");
+    EXPECT_EQ(sim.regulator().registerValue(0x0133), limiterBefore);
+    const std::string log = readFile(sim.sharedFolder() + "/comlog.txt");
+    EXPECT_NE(log.find("< Parameter Write >"), std::string::npos);
+    EXPECT_EQ(log.find("PC->KAV: (STX)011W"), std::string::npos);
+}
+
+TEST(Kavctl, PortThatCannotBeOpenedGivesThreeAndNoLog) {
+    kav::testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() + "/ports");
+    std::filesystem::create_symlink(folder.path() + "/gone", folder.path() + "/ports/com24");
+
+    const CtlRun run = kavctl({"--shared-folder", folder.path(), "--port", "24", "read"});
+
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, "ポートが利用できません\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/comlog.txt"));
+}
+
+TEST(Kavctl, WriteOfABadFileStopsBeforeThePort) {
+    kav::testing::TempFolder folder;
+    const std::string shortFile = folder.path() + "/short.kav";
+    std::ofstream(shortFile, std::ios::binary) << std::string(119, '\0');
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {{folder.path() + "/missing.kav", "ﾌｧｲﾙを開けません\n"},
+                 {shortFile, "ﾌｧｲﾙﾃﾞｰﾀが不正です\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        // COM1 would fall back to /dev/ttyS0: the device given instead does not exist either
+        const CtlRun run = kavctl({"--shared-folder", folder.path(), "--device",
+                                   folder.path() + "/none", "write", c.file});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, c.message);
+    }
+}
+
+TEST(Kavctl, BadCommandLinesGiveOneLineAndTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"read", "extra"},
+        {"write"},
+        {"write", "a.kav", "-o", "b.kav"},
+        {"--baud", "1200", "read"},
+        {"--parity", "mark", "read"},
+        {"--stop-bits", "3", "read"},
+        {"--timeout", "75", "read"},
+        {"--port", "0", "read"},
+        {"--port", "25", "read"},
+        {"--port", "1x", "read"},
+        {"--address", "100", "read"},
+        {"--address=", "read"},
+        {"--device", "", "read"},
+        {"read", "--port"},
+        {"read", "-o"},
+        {"--verbose", "read"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const CtlRun run = kavctl(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("kavctl: ", 0), 0u);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    }
+}
+
+TEST(Kavctl, HelpDocumentsEveryOptionAndExitCode) {
+    const CtlRun run = kavctl({"read", "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* word : {"read", "write", "-o FILE.kav", "--shared-folder", "--port",
+                             "--device", "--baud", "--parity", "--stop-bits", "--timeout",
+                             "--address", "--comlog", "/var/lib/kavtool", "Exit status"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(Kavctl, ExecutableReportsBadFlagsByItsExitStatus) {
+    const int status = std::system(KAVCTL_PATH " --baud fast read 2>/dev/null");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace
+}  // namespace kav::cli
