@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds and starts the tool. When no device is mapped at COM1, a simulated KAV40 is started
-# there for the session. ./run.sh --no-sim skips the simulator.
+# there for the session and its link removed when the tool exits. ./run.sh --no-sim skips it.
 set -euo pipefail
 cd "$(dirname "$0")"
 use_sim=1
-[ "${1:-}" = "--no-sim" ] && use_sim=0
+case "${1:-}" in
+    "") ;;
+    --no-sim) use_sim=0 ;;
+    *) echo "usage: $0 [--no-sim]" >&2; exit 2 ;;
+esac
 
 scripts/install-deps.sh
 scripts/setup-shared-folder.sh
@@ -13,14 +17,28 @@ scripts/build.sh build/release
 shared=/var/lib/kavtool
 link="$shared/ports/com1"
 sim_pid=""
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null; true; }
+cleanup() {
+    [ -n "$sim_pid" ] || return 0
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+    # The simulator removes its own link; a link to a pty left behind is ours all the same.
+    if [ -L "$link" ] && [[ "$(readlink "$link")" == /dev/pts/* ]]; then rm -f "$link"; fi
+}
 trap cleanup EXIT
 
-if [ $use_sim -eq 1 ] && [ ! -e "$link" ]; then
-    build/release/src/sim/kavsim --model KAV40 --options 15 --link "$link" &
-    sim_pid=$!
-    for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
-    echo "A simulated KAV40 answers on COM1 ($link) until the tool exits."
+if [ $use_sim -eq 1 ]; then
+    if [ -L "$link" ] && [ ! -e "$link" ]; then
+        echo "COM1 ($link) points to $(readlink "$link"), which is missing: no simulator started."
+    elif [ ! -e "$link" ]; then
+        build/release/src/sim/kavsim --model KAV40 --options 15 --link "$link" >/dev/null &
+        sim_pid=$!
+        for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+        if [ -e "$link" ]; then
+            echo "A simulated KAV40 answers on COM1 ($link) until the tool exits."
+        else
+            echo "The simulator did not come up on $link; starting the tool without it." >&2
+        fi
+    fi
 fi
 
 build/release/src/gui/kavtool

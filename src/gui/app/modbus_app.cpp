@@ -2,11 +2,14 @@
 
 #include "gui/app/kav_tool_dlg.h"
 #include "gui/app/qt_user_messages.h"
+#include "gui/forms/dialog_font.h"
 #include "tool_state.h"
 
 namespace kav::gui {
 
-CModbusApp::CModbusApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CModbusApp::CModbusApp(int& argc, char** argv) : QApplication(argc, argv) {
+    registerDialogFont();
+}
 
 int CModbusApp::run(const std::string& sharedFolder) {
     QtUserMessages messages;
