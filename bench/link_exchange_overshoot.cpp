@@ -74,8 +74,8 @@ int main() {
         }
         port.closePort();
         std::sort(overshoot.begin(), overshoot.end());
-        const double median = (overshoot[exchangesPerTimeout / 2 - 1] +
-                               overshoot[exchangesPerTimeout / 2]) / 2.0;
+        const double median =
+            (overshoot[exchangesPerTimeout / 2 - 1] + overshoot[exchangesPerTimeout / 2]) / 2.0;
         std::printf("%10d  %19.3f  %16.3f", timeoutMs, median, overshoot.back());
         if (failures > 0) std::printf("  (%d exchanges without a good reply)", failures);
         std::printf("\n");

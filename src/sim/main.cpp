@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kavsim: %s\n", server.error().c_str());
         return 1;
     }
-    std::printf("kavsim: %s ready on %s\n", std::string(kav::model::modelName(options.model)).c_str(),
+    std::printf("kavsim: %s ready on %s\n",
+                std::string(kav::model::modelName(options.model)).c_str(),
                 options.linkPath.c_str());
     std::fflush(stdout);
 

@@ -15,7 +15,7 @@ constexpr std::uint8_t etx = 0x03;
 constexpr std::uint8_t cr = 0x0D;
 
 // A reply no regulator would send: bytes above 0x7A, a NUL, and no '0' at offset 6.
-constexpr std::uint8_t garbageBytes[] = {0x02, 0x7B, 0x85, '1', 'R', 0x00,
+constexpr std::uint8_t garbageBytes[] = {0x02, 0x7B, 0x85, '1',  'R', 0x00,
                                          'G',  0xFF, 0x7B, 0x85, 0x0D};
 constexpr std::size_t shortReplyLength = 6;
 
@@ -39,9 +39,12 @@ long parseHex(std::span<const std::uint8_t> text) {
 
 int modelBit(model::DeviceModel m) {
     switch (m) {
-        case model::DeviceModel::KAV40: return 1;
-        case model::DeviceModel::KAV30: return 2;
-        default: return 4;
+        case model::DeviceModel::KAV40:
+            return 1;
+        case model::DeviceModel::KAV30:
+            return 2;
+        default:
+            return 4;
     }
 }
 
@@ -61,8 +64,12 @@ Regulator::Regulator(model::DeviceModel model, std::uint16_t options, int addres
 
 void Regulator::addRegisters(std::uint16_t options) {
     const bool kav40 = model_ == model::DeviceModel::KAV40;
-    auto fixed = [this](std::uint16_t r, std::uint16_t v) { registers_[r] = {v, Access::readOnly}; };
-    auto setting = [this](std::uint16_t r, std::uint16_t v) { registers_[r] = {v, Access::writable}; };
+    auto fixed = [this](std::uint16_t r, std::uint16_t v) {
+        registers_[r] = {v, Access::readOnly};
+    };
+    auto setting = [this](std::uint16_t r, std::uint16_t v) {
+        registers_[r] = {v, Access::writable};
+    };
 
     if (kav40) {
         fixed(0x0110, 40);
@@ -70,11 +77,11 @@ void Regulator::addRegisters(std::uint16_t options) {
         fixed(0x0117, (options & 2) ? 1 : 0);
         fixed(0x0118, (options & 4) ? 1 : 0);
         fixed(0x0119, (options & 8) ? 6 : 0);
-        setting(0x0112, 0);   // control mode V-FB
-        setting(0x0113, 4);   // current input
-        setting(0x0114, 90);  // low-current display selector
-        setting(0x0115, 20);  // current scale
-        setting(0x013C, 100); // voltage scale
+        setting(0x0112, 0);    // control mode V-FB
+        setting(0x0113, 4);    // current input
+        setting(0x0114, 90);   // low-current display selector
+        setting(0x0115, 20);   // current scale
+        setting(0x013C, 100);  // voltage scale
     } else {
         fixed(0x0119, model_ == model::DeviceModel::KAV30 ? 0x3330 : 0x3045);
     }
@@ -86,7 +93,8 @@ void Regulator::addRegisters(std::uint16_t options) {
     for (const model::MonitorEntry& row : model::monitorTable) {
         if (row.isTerminator()) break;
         if (!model::monitorRowApplies(row, modelBit(model_), options)) continue;
-        const auto r = static_cast<std::uint16_t>(std::stoul(std::string(row.registerText), nullptr, 16));
+        const auto r =
+            static_cast<std::uint16_t>(std::stoul(std::string(row.registerText), nullptr, 16));
         // The smaller models measure the load current only with the detection option.
         if (!kav40 && r == 0x0102 && !currentDetection) continue;
         registers_[r] = {0, Access::live};
@@ -185,13 +193,18 @@ Reply Regulator::withFault(char sub, char command, std::uint16_t registerNumber,
     Reply reply{std::move(normal), delay != delays_.end() ? delay->second : 0};
     const auto fault = faults_.find(registerNumber);
     switch (fault != faults_.end() ? fault->second : Fault::none) {
-        case Fault::none: break;
-        case Fault::noReply: reply.bytes.clear(); break;
+        case Fault::none:
+            break;
+        case Fault::noReply:
+            reply.bytes.clear();
+            break;
         case Fault::errorReply:
             reply.bytes = frame(sub, command, codeInjected,
                                 command == 'R' ? std::optional<std::uint16_t>(0) : std::nullopt);
             break;
-        case Fault::shortReply: reply.bytes.resize(shortReplyLength); break;
+        case Fault::shortReply:
+            reply.bytes.resize(shortReplyLength);
+            break;
         case Fault::garbage:
             reply.bytes.assign(std::begin(garbageBytes), std::end(garbageBytes));
             break;
@@ -202,8 +215,8 @@ Reply Regulator::withFault(char sub, char command, std::uint16_t registerNumber,
 std::vector<std::uint8_t> Regulator::frame(char sub, char command, const char* code,
                                            std::optional<std::uint16_t> value) const {
     char text[32];
-    int len = std::snprintf(text, sizeof text, "\x02%02X%c%c%s", address_ & 0xFF, sub, command,
-                            code);
+    int len =
+        std::snprintf(text, sizeof text, "\x02%02X%c%c%s", address_ & 0xFF, sub, command, code);
     if (value) len += std::snprintf(text + len, sizeof text - len, ",%04X", *value);
     std::vector<std::uint8_t> out(text, text + len);
     out.push_back(etx);

@@ -71,10 +71,14 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) return fail(name + " needs a value");
         const std::string_view value = args[++i];
         if (name == "--model") {
-            if (value == "KAV40") o.model = model::DeviceModel::KAV40;
-            else if (value == "KAV30") o.model = model::DeviceModel::KAV30;
-            else if (value == "KAV30E") o.model = model::DeviceModel::KAV30E;
-            else return fail("unknown model '" + std::string(value) + "'");
+            if (value == "KAV40")
+                o.model = model::DeviceModel::KAV40;
+            else if (value == "KAV30")
+                o.model = model::DeviceModel::KAV30;
+            else if (value == "KAV30E")
+                o.model = model::DeviceModel::KAV30E;
+            else
+                return fail("unknown model '" + std::string(value) + "'");
             haveModel = true;
         } else if (name == "--options") {
             const auto v = parseNumber(value, 0, 0xFFFF);

@@ -48,12 +48,21 @@ std::optional<int> readValue(Regulator& r, const std::string& reg) {
 
 TEST(SimRegulator, ReplyFramesByteForByte) {
     Regulator kav40(DeviceModel::KAV40, 0);
-    EXPECT_EQ(text(kav40.handle(readRequest("0110")).bytes), "\x02" "011R00,0028\x03" "3F\r");
-    EXPECT_EQ(text(kav40.handle(writeRequest("012A", "FFFE")).bytes), "\x02" "011W00\x03" "4E\r");
+    EXPECT_EQ(text(kav40.handle(readRequest("0110")).bytes),
+              "\x02"
+              "011R00,0028\x03"
+              "3F\r");
+    EXPECT_EQ(text(kav40.handle(writeRequest("012A", "FFFE")).bytes),
+              "\x02"
+              "011W00\x03"
+              "4E\r");
 
     Regulator at99(DeviceModel::KAV40, 0, 99);
     at99.setRegister(0x012A, -2);
-    EXPECT_EQ(text(at99.handle(readRequest("012A", 99)).bytes), "\x02" "631R00,FFFE\x03" "94\r");
+    EXPECT_EQ(text(at99.handle(readRequest("012A", 99)).bytes),
+              "\x02"
+              "631R00,FFFE\x03"
+              "94\r");
 }
 
 struct IdentityCase {
@@ -218,7 +227,9 @@ TEST(SimRegulator, MonitoredRegistersFollowTheModelAndOptions) {
         {DeviceModel::KAV40, 0, {0x100, 0x101, 0x102, 0x103, 0x104, 0x108, 0x109}, {0x10A, 0x10B}},
         {DeviceModel::KAV40, 9, {0x10A, 0x10B}, {}},
         {DeviceModel::KAV40, 1, {0x10A}, {0x10B}},
-        {DeviceModel::KAV30, 0, {0x100, 0x104, 0x105, 0x106, 0x107, 0x108},
+        {DeviceModel::KAV30,
+         0,
+         {0x100, 0x104, 0x105, 0x106, 0x107, 0x108},
          {0x101, 0x102, 0x103, 0x109, 0x10A, 0x10B}},
         {DeviceModel::KAV30, 1, {0x102}, {0x109}},
         {DeviceModel::KAV30E, 1, {0x102, 0x109}, {0x101, 0x103, 0x10A}},
@@ -237,10 +248,9 @@ TEST(SimRegulator, MonitoredValuesMoveWithinPlausibleRanges) {
         std::uint16_t reg;
         int low, high;
     };
-    const Range ranges[] = {{0x100, 0, 200},  {0x101, 0, 200},  {0x102, 0, 300},
-                            {0x103, 0, 60},   {0x104, 0, 1000}, {0x105, 490, 510},
-                            {0x108, 0, 15},   {0x109, 0, 7},    {0x10A, 0, 1000},
-                            {0x10B, 0, 1000}};
+    const Range ranges[] = {{0x100, 0, 200},  {0x101, 0, 200},   {0x102, 0, 300}, {0x103, 0, 60},
+                            {0x104, 0, 1000}, {0x105, 490, 510}, {0x108, 0, 15},  {0x109, 0, 7},
+                            {0x10A, 0, 1000}, {0x10B, 0, 1000}};
     for (const Range& range : ranges) {
         std::vector<int> seen;
         for (now = 0; now < 60; now += 0.5) seen.push_back(*r.registerValue(range.reg));
@@ -270,7 +280,7 @@ TEST(SimRegulator, SetRegisterAddsWhatTheModelLacks) {
 TEST(SimFrameAssembler, CutsRequestsOutOfTheStream) {
     const Bytes a = readRequest("0110");
     const Bytes b = writeRequest("0120", "0001");
-    Bytes stream{'x', 0x0D};  // noise before the first frame
+    Bytes stream{'x', 0x0D};                                // noise before the first frame
     stream.insert(stream.end(), a.begin(), a.begin() + 5);  // abandoned by the next STX
     stream.insert(stream.end(), a.begin(), a.end());
     stream.insert(stream.end(), b.begin(), b.end());
@@ -304,10 +314,10 @@ TEST(SimFrameAssembler, DropsRunawayFrames) {
 }
 
 TEST(SimOptions, ParsesAFullCommandLine) {
-    const ParsedOptions p = parseArguments({"--model", "KAV30E", "--options", "1", "--address",
-                                            "99", "--link", "/tmp/x", "--set", "012e=-2",
-                                            "--set", "0119=65535", "--fault", "0120=garbage",
-                                            "--fault", "0102=noreply", "--delay", "0110=300"});
+    const ParsedOptions p =
+        parseArguments({"--model", "KAV30E", "--options", "1", "--address", "99", "--link",
+                        "/tmp/x", "--set", "012e=-2", "--set", "0119=65535", "--fault",
+                        "0120=garbage", "--fault", "0102=noreply", "--delay", "0110=300"});
     ASSERT_EQ(p.error, "");
     const SimOptions& o = p.options;
     EXPECT_EQ(o.model, DeviceModel::KAV30E);
@@ -359,9 +369,7 @@ TEST(SimOptions, RejectsBadArguments) {
     }
 }
 
-TEST(SimLiveValues, UnmonitoredRegistersAreZero) {
-    EXPECT_EQ(liveValue(0x0120, 12.0, 0), 0);
-}
+TEST(SimLiveValues, UnmonitoredRegistersAreZero) { EXPECT_EQ(liveValue(0x0120, 12.0, 0), 0); }
 
 }  // namespace
 }  // namespace kav::sim

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "link/comm_log.h"
 #include "link/frame_codec.h"
@@ -123,8 +123,8 @@ TEST_P(LinkPtyIdentity, IdentifiesTheModelAndItsOptions) {
     const Identification id = identifyModel(b.session);
     EXPECT_EQ(id.result, c.identified);
     EXPECT_EQ(id.nextLineNumber, c.nextLineNumber);
-    const std::uint16_t word = c.model == DeviceModel::KAV40 ? queryOptions(b.session)
-                                                             : probeCurrentDetection(b.session);
+    const std::uint16_t word =
+        c.model == DeviceModel::KAV40 ? queryOptions(b.session) : probeCurrentDetection(b.session);
     EXPECT_EQ(word, c.optionWord);
 }
 
@@ -167,14 +167,12 @@ TEST(LinkPty, InjectedFaultsGiveTheirOutcomeAndLogLines) {
         {"noreply", Fault::noReply, 0, TransactionOutcome::noReply, "002. KAV->PC: "},
         {"error", Fault::errorReply, 0, TransactionOutcome::errorReply,
          "002. KAV->PC: (STX)011R09,0000(ETX)3E(CR)"},
-        {"short", Fault::shortReply, 0, TransactionOutcome::errorReply,
-         "002. KAV->PC: (STX)011R0"},
+        {"short", Fault::shortReply, 0, TransactionOutcome::errorReply, "002. KAV->PC: (STX)011R0"},
         {"garbage", Fault::garbage, 0, TransactionOutcome::errorReply,
          "002. KAV->PC: (STX)(?)(?)1R(?)G(?)(?)(?)(CR)"},
         {"delay within the timeout", Fault::none, 20, TransactionOutcome::normalReply,
          "002. KAV->PC: (STX)011R00,0007(ETX)3C(CR)"},
-        {"delay past the timeout", Fault::none, 250, TransactionOutcome::noReply,
-         "002. KAV->PC: "},
+        {"delay past the timeout", Fault::none, 250, TransactionOutcome::noReply, "002. KAV->PC: "},
     };
     for (const FaultCase& c : cases) {
         Bench b(DeviceModel::KAV40, 0, 100);
@@ -188,8 +186,8 @@ TEST(LinkPty, InjectedFaultsGiveTheirOutcomeAndLogLines) {
         if (c.outcome == TransactionOutcome::normalReply) {
             EXPECT_EQ(r.value, 7) << c.name;
         }
-        const std::vector<std::string> expected = {
-            "001. PC->KAV: (STX)011R01200(ETX)DC(CR)", c.replyLine, ""};
+        const std::vector<std::string> expected = {"001. PC->KAV: (STX)011R01200(ETX)DC(CR)",
+                                                   c.replyLine, ""};
         EXPECT_EQ(logLines(b.log), expected) << c.name;
 
         if (c.delayMs == 0) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -8,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/sim_fixture.h"
 
@@ -22,7 +21,10 @@ using testing::SubprocessSim;
 using testing::TempFolder;
 
 std::string readRequest(const std::string& reg) {
-    std::string f = "\x02" "011R" + reg + "0\x03";
+    std::string f =
+        "\x02"
+        "011R" +
+        reg + "0\x03";
     unsigned sum = 0;
     for (char c : f) sum += static_cast<unsigned char>(c);
     char check[3];
@@ -61,7 +63,11 @@ TEST(SimPty, LineIsRawAndAnswersAcrossManyReopens) {
         EXPECT_EQ(tio.c_iflag & (ICRNL | IXON), 0u);
         const std::string reply = lineExchange(fd, readRequest("0110"));
         ::close(fd);
-        ASSERT_EQ(reply, "\x02" "011R00,0028\x03" "3F\r") << i;
+        ASSERT_EQ(reply,
+                  "\x02"
+                  "011R00,0028\x03"
+                  "3F\r")
+            << i;
     }
 }
 
@@ -115,7 +121,9 @@ TEST(SimPty, ExecutableAnnouncesServesAndCleansUp) {
     ASSERT_EQ(sim.readyLine(), "kavsim: KAV30E ready on " + link);
     const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(lineExchange(fd, readRequest("0119")).substr(0, 12), "\x02" "011R00,3045");
+    EXPECT_EQ(lineExchange(fd, readRequest("0119")).substr(0, 12),
+              "\x02"
+              "011R00,3045");
     ::close(fd);
     EXPECT_EQ(sim.stop(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));

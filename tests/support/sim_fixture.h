@@ -84,7 +84,8 @@ public:
         std::vector<char*> argv;
         for (auto& a : argvStore) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        if (::posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ) !=
+            0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
