@@ -44,6 +44,8 @@ public:
     QCheckBox* checkBox(int id) const;
     QGroupBox* groupBox(int id) const;
     QLabel* label(int id) const;
+    // Every control id of the form.
+    QList<int> controlIds() const { return controls_.keys(); }
     // The exclusive group a radio belongs to.
     QButtonGroup* radioGroup(int radioId) const;
 
