@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "model/catalogue.h"
 #include "sim/live_values.h"
