@@ -74,10 +74,11 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, bool wr
     const int rowsWithTerminator = static_cast<int>(kav::model::catalogueFor(model).size());
     const int exchanges = sentFrames(log.text());
     const double floorMs = rowsWithTerminator * rowWaitMs + exchanges * settings.timeoutMs;
-    std::printf("%s: %d rows, %d exchanges, measured %.0f ms, floor %.0f ms "
-                "(%d x %d ms + %d x %d ms), ratio %.3f (goal <= 1.05)\n",
-                what, count, exchanges, measuredMs, floorMs, rowsWithTerminator, rowWaitMs,
-                exchanges, settings.timeoutMs, measuredMs / floorMs);
+    std::printf(
+        "%s: %d rows, %d exchanges, measured %.0f ms, floor %.0f ms "
+        "(%d x %d ms + %d x %d ms), ratio %.3f (goal <= 1.05)\n",
+        what, count, exchanges, measuredMs, floorMs, rowsWithTerminator, rowWaitMs, exchanges,
+        settings.timeoutMs, measuredMs / floorMs);
     return true;
 }
 

@@ -102,20 +102,28 @@ const std::map<std::string, Flag>& valueFlags() {
           },
           "a folder"}},
         {"--port",
-         {into(&CtlOptions::comNumber, [](const std::string& v) { return parseIntRange(v, 1, 24); }),
+         {into(&CtlOptions::comNumber,
+               [](const std::string& v) { return parseIntRange(v, 1, 24); }),
           "1..24"}},
         {"--device", {intoText(&CtlOptions::devicePath), "a device path"}},
         {"--baud",
          {into(&CtlOptions::baudRate,
-               [](const std::string& v) { return parseIntIn(v, {9600, 19200}); }),
+               [](const std::string& v) {
+                   return parseIntIn(v, {9600, 19200});
+               }),
           "9600 or 19200"}},
         {"--parity", {into(&CtlOptions::parity, parseParity), "even, none or odd"}},
         {"--stop-bits",
-         {into(&CtlOptions::stopBits, [](const std::string& v) { return parseIntIn(v, {1, 2}); }),
+         {into(&CtlOptions::stopBits,
+               [](const std::string& v) {
+                   return parseIntIn(v, {1, 2});
+               }),
           "1 or 2"}},
         {"--timeout",
          {into(&CtlOptions::timeoutMs,
-               [](const std::string& v) { return parseIntIn(v, {50, 100, 200}); }),
+               [](const std::string& v) {
+                   return parseIntIn(v, {50, 100, 200});
+               }),
           "50, 100 or 200"}},
         {"--address",
          {into(&CtlOptions::deviceAddress,
@@ -160,7 +168,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 output = value;
                 if (value.empty()) parsed.error = arg + " needs a file name";
             } else if (!flag->second.set(o, value)) {
-                parsed.error = arg + " must be " + flag->second.expected + ", not \"" + value + "\"";
+                parsed.error =
+                    arg + " must be " + flag->second.expected + ", not \"" + value + "\"";
             }
             if (!parsed.error.empty()) return parsed;
             continue;
@@ -180,9 +189,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (output) o.parameterFile = *output;
     } else if (words[0] == "write") {
         o.command = Command::write;
-        if (output) parsed.error = "-o belongs to read";
-        else if (words.size() != 2) parsed.error = "write needs exactly one FILE.kav";
-        else o.parameterFile = words[1];
+        if (output)
+            parsed.error = "-o belongs to read";
+        else if (words.size() != 2)
+            parsed.error = "write needs exactly one FILE.kav";
+        else
+            o.parameterFile = words[1];
     } else {
         parsed.error = "unknown command " + words[0] + " (read or write)";
     }

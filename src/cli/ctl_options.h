@@ -11,8 +11,8 @@ enum class Command { none, read, write, help };
 // What the command line asked for. Link settings left unset keep the value from KavTool.ini.
 struct CtlOptions {
     Command command = Command::none;
-    std::string sharedFolder;  // empty: the default shared folder
-    std::string parameterFile;  // write: the file to send; read: -o, may be empty
+    std::string sharedFolder;      // empty: the default shared folder
+    std::string parameterFile;     // write: the file to send; read: -o, may be empty
     std::optional<int> comNumber;  // 1..24
     std::optional<std::string> devicePath;
     std::optional<int> baudRate;

@@ -36,14 +36,14 @@ struct Run {
 // KavTool.ini as the tool would load it, but never created here: a missing or unusable file
 // gives the defaults.
 void loadSettingsFromFolder(Run& run) {
-    const model::FolderRead file = model::readFileInFolder(
-        run.sharedFolder, model::settingsFileName, settingsReadLimit);
+    const model::FolderRead file =
+        model::readFileInFolder(run.sharedFolder, model::settingsFileName, settingsReadLimit);
     if (file.status == model::FolderReadStatus::ok) {
         model::decodeSettings(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
                               file.bytes.size(), run.state.settings, run.state.currentModel);
     } else if (file.status == model::FolderReadStatus::unusable) {
-        run.err << "kavctl: cannot read " << run.sharedFolder << "/"
-                << model::settingsFileName << ", using the default settings\n";
+        run.err << "kavctl: cannot read " << run.sharedFolder << "/" << model::settingsFileName
+                << ", using the default settings\n";
     }
     run.state.currentModel = model::layoutModel(run.state.currentModel);
 }
@@ -76,12 +76,12 @@ void writeCommLog(Run& run, link::TransferKind kind) {
     localtime_r(&now, &local);
     bool written = false;
     if (run.options.commLogPath) {
-        const std::string content = link::commLogHeader(local, kind, run.state.settings) +
-                                    "\r\n\r\n" + log.text();
+        const std::string content =
+            link::commLogHeader(local, kind, run.state.settings) + "\r\n\r\n" + log.text();
         written = model::writeFileAtomically(*run.options.commLogPath, content);
     } else {
-        written = link::writeCommLogFile(log, run.sharedFolder, local, kind,
-                                         run.state.settings) != link::LogFileResult::failed;
+        written = link::writeCommLogFile(log, run.sharedFolder, local, kind, run.state.settings) !=
+                  link::LogFileResult::failed;
     }
     if (!written) run.console.showMessage(logFileFailedText);
 }
@@ -89,10 +89,10 @@ void writeCommLog(Run& run, link::TransferKind kind) {
 // Runs one sequence on the open port and closes it, as the tool's commands do.
 int transferOnce(Run& run, link::TransferKind kind, transfer::TransferTally& tally) {
     transfer::TransferContext ctx = transfer::contextFor(run.state);
-    const int count = kind == link::TransferKind::read
-                          ? transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally)
-                          : transfer::writeAllParameters(ctx, run.console, transfer::sleepFor,
-                                                         &tally);
+    const int count =
+        kind == link::TransferKind::read
+            ? transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally)
+            : transfer::writeAllParameters(ctx, run.console, transfer::sleepFor, &tally);
     run.state.port.closePort();
     writeCommLog(run, kind);
     return count;
@@ -138,7 +138,8 @@ int runWrite(Run& run) {
         case model::ParameterFileOutcome::invalidData:
             run.console.showMessage(invalidFileDataText);
             return exitUsage;
-        case model::ParameterFileOutcome::success: break;
+        case model::ParameterFileOutcome::success:
+            break;
     }
     run.state.currentModel = model::layoutModel(file.model);
     run.state.commLog.clear();
@@ -165,7 +166,9 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return exitSuccess;
     }
 
-    Run run{options, out, err,
+    Run run{options,
+            out,
+            err,
             options.sharedFolder.empty() ? std::string(model::defaultSharedFolder)
                                          : options.sharedFolder,
             {}};

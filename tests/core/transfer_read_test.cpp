@@ -13,9 +13,9 @@ const std::vector<std::string> kav40AllRows = {
     "R012A", "R012B", "R011F", "R012C", "R012D", "R012E", "R012F", "R0130", "R0131",
     "R0132", "R0133", "R0134", "R0135", "R0136", "R0137", "R0138", "R013D", "R013F"};
 const std::vector<std::string> kav40PlainRows = {
-    "R0120", "R0122", "R0123", "R0124", "R0125", "R0126", "R0127", "R012A", "R012B", "R011F",
-    "R012C", "R012D", "R012E", "R012F", "R0130", "R0131", "R0132", "R0133", "R0134", "R013D",
-    "R013F"};
+    "R0120", "R0122", "R0123", "R0124", "R0125", "R0126", "R0127",
+    "R012A", "R012B", "R011F", "R012C", "R012D", "R012E", "R012F",
+    "R0130", "R0131", "R0132", "R0133", "R0134", "R013D", "R013F"};
 const std::vector<std::string> kav30DetectRows = {"R0120", "R0123", "R0124", "R0125", "R0127",
                                                   "R012A", "R012B", "R011F", "R012C", "R012E",
                                                   "R012F", "R013D", "R013F"};
@@ -30,7 +30,7 @@ std::vector<std::string> join(std::vector<std::string> a, const std::vector<std:
 struct ReadCase {
     const char* name;
     bool kav40;
-    std::uint16_t options;          // KAV40 option word, or 1/0 for current detection
+    std::uint16_t options;         // KAV40 option word, or 1/0 for current detection
     std::int16_t modelCharacters;  // KAV30 family only
     DeviceModel expectedModel;
     std::vector<std::string> expectedAsked;
@@ -50,7 +50,8 @@ TEST_P(ReadSequence, WalksTheIdentifiedModelsRowsInOrder) {
     } else {
         kav30FamilyDevice(c.modelCharacters, c.options != 0);
     }
-    currentModel = c.kav40 ? DeviceModel::KAV30 : DeviceModel::KAV40;  // the read adopts the device's
+    currentModel =
+        c.kav40 ? DeviceModel::KAV30 : DeviceModel::KAV40;  // the read adopts the device's
 
     TransferContext ctx = context();
     const int result = readAllParameters(ctx, view, recordingWait());
@@ -63,8 +64,8 @@ TEST_P(ReadSequence, WalksTheIdentifiedModelsRowsInOrder) {
     EXPECT_TRUE(atMostOneFramePerWait(requestsAtWait, link.requests.size()));
     EXPECT_EQ(view.positions, steps(c.step, c.tableRows));
     const std::string name(model::modelName(c.expectedModel));
-    EXPECT_EQ(view.texts, (std::vector<std::string>{"ﾊﾟﾗﾒｰﾀ読出し中.......",
-                                                    name + " ﾊﾟﾗﾒｰﾀ読出し中......."}));
+    EXPECT_EQ(view.texts,
+              (std::vector<std::string>{"ﾊﾟﾗﾒｰﾀ読出し中.......", name + " ﾊﾟﾗﾒｰﾀ読出し中......."}));
     EXPECT_TRUE(view.boxes.empty());
     if (c.kav40) {
         EXPECT_EQ(values.optionFlags, c.options);
@@ -75,19 +76,18 @@ TEST_P(ReadSequence, WalksTheIdentifiedModelsRowsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Models, ReadSequence,
-    ::testing::Values(
-        ReadCase{"Kav40AllOptions", true, 15, 0, DeviceModel::KAV40,
-                 join({"R0110", "R0116", "R0117", "R0118", "R0119"}, kav40AllRows),
-                 concat({{1}, {1, 3, 5, 7}, oddFrom(3, 27)}), 27, 27, 4},
-        ReadCase{"Kav40NoOptions", true, 0, 0, DeviceModel::KAV40,
-                 join({"R0110", "R0116", "R0117", "R0118", "R0119"}, kav40PlainRows),
-                 concat({{1}, {1, 3, 5, 7}, oddFrom(3, 21)}), 21, 27, 4},
-        ReadCase{"Kav30WithDetection", false, 1, 0x3330, DeviceModel::KAV30,
-                 join({"R0110", "R0119", "R0102"}, kav30DetectRows),
-                 concat({{1, 3}, {1}, oddFrom(5, 13)}), 13, 13, 8},
-        ReadCase{"Kav30EWithoutDetection", false, 0, 0x3045, DeviceModel::KAV30E,
-                 join({"R0110", "R0119", "R0102"}, kav30EPlainRows),
-                 concat({{1, 3}, {1}, oddFrom(5, 9)}), 9, 15, 8}),
+    ::testing::Values(ReadCase{"Kav40AllOptions", true, 15, 0, DeviceModel::KAV40,
+                               join({"R0110", "R0116", "R0117", "R0118", "R0119"}, kav40AllRows),
+                               concat({{1}, {1, 3, 5, 7}, oddFrom(3, 27)}), 27, 27, 4},
+                      ReadCase{"Kav40NoOptions", true, 0, 0, DeviceModel::KAV40,
+                               join({"R0110", "R0116", "R0117", "R0118", "R0119"}, kav40PlainRows),
+                               concat({{1}, {1, 3, 5, 7}, oddFrom(3, 21)}), 21, 27, 4},
+                      ReadCase{"Kav30WithDetection", false, 1, 0x3330, DeviceModel::KAV30,
+                               join({"R0110", "R0119", "R0102"}, kav30DetectRows),
+                               concat({{1, 3}, {1}, oddFrom(5, 13)}), 13, 13, 8},
+                      ReadCase{"Kav30EWithoutDetection", false, 0, 0x3045, DeviceModel::KAV30E,
+                               join({"R0110", "R0119", "R0102"}, kav30EPlainRows),
+                               concat({{1, 3}, {1}, oddFrom(5, 9)}), 9, 15, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransferFixture, ReadStoresNormalRepliesAndCountsFailedRowsOutWithoutRetry) {
@@ -97,7 +97,7 @@ TEST_F(TransferFixture, ReadStoresNormalRepliesAndCountsFailedRowsOutWithoutRetr
     link.answerError("0124");
     link.noReply("0125");
     model::resetToDefaults(values, DeviceModel::KAV40);
-    values.currentFaultAlarm = 2;  // must survive the error reply
+    values.currentFaultAlarm = 2;   // must survive the error reply
     values.hardwareFaultAlarm = 1;  // and the missing one
 
     TransferContext ctx = context();
@@ -174,20 +174,40 @@ TEST_P(ReadRefused, ChangesNothing) {
     EXPECT_TRUE(view.positions.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadRefused,
-    ::testing::Values(
-        ReadRefusal{"PortNotOpen", false, [](kav::testing::ScriptedLink&) {}, -1, {},
-                    {"Port yet to open"}, {}},
-        ReadRefusal{"NoAnswer", true, [](kav::testing::ScriptedLink&) {}, 0,
-                    {"R0110", "R0119"}, {}, {"ﾊﾟﾗﾒｰﾀ読出し中......."}},
-        ReadRefusal{"UnknownModelNumber", true,
-                    [](kav::testing::ScriptedLink& l) { l.answerRead("0110", 30); }, 0,
-                    {"R0110"}, {}, {"ﾊﾟﾗﾒｰﾀ読出し中......."}},
-        ReadRefusal{"UnknownModelCharacters", true,
-                    [](kav::testing::ScriptedLink& l) { l.answerRead("0119", 0x3031); }, 0,
-                    {"R0110", "R0119"}, {}, {"ﾊﾟﾗﾒｰﾀ読出し中......."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReadRefused,
+                         ::testing::Values(ReadRefusal{"PortNotOpen",
+                                                       false,
+                                                       [](kav::testing::ScriptedLink&) {},
+                                                       -1,
+                                                       {},
+                                                       {"Port yet to open"},
+                                                       {}},
+                                           ReadRefusal{"NoAnswer",
+                                                       true,
+                                                       [](kav::testing::ScriptedLink&) {},
+                                                       0,
+                                                       {"R0110", "R0119"},
+                                                       {},
+                                                       {"ﾊﾟﾗﾒｰﾀ読出し中......."}},
+                                           ReadRefusal{"UnknownModelNumber",
+                                                       true,
+                                                       [](kav::testing::ScriptedLink& l) {
+                                                           l.answerRead("0110", 30);
+                                                       },
+                                                       0,
+                                                       {"R0110"},
+                                                       {},
+                                                       {"ﾊﾟﾗﾒｰﾀ読出し中......."}},
+                                           ReadRefusal{"UnknownModelCharacters",
+                                                       true,
+                                                       [](kav::testing::ScriptedLink& l) {
+                                                           l.answerRead("0119", 0x3031);
+                                                       },
+                                                       0,
+                                                       {"R0110", "R0119"},
+                                                       {},
+                                                       {"ﾊﾟﾗﾒｰﾀ読出し中......."}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransferFixture, SilentDeviceLeavesFourLogLines) {
     TransferContext ctx = context();

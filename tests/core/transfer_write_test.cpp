@@ -66,17 +66,17 @@ TEST_P(WriteSequence, ChecksThenWritesFixedValuesAndEveryApplicableRow) {
     EXPECT_TRUE(atMostOneFramePerWait(requestsAtWait, link.requests.size()));
     EXPECT_EQ(view.positions, steps(c.step, c.tableRows));
     const std::string name(model::modelName(c.model));
-    EXPECT_EQ(view.texts, (std::vector<std::string>{"ﾊﾟﾗﾒｰﾀ書込み中.......",
-                                                    name + " ﾊﾟﾗﾒｰﾀ書込み中....."}));
+    EXPECT_EQ(view.texts,
+              (std::vector<std::string>{"ﾊﾟﾗﾒｰﾀ書込み中.......", name + " ﾊﾟﾗﾒｰﾀ書込み中....."}));
     EXPECT_TRUE(view.boxes.empty());
     EXPECT_EQ(values, before);
     EXPECT_EQ(currentModel, modelBefore);
 }
 
-const std::vector<std::string> kav40All = {
-    "0120", "0122", "0123", "0124", "0125", "0126", "0127", "0128", "0129",
-    "012A", "012B", "011F", "012C", "012D", "012E", "012F", "0130", "0131",
-    "0132", "0133", "0134", "0135", "0136", "0137", "0138", "013D", "013F"};
+const std::vector<std::string> kav40All = {"0120", "0122", "0123", "0124", "0125", "0126", "0127",
+                                           "0128", "0129", "012A", "012B", "011F", "012C", "012D",
+                                           "012E", "012F", "0130", "0131", "0132", "0133", "0134",
+                                           "0135", "0136", "0137", "0138", "013D", "013F"};
 std::vector<std::string> without(std::vector<std::string> v, const std::string& reg) {
     v.erase(std::remove(v.begin(), v.end(), reg), v.end());
     return v;
@@ -92,13 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"Kav40ControlModeFiveKeepsLimiter", DeviceModel::KAV40, 15, 5,
                   without(kav40All, "012E"),
                   concat({{1}, {1, 3, 5, 7}, {3, 5}, {7, 9, 11}, oddFrom(13, 26)}), 100, 27, 4},
-        WriteCase{"Kav30WithDetection", DeviceModel::KAV30, 1, 0,
+        WriteCase{"Kav30WithDetection",
+                  DeviceModel::KAV30,
+                  1,
+                  0,
                   {"0120", "0123", "0124", "0125", "0127", "012A", "012B", "011F", "012C", "012E",
                    "012F", "013D", "013F"},
-                  concat({{1, 3}, {1}, {5, 7, 9}, oddFrom(11, 13)}), 100, 13, 8},
-        WriteCase{"Kav30EWithoutDetection", DeviceModel::KAV30E, 0, 0,
+                  concat({{1, 3}, {1}, {5, 7, 9}, oddFrom(11, 13)}),
+                  100,
+                  13,
+                  8},
+        WriteCase{"Kav30EWithoutDetection",
+                  DeviceModel::KAV30E,
+                  0,
+                  0,
                   {"0120", "0128", "0129", "012A", "012B", "011F", "012C", "012D", "013F"},
-                  concat({{1, 3}, {1}, {5, 7, 9}, oddFrom(11, 9)}), 1000, 15, 8}),
+                  concat({{1, 3}, {1}, {5, 7, 9}, oddFrom(11, 9)}),
+                  1000,
+                  15,
+                  8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 const std::string kav40OptionsDiffer9 =
@@ -168,7 +180,9 @@ using M = DeviceModel;
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteRefused,
     ::testing::Values(
-        WriteRefusal{"PortNotOpen", [](TransferFixture&, L& l, V&, M&) { l.open = false; }, -1,
+        WriteRefusal{"PortNotOpen",
+                     [](TransferFixture&, L& l, V&, M&) { l.open = false; },
+                     -1,
                      {"Port yet to open"}},
         WriteRefusal{"NeitherModelRegisterAnswers", [](TransferFixture&, L&, V&, M&) {}, 0, {}},
         WriteRefusal{"Kav40ConnectedKav30Selected",
@@ -176,61 +190,72 @@ INSTANTIATE_TEST_SUITE_P(
                          Devices::kav40(f, 0, 0);
                          m = M::KAV30;
                      },
-                     0, {"機種が異なります"}},
+                     0,
+                     {"機種が異なります"}},
         WriteRefusal{"UnknownModelNumber",
-                     [](TransferFixture&, L& l, V&, M&) { l.answerRead("0110", 30); }, 0,
+                     [](TransferFixture&, L& l, V&, M&) { l.answerRead("0110", 30); },
+                     0,
                      {"機種が異なります"}},
         WriteRefusal{"Kav30EConnectedKav30Selected",
                      [](TransferFixture& f, L&, V&, M& m) {
                          Devices::kav30(f, 0x3045, true);
                          m = M::KAV30;
                      },
-                     0, {"機種が異なります"}},
+                     0,
+                     {"機種が異なります"}},
         WriteRefusal{"Kav30ConnectedKav40Selected",
-                     [](TransferFixture& f, L&, V&, M&) { Devices::kav30(f, 0x3330, true); }, 0,
+                     [](TransferFixture& f, L&, V&, M&) { Devices::kav30(f, 0x3330, true); },
+                     0,
                      {"機種が異なります"}},
         WriteRefusal{"UnknownModelCharacters",
-                     [](TransferFixture&, L& l, V&, M&) { l.answerRead("0119", 0x3031); }, 0,
+                     [](TransferFixture&, L& l, V&, M&) { l.answerRead("0119", 0x3031); },
+                     0,
                      {"機種が異なります"}},
         WriteRefusal{"Kav40OptionsDiffer",
                      [](TransferFixture& f, L&, V& v, M&) {
                          Devices::kav40(f, 9, 0);
                          v.optionFlags = 8;
                      },
-                     0, {kav40OptionsDiffer9}},
+                     0,
+                     {kav40OptionsDiffer9}},
         WriteRefusal{"Kav30DetectionDiffers",
                      [](TransferFixture& f, L&, V& v, M& m) {
                          Devices::kav30(f, 0x3330, false);
                          v.currentDetectOption = 1;
                          m = M::KAV30;
                      },
-                     0, {kav30OptionsDiffer0}},
+                     0,
+                     {kav30OptionsDiffer0}},
         WriteRefusal{"VoltageRangeOnCurrentInput",
                      [](TransferFixture& f, L&, V& v, M&) {
                          Devices::kav40(f, 0, 4);
                          v.controlInputRange = 3;
                      },
-                     0, {currentInputDiffers}},
+                     0,
+                     {currentInputDiffers}},
         WriteRefusal{"CurrentRangeOnVoltageInput",
                      [](TransferFixture& f, L&, V& v, M&) {
                          Devices::kav40(f, 0, 0);
                          v.controlInputRange = 1;
                      },
-                     0, {voltageInputDiffers}},
+                     0,
+                     {voltageInputDiffers}},
         WriteRefusal{"ControlModeUnanswered",
                      [](TransferFixture& f, L& l, V& v, M&) {
                          Devices::kav40(f, 0, 0);
                          v.controlInputRange = 3;
                          l.noReply("0112");
                      },
-                     0, {}},
+                     0,
+                     {}},
         WriteRefusal{"InputTypeErrorReply",
                      [](TransferFixture& f, L& l, V& v, M&) {
                          Devices::kav40(f, 0, 0);
                          v.controlInputRange = 3;
                          l.answerError("0113");
                      },
-                     0, {}}),
+                     0,
+                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct InputKindCase {

@@ -2,8 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <condition_variable>
@@ -77,27 +79,27 @@ TEST_P(ProgressMessageBox, IsShownWhileOpenAndTheDialogEndsAtTheNextTickAfterIt)
     EXPECT_EQ(result, QDialog::Accepted);
     // a tick is 100 ms; the bound only leaves room for a busy machine
     EXPECT_LT(sinceAnswer.elapsed(), 1000);
-    const int count = c.direction == TransferDirection::write ? dialog.writeCount()
-                                                              : dialog.readCount();
+    const int count =
+        c.direction == TransferDirection::write ? dialog.writeCount() : dialog.readCount();
     EXPECT_EQ(count, c.expectedCount);
 }
 
 void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgressMessageBox,
-    ::testing::Values(BoxCase{"WriteRefusedForOptions", TransferDirection::write, true,
-                              "＜ オプション情報が異なります ＞           \n"
-                              "\n  接続機器のオプション情報\n"
-                              "\n    アナログ入力\t： OFF"
-                              "\n    警報出力２\t： OFF"
-                              "\n    デジタル制御出力\t： OFF"
-                              "\n    アナログ出力\t：  ON"
-                              "\n\n画面の設定を確認してください",
-                              0},
-                      BoxCase{"ReadWithoutPort", TransferDirection::read, false,
-                              "Port yet to open", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressMessageBox,
+                         ::testing::Values(BoxCase{"WriteRefusedForOptions",
+                                                   TransferDirection::write, true,
+                                                   "＜ オプション情報が異なります ＞           \n"
+                                                   "\n  接続機器のオプション情報\n"
+                                                   "\n    アナログ入力\t： OFF"
+                                                   "\n    警報出力２\t： OFF"
+                                                   "\n    デジタル制御出力\t： OFF"
+                                                   "\n    アナログ出力\t：  ON"
+                                                   "\n\n画面の設定を確認してください",
+                                                   0},
+                                           BoxCase{"ReadWithoutPort", TransferDirection::read,
+                                                   false, "Port yet to open", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Holds the worker at its first wait until the test lets it go.
 class Gate {
@@ -144,6 +146,8 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(text->text(), "MSG1");
     EXPECT_EQ(dialog.size(), QSize(300, 100));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(dialog.pos(), QPoint((screen.width() - 300) / 2, (screen.height() - 100) / 2));
 
     dialog.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered(); }, 5000));
@@ -161,8 +165,7 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.readCount(), 13);
     EXPECT_EQ(currentModel, DeviceModel::KAV30);
-    EXPECT_EQ(dialog.progressPosition(), 13 * 8);
-    EXPECT_EQ(bar->value(), 100);  // past 100 shows full
+    EXPECT_EQ(bar->value(), 100);  // 13 rows of 8 go past 100 and show full
     EXPECT_TRUE(messages.shown.empty());
 }
 

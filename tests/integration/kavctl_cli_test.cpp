@@ -87,7 +87,8 @@ TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothing) {
                                log, "read", "-o", kav});
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---"), std::string::npos);  // as the tool says
+    EXPECT_NE(run.out.find("--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---"),
+              std::string::npos);  // as the tool says
     EXPECT_NE(run.err.find("1 of 13 rows"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(kav));
     EXPECT_NE(readFile(log).find("< Parameter Read >"), std::string::npos);

@@ -120,13 +120,12 @@ protected:
     NullView view;
 };
 
-const std::vector<std::string> kav40Rows = {
-    "0120", "0122", "0123", "0124", "0125", "0126", "0127", "0128", "0129",
-    "012A", "012B", "011F", "012C", "012D", "012E", "012F", "0130", "0131",
-    "0132", "0133", "0134", "0135", "0136", "0137", "0138", "013D", "013F"};
-const std::vector<std::string> kav30Rows = {"0120", "0123", "0124", "0125", "0127",
-                                            "012A", "012B", "011F", "012C", "012E",
-                                            "012F", "013D", "013F"};
+const std::vector<std::string> kav40Rows = {"0120", "0122", "0123", "0124", "0125", "0126", "0127",
+                                            "0128", "0129", "012A", "012B", "011F", "012C", "012D",
+                                            "012E", "012F", "0130", "0131", "0132", "0133", "0134",
+                                            "0135", "0136", "0137", "0138", "013D", "013F"};
+const std::vector<std::string> kav30Rows = {"0120", "0123", "0124", "0125", "0127", "012A", "012B",
+                                            "011F", "012C", "012E", "012F", "013D", "013F"};
 const std::vector<std::string> kav30ERows = {"0120", "0123", "0124", "0125", "0127",
                                              "0128", "0129", "012A", "012B", "011F",
                                              "012C", "012D", "012E", "012F", "013F"};
@@ -156,7 +155,8 @@ TEST_P(SimTransferPerModel, ReadFetchesEveryRowTheDeviceHolds) {
     const ModelCase& c = GetParam();
     kav::testing::InProcessSim sim(c.model, c.options);
     for (const model::ParamEntry& row : model::catalogueFor(c.model)) {
-        if (!row.isTerminator()) sim.regulator().setRegister(model::registerNumber(row), distinctValue(row));
+        if (!row.isTerminator())
+            sim.regulator().setRegister(model::registerNumber(row), distinctValue(row));
     }
     openOn(sim);
     currentModel = c.model == DeviceModel::KAV40 ? DeviceModel::KAV30 : DeviceModel::KAV40;
@@ -174,7 +174,8 @@ TEST_P(SimTransferPerModel, ReadFetchesEveryRowTheDeviceHolds) {
     const LogFile file = closeAndWriteLog(sim, link::TransferKind::read);
     EXPECT_TRUE(file.problems.empty()) << file.problems[0];
     EXPECT_TRUE(std::regex_match(
-        file.header, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d < Parameter Read > COM1 9600bps)")))
+        file.header,
+        std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d < Parameter Read > COM1 9600bps)")))
         << file.header;
     EXPECT_EQ(file.exchanges, join({c.readChecks, numbered(c.firstReadRow, 'R', c.rows)}));
 }
@@ -207,28 +208,38 @@ TEST_P(SimTransferPerModel, WriteStoresTheSetInTheDevice) {
     }
     const LogFile file = closeAndWriteLog(sim, link::TransferKind::write);
     EXPECT_TRUE(file.problems.empty()) << file.problems[0];
-    EXPECT_TRUE(std::regex_match(
-        file.header, std::regex(R"(.* < Parameter Write > COM1 9600bps)")))
+    EXPECT_TRUE(std::regex_match(file.header, std::regex(R"(.* < Parameter Write > COM1 9600bps)")))
         << file.header;
-    EXPECT_EQ(file.exchanges, join({c.writeChecks,
-                                    numbered(c.firstWriteValue, 'W', {"012B", "012A", "012E"}),
-                                    numbered(c.firstWriteValue + 6, 'W', c.rows)}));
+    EXPECT_EQ(file.exchanges,
+              join({c.writeChecks, numbered(c.firstWriteValue, 'W', {"012B", "012A", "012E"}),
+                    numbered(c.firstWriteValue + 6, 'W', c.rows)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, SimTransferPerModel,
-    ::testing::Values(
-        ModelCase{"Kav40AllOptions", DeviceModel::KAV40, 15, kav40Rows,
-                  join({{{1, "R0110"}}, numbered(1, 'R', {"0116", "0117", "0118", "0119"})}),
-                  join({{{1, "R0110"}}, numbered(1, 'R', {"0116", "0117", "0118", "0119"}),
-                        numbered(3, 'R', {"0112", "0113"})}),
-                  3, 7},
-        ModelCase{"Kav30", DeviceModel::KAV30, 1, kav30Rows,
-                  {{1, "R0110"}, {3, "R0119"}, {1, "R0102"}},
-                  {{1, "R0110"}, {3, "R0119"}, {1, "R0102"}}, 5, 5},
-        ModelCase{"Kav30E", DeviceModel::KAV30E, 1, kav30ERows,
-                  {{1, "R0110"}, {3, "R0119"}, {1, "R0102"}},
-                  {{1, "R0110"}, {3, "R0119"}, {1, "R0102"}}, 5, 5}),
+    ::testing::Values(ModelCase{"Kav40AllOptions", DeviceModel::KAV40, 15, kav40Rows,
+                                join({{{1, "R0110"}},
+                                      numbered(1, 'R', {"0116", "0117", "0118", "0119"})}),
+                                join({{{1, "R0110"}},
+                                      numbered(1, 'R', {"0116", "0117", "0118", "0119"}),
+                                      numbered(3, 'R', {"0112", "0113"})}),
+                                3, 7},
+                      ModelCase{"Kav30",
+                                DeviceModel::KAV30,
+                                1,
+                                kav30Rows,
+                                {{1, "R0110"}, {3, "R0119"}, {1, "R0102"}},
+                                {{1, "R0110"}, {3, "R0119"}, {1, "R0102"}},
+                                5,
+                                5},
+                      ModelCase{"Kav30E",
+                                DeviceModel::KAV30E,
+                                1,
+                                kav30ERows,
+                                {{1, "R0110"}, {3, "R0119"}, {1, "R0102"}},
+                                {{1, "R0110"}, {3, "R0119"}, {1, "R0102"}},
+                                5,
+                                5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,11 +14,15 @@ constexpr std::chrono::milliseconds readWait{100};
 
 std::optional<model::DeviceModel> modelOf(link::IdentifyResult result) {
     switch (result) {
-        case link::IdentifyResult::KAV40: return model::DeviceModel::KAV40;
-        case link::IdentifyResult::KAV30: return model::DeviceModel::KAV30;
-        case link::IdentifyResult::KAV30E: return model::DeviceModel::KAV30E;
+        case link::IdentifyResult::KAV40:
+            return model::DeviceModel::KAV40;
+        case link::IdentifyResult::KAV30:
+            return model::DeviceModel::KAV30;
+        case link::IdentifyResult::KAV30E:
+            return model::DeviceModel::KAV30E;
         case link::IdentifyResult::unrecognised:
-        case link::IdentifyResult::noAnswer: break;
+        case link::IdentifyResult::noAnswer:
+            break;
     }
     return std::nullopt;
 }

@@ -6,12 +6,10 @@ namespace kav::transfer {
 
 void sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
-int progressStepFor(model::DeviceModel model) {
-    return model == model::DeviceModel::KAV40 ? 4 : 8;
-}
+int progressStepFor(model::DeviceModel model) { return model == model::DeviceModel::KAV40 ? 4 : 8; }
 
-int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait,
-             const RowExchange& exchange, const RowVeto& veto, TransferTally* tally) {
+int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait, const RowExchange& exchange,
+             const RowVeto& veto, TransferTally* tally) {
     int count = 0;
     int position = 0;
     int lineNumber = walk.firstLineNumber;

@@ -27,8 +27,8 @@ using RowVeto = std::function<bool(const model::ParamEntry& row)>;
 // Walks the rows in order up to the terminator, waiting before every row (skipped rows and the
 // terminator included) and advancing the bar after every row but the terminator. Each row is
 // exchanged at most once. Returns the number of rows answered normally.
-int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait,
-             const RowExchange& exchange, const RowVeto& veto, TransferTally* tally);
+int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait, const RowExchange& exchange,
+             const RowVeto& veto, TransferTally* tally);
 
 // Progress per catalogue row: the KAV40's 27 rows at 4, the smaller tables at 8.
 int progressStepFor(model::DeviceModel model);

@@ -38,13 +38,13 @@ void writeFixedValues(link::LinkSession& session, int firstLineNumber) {
 }
 
 int writeRows(TransferContext& ctx, link::LinkSession& session, TransferView& view,
-              const Wait& wait, DeviceModel model, std::uint16_t deviceOptions,
-              int firstLineNumber, const RowVeto& veto, TransferTally* tally) {
+              const Wait& wait, DeviceModel model, std::uint16_t deviceOptions, int firstLineNumber,
+              const RowVeto& veto, TransferTally* tally) {
     const RowWalk walk{model::catalogueFor(model), deviceOptions, rowWaitFor(model),
                        progressStepFor(model), firstLineNumber};
     const RowExchange writeRow = [&](const model::ParamEntry& row, int lineNumber) {
-        return link::writeRegister(session, row.registerText, ctx.values.*row.value,
-                                   lineNumber) == TransactionOutcome::normalReply;
+        return link::writeRegister(session, row.registerText, ctx.values.*row.value, lineNumber) ==
+               TransactionOutcome::normalReply;
     };
     return walkRows(walk, view, wait, writeRow, veto, tally);
 }
@@ -78,8 +78,8 @@ int writeKav40(TransferContext& ctx, link::LinkSession& session, TransferView& v
     const RowVeto keepLimiter = [deviceControlMode](const model::ParamEntry& row) {
         return row.registerText == "012E" && deviceControlMode >= limiterFixedByControlMode;
     };
-    return writeRows(ctx, session, view, wait, DeviceModel::KAV40, deviceOptions, 13,
-                     keepLimiter, tally);
+    return writeRows(ctx, session, view, wait, DeviceModel::KAV40, deviceOptions, 13, keepLimiter,
+                     tally);
 }
 
 int writeKav30Family(TransferContext& ctx, link::LinkSession& session, TransferView& view,

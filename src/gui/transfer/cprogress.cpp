@@ -25,10 +25,8 @@ public:
             [this, &text] { dialog_.messageText_->setText(QString::fromStdString(text)); });
     }
     void setProgress(int position) override {
-        dialog_.onUiThread([this, position] {
-            dialog_.progressPosition_ = position;
-            dialog_.progressBar_->setValue(std::clamp(position, 0, 100));
-        });
+        dialog_.onUiThread(
+            [this, position] { dialog_.progressBar_->setValue(std::clamp(position, 0, 100)); });
     }
     void showMessageBox(const std::string& text) override {
         dialog_.onUiThread([this, &text] { dialog_.messages_.showMessage(text); });
@@ -58,7 +56,8 @@ Cprogress::Cprogress(transfer::TransferContext context, TransferDirection direct
     progressBar_->setTextVisible(false);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->size() : QSize(progress_ids::width, progress_ids::height);
+    const QSize screenSize =
+        screen ? screen->size() : QSize(progress_ids::width, progress_ids::height);
     setFixedSize(progress_ids::width, progress_ids::height);
     move((screenSize.width() - progress_ids::width) / 2,
          (screenSize.height() - progress_ids::height) / 2);
@@ -77,8 +76,6 @@ void Cprogress::showEvent(QShowEvent* event) {
 }
 
 void Cprogress::startWorker() {
-    progressPosition_ = 0;
-    progressBar_->setValue(0);
     worker_ = std::thread([this] { runSequence(); });
     timerId_ = startTimer(progress_ids::tickMs);
 }
@@ -126,7 +123,8 @@ void Cprogress::keyPressEvent(QKeyEvent* event) {
                 return;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     QDialog::keyPressEvent(event);
 }

@@ -29,7 +29,6 @@ public:
     int readCount() const { return readCount_; }
     int writeCount() const { return writeCount_; }
     bool transferDone() const { return transferDone_.load(std::memory_order_acquire); }
-    int progressPosition() const { return progressPosition_; }
 
     void accept() override;
     void reject() override;
@@ -56,7 +55,6 @@ private:
 
     QLabel* messageText_;
     QProgressBar* progressBar_;
-    int progressPosition_ = 0;
     int timerId_ = 0;
 
     int readCount_ = 0;
