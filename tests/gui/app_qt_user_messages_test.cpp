@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "app_temp_folder.h"
+#include "gui/app/app_texts.h"
+#include "gui/app/qt_user_messages.h"
+
+namespace kav::gui {
+namespace {
+
+// Runs `act` on the modal dialog of type T as soon as it is up.
+template <class T>
+void whenShown(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start(5);
+}
+
+FileDialogOptions parameterFiles(std::string initialName) {
+    return {std::string(text::fileExtension), std::move(initialName),
+            std::string(text::fileFilterName), std::string(text::fileFilterPattern)};
+}
+
+QString executableName() { return QFileInfo(QApplication::applicationFilePath()).fileName(); }
+
+TEST(AppQtUserMessages, SaveDialogAppendsKavAndConfirmsReplacing) {
+    testing::TempFolder folder;
+    QtUserMessages messages;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->defaultSuffix(), "kav");
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"KAV Setter Files(*.kav) (*.kav)"});
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        const auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        EXPECT_EQ(nameEdit ? nameEdit->text() : QString(), "Untitled");
+        dialog->setDirectory(QString::fromStdString(folder.path()));
+        dialog->selectFile("test");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(messages.chooseSaveFile(parameterFiles("Untitled")), folder.file("test.kav"));
+}
+
+TEST(AppQtUserMessages, OpenDialogTakesExistingFilesAndCancelGivesNothing) {
+    QtUserMessages messages;
+    whenShown<QFileDialog>([](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->defaultSuffix(), "kav");
+        dialog->reject();
+    });
+    EXPECT_EQ(messages.chooseOpenFile(parameterFiles("")), std::nullopt);
+}
+
+TEST(AppQtUserMessages, MessageBoxesAreTitledWithTheExecutableName) {
+    QtUserMessages messages;
+    whenShown<QMessageBox>([](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), executableName());
+        EXPECT_EQ(box->text(), "ﾌｧｲﾙ書込み完了");
+        EXPECT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->click();
+    });
+    messages.showMessage("ﾌｧｲﾙ書込み完了");
+}
+
+TEST(AppQtUserMessages, PromptAnswersWithTheButtonPressed) {
+    const struct {
+        QMessageBox::StandardButton button;
+        PromptAnswer answer;
+    } cases[] = {{QMessageBox::Yes, PromptAnswer::yes},
+                 {QMessageBox::No, PromptAnswer::no},
+                 {QMessageBox::Cancel, PromptAnswer::cancel}};
+    QtUserMessages messages;
+    for (const auto& c : cases) {
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            EXPECT_EQ(box->windowTitle(), executableName());
+            EXPECT_EQ(box->standardButtons(),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box->button(c.button)->click();
+        });
+        EXPECT_EQ(messages.askYesNoCancel("aへの変更を保存しますか?"), c.answer);
+    }
+}
+
+}  // namespace
+}  // namespace kav::gui
