@@ -76,22 +76,23 @@ TEST(Kavctl, ReadUsesTheSharedSettingsAndSavesTheSetAsAFileOfTheIdentifiedModel)
     EXPECT_EQ(readFile(sim.sharedFolder() + "/KavTool.ini"), iniBefore);
 }
 
-TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothing) {
+TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothingWithFlagsOverridingSettings) {
     kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
     ASSERT_TRUE(sim.started()) << sim.error();
     sim.regulator().setFault(0x012C, sim::Fault::noReply);
     const std::string kav = sim.sharedFolder() + "/set.kav";
     const std::string log = sim.sharedFolder() + "/elsewhere.txt";
 
-    const CtlRun run = kavctl({"--shared-folder", sim.sharedFolder(), "--timeout=50", "--comlog",
-                               log, "read", "-o", kav});
+    const CtlRun run =
+        kavctl({"--shared-folder", sim.sharedFolder(), "--timeout=50", "--baud", "19200",
+                "--parity", "odd", "--stop-bits", "2", "--comlog", log, "read", "-o", kav});
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---"),
               std::string::npos);  // as the tool says
     EXPECT_NE(run.err.find("1 of 13 rows"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(kav));
-    EXPECT_NE(readFile(log).find("< Parameter Read >"), std::string::npos);
+    EXPECT_NE(readFile(log).find("< Parameter Read > COM1 19200bps\r\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
 }
 
