@@ -12,7 +12,9 @@ esac
 
 scripts/install-deps.sh
 scripts/setup-shared-folder.sh
-scripts/build.sh build/release
+# Only what the session runs: the test suite is test.sh's business.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release --target kavtool kavsim
 
 shared=/var/lib/kavtool
 link="$shared/ports/com1"
