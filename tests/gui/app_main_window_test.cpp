@@ -15,6 +15,8 @@
 #include "gui/app/command_ids.h"
 #include "gui/app/kav_tool_dlg.h"
 #include "gui/forms/parameter_form.h"
+#include "model/catalogue.h"
+#include "model/parameter_file.h"
 #include "support/scripted_messages.h"
 
 namespace kav::gui {
@@ -146,6 +148,28 @@ TEST_F(AppMainWindow, ModelMenuKeepsItsMarkOnTheSelectedModel) {
     window->action(cmd::modelKav30E)->trigger();
     EXPECT_TRUE(checked(cmd::modelKav30E));
     EXPECT_TRUE(window->document().modified);
+}
+
+TEST_F(AppMainWindow, NewAndOpenMoveTheModelMark) {
+    start();
+    window->action(cmd::modelKav30E)->trigger();
+    window->runCommand(cmd::fileNew);
+    EXPECT_TRUE(checked(cmd::modelKav30));
+    EXPECT_EQ(title(), "KAV Setter - KAV30 - Untitled");
+
+    model::ParameterValues saved;
+    model::resetToDefaults(saved, DeviceModel::KAV30E);
+    saved.slowUpTime = 42;
+    const auto bytes = model::encodeParameterFile(saved, DeviceModel::KAV30E);
+    writeBytes(folder.file("a.kav"), {bytes.begin(), bytes.end()});
+    messages.files = {folder.file("a.kav")};
+    window->runCommand(cmd::fileOpen);
+
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{"KAV30Eﾌｧｲﾙ読込み完了"}));
+    EXPECT_TRUE(checked(cmd::modelKav30E));
+    EXPECT_FALSE(checked(cmd::modelKav30));
+    EXPECT_EQ(title(), "KAV Setter - KAV30E - a");
+    EXPECT_EQ(slowUpEdit()->text(), "42");
 }
 
 // The ten accelerators run their commands even in an edit field, which must then neither copy,
