@@ -101,6 +101,22 @@ TEST(SharedFolderReplace, LeavesExactlyTheNewBytesAndNoTemporary) {
     EXPECT_TRUE(regularFileExistsInFolder(folder.path(), "f"));
 }
 
+TEST(SharedFolderReplace, ANewFileIsGroupWritableAndAnExistingOneKeepsItsMode) {
+    TempFolder folder;
+    const mode_t oldMask = ::umask(022);
+    const bool created = replaceFileInFolder(folder.path(), "new", "x");
+    folder.write("old", "y");
+    ::chmod((folder.path() + "/old").c_str(), 0640);
+    const bool replaced = replaceFileInFolder(folder.path(), "old", "z");
+    ::umask(oldMask);
+    ASSERT_TRUE(created && replaced);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder.path() + "/new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    ASSERT_EQ(::stat((folder.path() + "/old").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST(SharedFolderReplace, APlantedLinkIsReplacedNotFollowed) {
     TempFolder folder;
     TempFolder elsewhere;

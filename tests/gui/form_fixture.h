@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 
-#include "gui/forms/dialog_font.h"
 #include "gui/forms/form_ids.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/parameter_form.h"
@@ -31,9 +30,7 @@ inline model::ParameterValues defaultValues() {
 // A form over its own store, laid out the way the main window switches models.
 struct FormUnderTest {
     explicit FormUnderTest(model::DeviceModel m, model::ParameterValues v = defaultValues())
-        : values(v), currentModel(m) {
-        registerDialogFont();
-    }
+        : values(v), currentModel(m) {}
 
     void layOut() {
         form.showValues();

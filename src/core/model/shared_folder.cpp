@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -96,8 +97,10 @@ int createTemporary(int folderFd, std::string_view name, std::string& tempName) 
     return -1;
 }
 
-// Replaces `name` in the open folder with a file holding exactly `bytes`.
-bool replaceAt(int folderFd, std::string_view name, std::string_view bytes) {
+// Replaces `name` in the open folder with a file holding exactly `bytes`. An existing file keeps
+// its permissions; a new one gets `newFileMode` when given, else what the umask leaves.
+bool replaceAt(int folderFd, std::string_view name, std::string_view bytes,
+               std::optional<mode_t> newFileMode = std::nullopt) {
     const std::string target(name);
 
     // Keep the existing file locked until it is replaced, so nobody who holds it is overrun.
@@ -113,6 +116,7 @@ bool replaceAt(int folderFd, std::string_view name, std::string_view bytes) {
 
     bool ok = writeAll(temp.get(), bytes);
     if (ok && existingRegular) ok = ::fchmod(temp.get(), existingStat.st_mode & 07777) == 0;
+    if (ok && !existingRegular && newFileMode) ok = ::fchmod(temp.get(), *newFileMode) == 0;
     ok = ok && ::fsync(temp.get()) == 0;
     ok = ok && ::renameat(folderFd, tempName.c_str(), folderFd, target.c_str()) == 0;
     if (!ok) {
@@ -151,7 +155,8 @@ FolderRead readFileInFolder(const std::string& folder, std::string_view name,
 bool replaceFileInFolder(const std::string& folder, std::string_view name, std::string_view bytes) {
     if (!isPlainName(name)) return false;
     Fd dir(openFolder(folder));
-    return dir.valid() && replaceAt(dir.get(), name, bytes);
+    // Every member of the group works with these files, whoever created them first.
+    return dir.valid() && replaceAt(dir.get(), name, bytes, mode_t{0664});
 }
 
 bool regularFileExistsInFolder(const std::string& folder, std::string_view name) {
