@@ -69,14 +69,14 @@ TransactionOutcome writeRegister(LinkSession& session, std::string_view register
 Identification identifyModel(LinkSession& session) {
     const ReadResult model = readRegister(session, "110", 1);
     if (model.outcome == TransactionOutcome::normalReply) {
-        return {model.value == 40 ? IdentifyResult::KAV40 : IdentifyResult::unrecognised, 3};
+        return {model.value == kav40ModelNumber ? IdentifyResult::KAV40 : IdentifyResult::unrecognised, 3};
     }
     const ReadResult name = readRegister(session, "119", 3);
     if (name.outcome != TransactionOutcome::normalReply) return {IdentifyResult::noAnswer, 5};
-    switch (static_cast<std::uint16_t>(name.value)) {
-        case 0x3330:
+    switch (name.value) {
+        case kav30Characters:
             return {IdentifyResult::KAV30, 5};
-        case 0x3045:
+        case kav30ECharacters:
             return {IdentifyResult::KAV30E, 5};
         default:
             return {IdentifyResult::unrecognised, 5};

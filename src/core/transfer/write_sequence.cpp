@@ -11,9 +11,9 @@ namespace {
 using link::TransactionOutcome;
 using model::DeviceModel;
 
-constexpr std::int16_t kav40ModelNumber = 0x0028;
-constexpr std::int16_t kav30Characters = 0x3330;
-constexpr std::int16_t kav30ECharacters = 0x3045;
+using link::kav30Characters;
+using link::kav30ECharacters;
+using link::kav40ModelNumber;
 constexpr std::int16_t currentInputType = 4;
 constexpr std::int16_t firstVoltageRange = 2;
 constexpr std::int16_t limiterFixedByControlMode = 5;
