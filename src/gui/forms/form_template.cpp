@@ -14,7 +14,7 @@ using S = RadioSet;
 namespace t = texts;
 
 // By area, top left to bottom right; the form creates the group boxes before the rest.
-constexpr ControlSpec specs[] = {
+constexpr TemplateControl templateControls[] = {
     // Group boxes
     {K::group, 0, t::keyLock, 6, 6, 43, 97},
     {K::group, 0, t::alarmAssignment, 51, 6, 327, 97},
@@ -211,7 +211,7 @@ constexpr std::array tabOrder{
 
 }  // namespace
 
-std::span<const ControlSpec> formTemplate() { return specs; }
+std::span<const TemplateControl> formTemplate() { return templateControls; }
 
 std::span<const int> formTabOrder() { return tabOrder; }
 

@@ -33,7 +33,7 @@ enum class ControlKind { group, radio, digitsEdit, textEdit, upDown, label, chec
 
 // One control of the form, placed in dialog units of the 395 x 381 unit form. An up-down takes
 // its place from its buddy; an icon has its picture's size.
-struct ControlSpec {
+struct TemplateControl {
     ControlKind kind;
     int id;  // 0 for the controls that rules never name
     const char* text;
@@ -42,7 +42,7 @@ struct ControlSpec {
     int buddy = 0;
 };
 
-std::span<const ControlSpec> formTemplate();
+std::span<const TemplateControl> formTemplate();
 
 // The tab stops, in order.
 std::span<const int> formTabOrder();

@@ -32,10 +32,10 @@ int unitsToY(int units) {
     return (2 * units * formPixelsHigh + formUnitsHigh) / (2 * formUnitsHigh);
 }
 
-QRect unitsToPixels(const ControlSpec& spec) {
-    const int left = unitsToX(spec.x);
-    const int top = unitsToY(spec.y);
-    return {left, top, unitsToX(spec.x + spec.w) - left, unitsToY(spec.y + spec.h) - top};
+QRect unitsToPixels(const TemplateControl& placed) {
+    const int left = unitsToX(placed.x);
+    const int top = unitsToY(placed.y);
+    return {left, top, unitsToX(placed.x + placed.w) - left, unitsToY(placed.y + placed.h) - top};
 }
 
 constexpr int iconSize = 32;
@@ -57,34 +57,34 @@ void ParameterForm::build() {
     QHash<int, NumberEdit*> edits;
     // Group boxes first: later siblings lie above earlier ones and must take the clicks.
     for (const bool groupPass : {true, false}) {
-        for (const ControlSpec& spec : formTemplate()) {
-            if ((spec.kind == ControlKind::group) != groupPass) continue;
-            const QString text = spec.text ? QString::fromUtf8(spec.text) : QString();
+        for (const TemplateControl& placed : formTemplate()) {
+            if ((placed.kind == ControlKind::group) != groupPass) continue;
+            const QString text = placed.text ? QString::fromUtf8(placed.text) : QString();
             QWidget* widget = nullptr;
-            switch (spec.kind) {
+            switch (placed.kind) {
                 case ControlKind::group:
                     widget = new QGroupBox(text, this);
                     break;
                 case ControlKind::radio: {
                     auto* radio = new QRadioButton(text, this);
                     radio->setFocusPolicy(Qt::ClickFocus);
-                    auto*& group = groups[spec.set];
+                    auto*& group = groups[placed.set];
                     if (!group) group = new QButtonGroup(this);
-                    group->addButton(radio, spec.id);
-                    radioGroups_.insert(spec.id, group);
+                    group->addButton(radio, placed.id);
+                    radioGroups_.insert(placed.id, group);
                     widget = radio;
                     break;
                 }
                 case ControlKind::digitsEdit:
                 case ControlKind::textEdit: {
-                    auto* edit = new NumberEdit(spec.kind == ControlKind::digitsEdit, this);
-                    edits.insert(spec.id, edit);
+                    auto* edit = new NumberEdit(placed.kind == ControlKind::digitsEdit, this);
+                    edits.insert(placed.id, edit);
                     widget = edit;
                     break;
                 }
                 case ControlKind::upDown: {
                     auto* upDown = new UpDown(this);
-                    upDown->attachTo(edits.value(spec.buddy));
+                    upDown->attachTo(edits.value(placed.buddy));
                     widget = upDown;
                     break;
                 }
@@ -97,15 +97,15 @@ void ParameterForm::build() {
                 case ControlKind::icon: {
                     auto* icon = new QLabel(this);
                     icon->setPixmap(QPixmap(text).scaled(iconSize, iconSize));
-                    icon->setGeometry(unitsToX(spec.x), unitsToY(spec.y), iconSize, iconSize);
+                    icon->setGeometry(unitsToX(placed.x), unitsToY(placed.y), iconSize, iconSize);
                     widget = icon;
                     break;
                 }
             }
-            if (spec.kind != ControlKind::upDown && spec.kind != ControlKind::icon) {
-                widget->setGeometry(unitsToPixels(spec));
+            if (placed.kind != ControlKind::upDown && placed.kind != ControlKind::icon) {
+                widget->setGeometry(unitsToPixels(placed));
             }
-            if (spec.id != 0) controls_.insert(spec.id, widget);
+            if (placed.id != 0) controls_.insert(placed.id, widget);
         }
     }
     // The current/voltage pair covers the frame line it sits on, like a caption.
