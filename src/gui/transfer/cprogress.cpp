@@ -10,6 +10,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 
+#include "gui/forms/dialog_font.h"
 #include "gui/transfer/progress_ids.h"
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
@@ -46,7 +47,7 @@ Cprogress::Cprogress(transfer::TransferContext context, TransferDirection direct
       messageText_(new QLabel(QStringLiteral("MSG1"), this)),
       progressBar_(new QProgressBar(this)) {
     setModal(true);
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(dialogFont());
     messageText_->setObjectName(QString::number(progress_ids::messageText));
     progressBar_->setObjectName(QString::number(progress_ids::progressBar));
     messageText_->setGeometry(12, 14, progress_ids::width - 24, 22);
