@@ -6,6 +6,7 @@
 #include "cli/ctl_options.h"
 #include "link/comm_log.h"
 #include "model/catalogue.h"
+#include "model/model_texts.h"
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
@@ -19,9 +20,6 @@ namespace kav::cli {
 
 namespace {
 
-constexpr const char* cannotOpenFileText = "ﾌｧｲﾙを開けません";
-constexpr const char* invalidFileDataText = "ﾌｧｲﾙﾃﾞｰﾀが不正です";
-constexpr const char* logFileFailedText = "ログファイルを作成できません";
 constexpr std::size_t settingsReadLimit = 260;
 
 struct Run {
@@ -76,14 +74,13 @@ void writeCommLog(Run& run, link::TransferKind kind) {
     localtime_r(&now, &local);
     bool written = false;
     if (run.options.commLogPath) {
-        const std::string content =
-            link::commLogHeader(local, kind, run.state.settings) + "\r\n\r\n" + log.text();
-        written = model::writeFileAtomically(*run.options.commLogPath, content);
+        written = model::writeFileAtomically(
+            *run.options.commLogPath, link::commLogFileContent(log, local, kind, run.state.settings));
     } else {
         written = link::writeCommLogFile(log, run.sharedFolder, local, kind, run.state.settings) !=
                   link::LogFileResult::failed;
     }
-    if (!written) run.console.showMessage(logFileFailedText);
+    if (!written) run.console.showMessage(std::string(link::commLogFailedText));
 }
 
 // Runs one sequence on the open port and closes it, as the tool's commands do.
@@ -133,10 +130,10 @@ int runWrite(Run& run) {
         model::readParameterFile(run.options.parameterFile, run.state.values);
     switch (file.outcome) {
         case model::ParameterFileOutcome::cannotOpen:
-            run.console.showMessage(cannotOpenFileText);
+            run.console.showMessage(std::string(model::cannotOpenFileText));
             return exitUsage;
         case model::ParameterFileOutcome::invalidData:
-            run.console.showMessage(invalidFileDataText);
+            run.console.showMessage(std::string(model::invalidFileDataText));
             return exitUsage;
         case model::ParameterFileOutcome::success:
             break;

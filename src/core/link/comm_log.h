@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "model/comm_settings.h"
 
@@ -32,6 +33,12 @@ private:
 // The header line of comlog.txt for the given local time, without its CR LF.
 std::string commLogHeader(const std::tm& localTime, TransferKind kind,
                           const model::CommSettings& settings);
+
+inline constexpr std::string_view commLogFailedText = "ログファイルを作成できません";
+
+// The whole of comlog.txt: header, CR LF, an empty line, then the logged lines.
+std::string commLogFileContent(const CommLog& log, const std::tm& localTime, TransferKind kind,
+                               const model::CommSettings& settings);
 
 enum class LogFileResult { written, nothingToWrite, failed };
 // Replaces comlog.txt in the shared folder (no links followed). The caller shows

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "model/model_texts.h"
+
 // The fixed texts of the main window and its document commands, as the user sees them.
 namespace kav::gui::text {
 
@@ -13,8 +15,8 @@ inline constexpr std::string_view cancelled = "ｷｬﾝｾﾙされました";
 inline constexpr std::string_view fileWritten = "ﾌｧｲﾙ書込み完了";
 inline constexpr std::string_view saveAsFailed = "CfileException!";
 inline constexpr std::string_view saveFailed = "ﾌｧｲﾙ例外発生";
-inline constexpr std::string_view cannotOpenFile = "ﾌｧｲﾙを開けません";
-inline constexpr std::string_view invalidFileData = "ﾌｧｲﾙﾃﾞｰﾀが不正です";
+inline constexpr std::string_view cannotOpenFile = model::cannotOpenFileText;
+inline constexpr std::string_view invalidFileData = model::invalidFileDataText;
 inline constexpr std::string_view fileLoadedKav40 = "KAV40ﾌｧｲﾙ読込み完了";
 inline constexpr std::string_view fileLoadedKav30 = "KAV30ﾌｧｲﾙ読込み完了";
 inline constexpr std::string_view fileLoadedKav30E = "KAV30Eﾌｧｲﾙ読込み完了";
