@@ -75,7 +75,8 @@ void writeCommLog(Run& run, link::TransferKind kind) {
     bool written = false;
     if (run.options.commLogPath) {
         written = model::writeFileAtomically(
-            *run.options.commLogPath, link::commLogFileContent(log, local, kind, run.state.settings));
+            *run.options.commLogPath,
+            link::commLogFileContent(log, local, kind, run.state.settings));
     } else {
         written = link::writeCommLogFile(log, run.sharedFolder, local, kind, run.state.settings) !=
                   link::LogFileResult::failed;
