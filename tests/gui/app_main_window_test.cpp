@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app_temp_folder.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/kav_tool_dlg.h"
 #include "gui/forms/parameter_form.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "support/scripted_messages.h"
+#include "support/temp_folder.h"
 
 namespace kav::gui {
 namespace {

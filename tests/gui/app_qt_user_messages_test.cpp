@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app_temp_folder.h"
-#include "gui/app/app_texts.h"
+#include "commands/app_texts.h"
 #include "gui/app/qt_user_messages.h"
+#include "support/temp_folder.h"
 
 namespace kav::gui {
 namespace {
@@ -31,8 +31,9 @@ void whenShown(std::function<void(T*)> act) {
 }
 
 FileDialogOptions parameterFiles(std::string initialName) {
-    return {std::string(text::fileExtension), std::move(initialName),
-            std::string(text::fileFilterName), std::string(text::fileFilterPattern)};
+    return {std::string(commands::text::fileExtension), std::move(initialName),
+            std::string(commands::text::fileFilterName),
+            std::string(commands::text::fileFilterPattern)};
 }
 
 QString executableName() { return QFileInfo(QApplication::applicationFilePath()).fileName(); }

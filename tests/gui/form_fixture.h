@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 
-#include "gui/forms/form_ids.h"
+#include "forms/form_ids.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/parameter_form.h"
 #include "model/device_model.h"

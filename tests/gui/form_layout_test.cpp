@@ -192,20 +192,24 @@ TEST(FormLayoutTable, CaptionsAndLimiterRangePerModel) {
         const Case& c = cases[static_cast<int>(m)];
         SCOPED_TRACE(static_cast<int>(m));
         t.switchTo(m);
-        EXPECT_EQ(t.form.groupBox(ids::optionSmallGroup)->title(),
+        EXPECT_EQ(t.form.groupBox(forms::ids::optionSmallGroup)->title(),
                   QString::fromUtf8(c.smallOptionCaption));
-        EXPECT_EQ(t.form.groupBox(ids::scalingGroup)->title(), QString::fromUtf8(c.scalingCaption));
-        EXPECT_EQ(t.form.groupBox(ids::slowGroup)->title(), QString::fromUtf8(c.slowCaption));
-        EXPECT_EQ(t.form.label(ids::slowUpLabel)->text(), QString::fromUtf8(c.slowUpLabel));
-        EXPECT_EQ(t.form.radio(ids::controlInput4to20mA)->text(),
+        EXPECT_EQ(t.form.groupBox(forms::ids::scalingGroup)->title(),
+                  QString::fromUtf8(c.scalingCaption));
+        EXPECT_EQ(t.form.groupBox(forms::ids::slowGroup)->title(),
+                  QString::fromUtf8(c.slowCaption));
+        EXPECT_EQ(t.form.label(forms::ids::slowUpLabel)->text(), QString::fromUtf8(c.slowUpLabel));
+        EXPECT_EQ(t.form.radio(forms::ids::controlInput4to20mA)->text(),
                   QString::fromUtf8(c.firstTypeCaption));
-        UpDown* limiter = t.form.upDown(ids::currentLimiterUpDown);
+        UpDown* limiter = t.form.upDown(forms::ids::currentLimiterUpDown);
         EXPECT_EQ(limiter->minimum(), c.limiterMinimum);
         EXPECT_EQ(limiter->maximum(), 120);
-        // Stepping down from 10 stops at the model's lowest setting.
-        t.form.edit(ids::currentLimiterEdit)->setText("10");
+        // One step down from 10: off on the KAV40, 9 on the KAV30, and the KAV30E stops at 10.
+        t.form.edit(forms::ids::currentLimiterEdit)->setText("10");
         limiter->step(-1);
-        EXPECT_EQ(t.text(ids::currentLimiterEdit), c.limiterMinimum == 10 ? "10" : "9");
+        EXPECT_EQ(t.text(forms::ids::currentLimiterEdit), m == DeviceModel::KAV40   ? "0"
+                                                          : m == DeviceModel::KAV30 ? "9"
+                                                                                    : "10");
     }
 }
 
@@ -220,9 +224,9 @@ TEST(FormLayoutTable, LeavesValuesAndChecksAlone) {
     t.switchTo(DeviceModel::KAV30);
     EXPECT_EQ(t.values, before);
     // Hidden and disabled controls keep what showValues put there.
-    EXPECT_EQ(t.text(ids::startupLimiterEdit), "500");
-    EXPECT_EQ(t.text(ids::slowDownEdit), "33");
-    EXPECT_TRUE(t.checked(ids::do1Exe));
+    EXPECT_EQ(t.text(forms::ids::startupLimiterEdit), "500");
+    EXPECT_EQ(t.text(forms::ids::slowDownEdit), "33");
+    EXPECT_TRUE(t.checked(forms::ids::do1Exe));
     t.form.collectValues();
     EXPECT_EQ(t.values, before);
 }

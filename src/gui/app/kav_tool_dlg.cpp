@@ -74,6 +74,7 @@ void CKavToolDlg::initialise() {
     form_ = new ParameterForm(state_.values, state_.currentModel, this);
     layout_->addWidget(form_);
     connect(form_, &ParameterForm::changedAgainstStore, this, [this] { commands_.markModified(); });
+    connect(form_, &ParameterForm::titleUpdateRequested, this, [this] { updateTitle(); });
 
     state_.paths =
         model::resolveWorkingPaths(model::runningExecutablePath(), sharedFolder_, messages_);
@@ -186,7 +187,7 @@ void CKavToolDlg::updateModelMenu() {
 }
 
 void CKavToolDlg::updateTitle() {
-    setWindowTitle(QString::fromStdString(titleFor(document_, state_.currentModel)));
+    setWindowTitle(QString::fromStdString(commands::titleFor(document_, state_.currentModel)));
 }
 
 void CKavToolDlg::showValues() { form_->showValues(); }

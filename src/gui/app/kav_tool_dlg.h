@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "gui/app/document_commands.h"
-#include "gui/app/document_state.h"
-#include "gui/app/document_view.h"
+#include "commands/document_commands.h"
+#include "commands/document_state.h"
+#include "commands/document_view.h"
 #include "tool_state.h"
 #include "user_messages.h"
 
@@ -22,7 +22,7 @@ class ParameterForm;
 
 // The main window: the parameter form under the menu bar, run modally by the application.
 // It closes only through Exit or the close box, after the unsaved-changes prompt let it.
-class CKavToolDlg : public QDialog, private DocumentView {
+class CKavToolDlg : public QDialog, private commands::DocumentView {
     Q_OBJECT
 public:
     // `sharedFolder` holds the settings file, the communication log and the recording.
@@ -36,7 +36,7 @@ public:
     void updateModelMenu() override;
     void updateTitle() override;
 
-    const DocumentState& document() const { return document_; }
+    const commands::DocumentState& document() const { return document_; }
     ParameterForm& form() { return *form_; }
     QMenuBar* menu() const { return menuBar_; }
     // The menu item of a command, or nullptr.
@@ -65,8 +65,8 @@ private:
     ToolState& state_;
     UserMessages& messages_;
     const std::string sharedFolder_;
-    DocumentState document_;
-    DocumentCommands commands_;
+    commands::DocumentState document_;
+    commands::DocumentCommands commands_;
     QVBoxLayout* layout_ = nullptr;
     ParameterForm* form_ = nullptr;
     QMenuBar* menuBar_ = nullptr;  // absent until initialisation has built it

@@ -4,7 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
-#include "gui/forms/edit_number.h"
+#include "forms/edit_number.h"
 
 namespace kav::gui {
 
@@ -13,7 +13,7 @@ NumberEdit::NumberEdit(bool digitsOnly, QWidget* parent)
     setAlignment(Qt::AlignCenter);
 }
 
-std::int16_t NumberEdit::number() const { return editNumber(text().toStdString()); }
+std::int16_t NumberEdit::number() const { return forms::editNumber(text().toStdString()); }
 
 void NumberEdit::showNumber(int value) { setText(QString::number(value)); }
 

@@ -8,10 +8,11 @@
 #include <array>
 #include <map>
 
+#include "forms/form_ids.h"
+#include "forms/form_mapping.h"
+#include "forms/form_template.h"
+#include "forms/form_texts.h"
 #include "gui/forms/dialog_font.h"
-#include "gui/forms/form_ids.h"
-#include "gui/forms/form_template.h"
-#include "gui/forms/model_layout_table.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/up_down.h"
 
@@ -22,7 +23,14 @@ namespace kav::gui {
 
 namespace {
 
-using model::DeviceModel;
+using forms::ControlKind;
+using forms::formPixelsHigh;
+using forms::formPixelsWide;
+using forms::formUnitsHigh;
+using forms::formUnitsWide;
+using forms::RadioSet;
+using forms::TemplateControl;
+namespace ids = forms::ids;
 
 // Dialog units to pixels, one factor per axis, rounded to the nearest pixel.
 int unitsToX(int units) {
@@ -44,12 +52,17 @@ constexpr int iconSize = 32;
 
 ParameterForm::ParameterForm(model::ParameterValues& values, const model::DeviceModel& currentModel,
                              QWidget* parent)
-    : QWidget(parent), values_(values), currentModel_(currentModel) {
+    : QWidget(parent),
+      values_(values),
+      currentModel_(currentModel),
+      rules_(*this, values, currentModel, *this) {
     initFormResources();
     setFont(dialogFont());
     setFixedSize(formPixelsWide, formPixelsHigh);
     build();
-    setInitialRanges();
+    forms::setInitialRanges(*this);
+    connectRules();
+    nameFieldsForAssistiveTools();
 }
 
 void ParameterForm::build() {
@@ -57,7 +70,7 @@ void ParameterForm::build() {
     QHash<int, NumberEdit*> edits;
     // Group boxes first: later siblings lie above earlier ones and must take the clicks.
     for (const bool groupPass : {true, false}) {
-        for (const TemplateControl& placed : formTemplate()) {
+        for (const TemplateControl& placed : forms::formTemplate()) {
             if ((placed.kind == ControlKind::group) != groupPass) continue;
             const QString text = placed.text ? QString::fromUtf8(placed.text) : QString();
             QWidget* widget = nullptr;
@@ -114,21 +127,55 @@ void ParameterForm::build() {
         radio(id)->raise();
     }
     QWidget* previous = nullptr;
-    for (const int id : formTabOrder()) {
+    for (const int id : forms::formTabOrder()) {
         if (previous) setTabOrder(previous, control(id));
         previous = control(id);
     }
 }
 
-void ParameterForm::setInitialRanges() {
-    const std::pair<int, std::pair<int, int>> ranges[] = {
-        {ids::gradientLowerUpDown, {0, 999}},   {ids::gradientUpperUpDown, {1, 1000}},
-        {ids::currentLimiterUpDown, {10, 120}}, {ids::heaterBreakCurrentUpDown, {0, 100}},
-        {ids::slowUpUpDown, {0, 999}},          {ids::slowDownUpDown, {0, 999}},
-        {ids::startupLimiterUpDown, {0, 1000}}, {ids::startupTimeUpDown, {0, 999}},
-        {ids::scaleLowUpDown, {0, 1000}},       {ids::scaleHighUpDown, {0, 1000}},
+void ParameterForm::connectRules() {
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        const int id = it.key();
+        if (auto* button = qobject_cast<QAbstractButton*>(it.value())) {
+            connect(button, &QAbstractButton::clicked, this, [this, id] { rules_.clicked(id); });
+        } else if (auto* field = qobject_cast<NumberEdit*>(it.value())) {
+            connect(field, &QLineEdit::textChanged, this, [this, id] { rules_.textChanged(id); });
+            connect(field, &NumberEdit::focusLeft, this, [this, id] { rules_.focusLeft(id); });
+        } else if (auto* arrows = qobject_cast<UpDown*>(it.value())) {
+            arrows->setStepFilter(
+                [this, id](int delta) { return rules_.stepRequested(id, delta); });
+        }
+    }
+}
+
+// Screen readers and tools that read the screen tell the fields apart by these names; they
+// follow the captions, which change per model.
+void ParameterForm::nameFieldsForAssistiveTools() {
+    struct FieldCaption {
+        int editId;
+        int upDownId;
+        int captionId;  // 0: the caption is a group box without an id
+        const char* fixedCaption;
     };
-    for (const auto& [id, range] : ranges) upDown(id)->setRange(range.first, range.second);
+    static constexpr FieldCaption fields[] = {
+        {ids::heaterBreakCurrentEdit, ids::heaterBreakCurrentUpDown, ids::heaterBreakCurrentLabel,
+         nullptr},
+        {ids::gradientLowerEdit, ids::gradientLowerUpDown, 0, forms::texts::gradientLower},
+        {ids::gradientUpperEdit, ids::gradientUpperUpDown, 0, forms::texts::gradientUpperSetting},
+        {ids::slowUpEdit, ids::slowUpUpDown, ids::slowUpLabel, nullptr},
+        {ids::slowDownEdit, ids::slowDownUpDown, ids::slowDownLabel, nullptr},
+        {ids::currentLimiterEdit, ids::currentLimiterUpDown, ids::currentLimiterGroup, nullptr},
+        {ids::startupLimiterEdit, ids::startupLimiterUpDown, ids::startupLimiterLabel, nullptr},
+        {ids::startupTimeEdit, ids::startupTimeUpDown, ids::startupTimeLabel, nullptr},
+        {ids::scaleLowEdit, ids::scaleLowUpDown, ids::scaleLowLabel, nullptr},
+        {ids::scaleHighEdit, ids::scaleHighUpDown, ids::scaleHighLabel, nullptr},
+    };
+    for (const FieldCaption& field : fields) {
+        const QString name = field.captionId != 0 ? QString::fromStdString(text(field.captionId))
+                                                  : QString::fromUtf8(field.fixedCaption);
+        control(field.editId)->setAccessibleName(name);
+        control(field.upDownId)->setAccessibleName(name);
+    }
 }
 
 QWidget* ParameterForm::control(int id) const { return controls_.value(id, nullptr); }
@@ -151,280 +198,66 @@ QButtonGroup* ParameterForm::radioGroup(int radioId) const {
     return radioGroups_.value(radioId, nullptr);
 }
 
-bool ParameterForm::isKav40() const { return currentModel_ == DeviceModel::KAV40; }
+void ParameterForm::showValues() { forms::showValues(*this, values_, currentModel_); }
 
-bool ParameterForm::isChecked(int id) const { return radio(id)->isChecked(); }
+void ParameterForm::collectValues() { forms::collectValues(*this, values_, currentModel_); }
 
-void ParameterForm::uncheckGroupOf(int radioId) {
-    QButtonGroup* group = radioGroup(radioId);
+void ParameterForm::applyVrExclusivity() { forms::applyVrExclusivity(*this, currentModel_); }
+
+void ParameterForm::applyLayoutTable(model::DeviceModel model) {
+    forms::applyLayoutTable(*this, values_, model);
+    nameFieldsForAssistiveTools();
+}
+
+bool ParameterForm::isChecked(int id) const {
+    const auto* button = qobject_cast<QAbstractButton*>(control(id));
+    return button && button->isChecked();
+}
+
+void ParameterForm::setChecked(int id, bool checked) {
+    auto* button = qobject_cast<QAbstractButton*>(control(id));
+    QButtonGroup* group = radioGroup(id);
     // An exclusive group refuses to lose its last checked button.
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
-    group->setExclusive(true);
-}
-
-void ParameterForm::checkRadio(int id) {
-    uncheckGroupOf(id);
-    radio(id)->setChecked(true);
-}
-
-void ParameterForm::checkByIndex(std::initializer_list<int> radios, int value) {
-    const int count = static_cast<int>(radios.size());
-    checkRadio(*(radios.begin() + ((value >= 0 && value < count) ? value : count - 1)));
-}
-
-int ParameterForm::checkedIndex(std::initializer_list<int> radios) const {
-    int index = 0;
-    for (const int id : radios) {
-        if (isChecked(id)) return index;
-        ++index;
-    }
-    return -1;
+    if (group && !checked) group->setExclusive(false);
+    button->setChecked(checked);
+    if (group && !checked) group->setExclusive(true);
 }
 
 void ParameterForm::setEnabled(int id, bool enabled) { control(id)->setEnabled(enabled); }
 
-void ParameterForm::showAlarm(std::int16_t value, int al1, int al2, int non, bool modelCoded) {
-    if (modelCoded && !isKav40()) {
-        checkRadio(value == 0 ? al1 : non);
-    } else {
-        checkByIndex({al1, al2, non}, value);
+void ParameterForm::setVisible(int id, bool visible) { control(id)->setVisible(visible); }
+
+std::string ParameterForm::text(int id) const {
+    QString shown;
+    if (const auto* field = qobject_cast<QLineEdit*>(control(id))) {
+        shown = field->text();
+    } else if (const QGroupBox* group = groupBox(id)) {
+        shown = group->title();
+    } else if (const QLabel* caption = label(id)) {
+        shown = caption->text();
+    } else if (const auto* button = qobject_cast<QAbstractButton*>(control(id))) {
+        shown = button->text();
+    }
+    return shown.toStdString();
+}
+
+void ParameterForm::setText(int id, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (auto* field = qobject_cast<QLineEdit*>(control(id))) {
+        field->setText(shown);
+    } else if (QGroupBox* group = groupBox(id)) {
+        group->setTitle(shown);
+    } else if (QLabel* caption = label(id)) {
+        caption->setText(shown);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control(id))) {
+        button->setText(shown);
     }
 }
 
-std::int16_t ParameterForm::collectAlarm(int al1, int al2, bool modelCoded) const {
-    if (isChecked(al1)) return 0;
-    if (isChecked(al2)) return 1;
-    return (modelCoded && !isKav40()) ? 1 : 2;
+void ParameterForm::setUpDownRange(int id, int minimum, int maximum) {
+    upDown(id)->setRange(minimum, maximum);
 }
 
-void ParameterForm::showValues() {
-    const model::ParameterValues& v = values_;
-
-    // 1. Key lock and the alarm groups
-    checkRadio(v.keyLock == 1 ? ids::keyLockOn : ids::keyLockOff);
-    showAlarm(v.fuseBlownAlarm, ids::fuseBlownAl1, ids::fuseBlownAl2, ids::fuseBlownNon, false);
-    showAlarm(v.powerFaultAlarm, ids::powerFaultAl1, ids::powerFaultAl2, ids::powerFaultNon, true);
-    showAlarm(v.currentFaultAlarm, ids::currentFaultAl1, ids::currentFaultAl2, ids::currentFaultNon,
-              true);
-    showAlarm(v.hardwareFaultAlarm, ids::hardwareFaultAl1, ids::hardwareFaultAl2,
-              ids::hardwareFaultNon, true);
-    showAlarm(v.temperatureFaultAlarm, ids::temperatureFaultAl1, ids::temperatureFaultAl2,
-              ids::temperatureFaultNon, false);
-    showAlarm(v.heaterBreakAlarm, ids::heaterBreakAl1, ids::heaterBreakAl2, ids::heaterBreakNon,
-              true);
-
-    // 2. Gradient lower limit
-    uncheckGroupOf(ids::gradientLowerNumeric);
-    setEnabled(ids::gradientLowerEdit, false);
-    if (v.gradientLowerLimit == -2 || v.gradientLowerLimit == -1) {
-        edit(ids::gradientLowerEdit)->showNumber(0);
-        checkRadio(v.gradientLowerLimit == -2 ? ids::gradientLowerVr2 : ids::gradientLowerVr1);
-    } else {
-        edit(ids::gradientLowerEdit)->showNumber(v.gradientLowerLimit);
-        setEnabled(ids::gradientLowerEdit, true);
-        checkRadio(ids::gradientLowerNumeric);
-    }
-
-    // 3. Gradient upper limit selection
-    checkRadio(v.gradientUpperSelect == -2   ? ids::gradientUpperVr2
-               : v.gradientUpperSelect == -1 ? ids::gradientUpperVr1
-                                             : ids::gradientUpperSettingOnly);
-
-    // 4.
-    edit(ids::gradientUpperEdit)->showNumber(v.gradientUpperLimit);
-    edit(ids::slowUpEdit)->showNumber(v.slowUpTime);
-    edit(ids::slowDownEdit)->showNumber(v.slowDownTime);
-
-    // 5. Current limiter; the text is written while "数値" is still unchecked.
-    uncheckGroupOf(ids::currentLimiterNumeric);
-    setEnabled(ids::currentLimiterEdit, false);
-    if (v.currentLimiter >= -4 && v.currentLimiter <= -1) {
-        edit(ids::currentLimiterEdit)->showNumber(100);
-        const int vrRadios[] = {ids::currentLimiterVr1, ids::currentLimiterVr2,
-                                ids::currentLimiterVr3};
-        if (v.currentLimiter != -4) checkRadio(vrRadios[-v.currentLimiter - 1]);
-    } else {
-        edit(ids::currentLimiterEdit)->showNumber(v.currentLimiter);
-        setEnabled(ids::currentLimiterEdit, isKav40() || (v.currentDetectOption & 1) != 0);
-        checkRadio(ids::currentLimiterNumeric);
-    }
-
-    // 6.
-    edit(ids::heaterBreakCurrentEdit)->showNumber(v.heaterBreakCurrent);
-
-    // 7. Digital inputs
-    checkByIndex({ids::di1Non, ids::di1Pos, ids::di1Inv}, v.di1ManualMode);
-    checkByIndex({ids::di2Non, ids::di2Pos, ids::di2Inv}, v.di2ExeMode);
-    uncheckGroupOf(ids::di3Non);
-    if (v.di3StartupLimit == 0 || v.di3StartupLimit == 1) {
-        checkRadio(v.di3StartupLimit == 0 ? ids::di3Non : ids::di3Pos);
-    }
-
-    // 8.
-    edit(ids::startupLimiterEdit)->showNumber(v.startupLimiter);
-    edit(ids::startupTimeEdit)->showNumber(v.startupLimiterTime);
-
-    // 9. Analog input and output
-    checkByIndex({ids::analogInputNon, ids::analogInputGain}, v.analogInputMode);
-    checkByIndex({ids::analogOutputOutp, ids::analogOutputInpt}, v.analogOutputMode);
-
-    // 10.
-    edit(ids::scaleLowEdit)->showNumber(v.scaleLow);
-    edit(ids::scaleHighEdit)->showNumber(v.scaleHigh);
-
-    // 11. Digital outputs
-    checkByIndex({ids::do1Non, ids::do1Sty, ids::do1Exe, ids::do1Hb}, v.do1Function);
-    checkByIndex({ids::do2Non, ids::do2Sty, ids::do2Exe, ids::do2Hb}, v.do2Function);
-
-    // 12. Control input type, then the current/voltage pair
-    uncheckGroupOf(ids::controlInput4to20mA);
-    if (v.controlInputRange >= 0 && v.controlInputRange <= 7) {
-        checkRadio(ids::controlInput4to20mA + v.controlInputRange);
-    }
-    checkRadio(v.controlInputRange < 2 ? ids::controlInputCurrent : ids::controlInputVoltage);
-
-    // 13. Momentary power interruption
-    uncheckGroupOf(ids::powerDipOff);
-    if (v.powerDipFunction == 0 || v.powerDipFunction == 1) {
-        checkRadio(v.powerDipFunction == 0 ? ids::powerDipOff : ids::powerDipOn);
-    }
-
-    // 14. Option boxes
-    checkBox(ids::optionCurrentDetect)->setChecked(v.currentDetectOption != 0);
-    const std::pair<int, unsigned> optionBits[] = {{ids::optionAnalogAuxInput, 1},
-                                                   {ids::optionAlarm2, 2},
-                                                   {ids::optionDigitalOutput, 4},
-                                                   {ids::optionAnalogOutput, 8}};
-    for (const auto& [id, bit] : optionBits) checkBox(id)->setChecked((v.optionFlags & bit) != 0);
-
-    // 15.
-    applyVrExclusivity();
-}
-
-void ParameterForm::collectValues() {
-    model::ParameterValues& v = values_;
-    const auto number = [this](int id) { return edit(id)->number(); };
-
-    v.keyLock = isChecked(ids::keyLockOff) ? 0 : 1;
-    v.fuseBlownAlarm = collectAlarm(ids::fuseBlownAl1, ids::fuseBlownAl2, false);
-    v.powerFaultAlarm = collectAlarm(ids::powerFaultAl1, ids::powerFaultAl2, true);
-    v.currentFaultAlarm = collectAlarm(ids::currentFaultAl1, ids::currentFaultAl2, true);
-    v.hardwareFaultAlarm = collectAlarm(ids::hardwareFaultAl1, ids::hardwareFaultAl2, true);
-    v.temperatureFaultAlarm =
-        collectAlarm(ids::temperatureFaultAl1, ids::temperatureFaultAl2, false);
-    v.heaterBreakAlarm = collectAlarm(ids::heaterBreakAl1, ids::heaterBreakAl2, true);
-    v.heaterBreakCurrent = number(ids::heaterBreakCurrentEdit);
-
-    v.gradientLowerLimit = isChecked(ids::gradientLowerNumeric) ? number(ids::gradientLowerEdit)
-                           : isChecked(ids::gradientLowerVr1)   ? -1
-                                                                : -2;
-    v.gradientUpperSelect = isChecked(ids::gradientUpperSettingOnly) ? 0
-                            : isChecked(ids::gradientUpperVr1)       ? -1
-                                                                     : -2;
-    v.gradientUpperLimit = number(ids::gradientUpperEdit);
-    v.slowUpTime = number(ids::slowUpEdit);
-    v.slowDownTime = number(ids::slowDownEdit);
-
-    // "数値" gives the number, VR1..VR3 give -1..-3, no radio at all gives -4.
-    const int limiterChoice = checkedIndex({ids::currentLimiterNumeric, ids::currentLimiterVr1,
-                                            ids::currentLimiterVr2, ids::currentLimiterVr3});
-    v.currentLimiter = limiterChoice == 0  ? number(ids::currentLimiterEdit)
-                       : limiterChoice < 0 ? std::int16_t{-4}
-                                           : static_cast<std::int16_t>(-limiterChoice);
-
-    const auto codeOf = [this](std::initializer_list<int> radios) {
-        const int index = checkedIndex(radios);
-        // Unchecked or the last radio: the last radio's value.
-        return static_cast<std::int16_t>(index < 0 ? static_cast<int>(radios.size()) - 1 : index);
-    };
-    v.do1Function = codeOf({ids::do1Non, ids::do1Sty, ids::do1Exe, ids::do1Hb});
-    v.do2Function = codeOf({ids::do2Non, ids::do2Sty, ids::do2Exe, ids::do2Hb});
-    v.di1ManualMode = codeOf({ids::di1Non, ids::di1Pos, ids::di1Inv});
-    v.di2ExeMode = codeOf({ids::di2Non, ids::di2Pos, ids::di2Inv});
-    v.di3StartupLimit = codeOf({ids::di3Non, ids::di3Pos});
-    v.startupLimiter = number(ids::startupLimiterEdit);
-    v.startupLimiterTime = number(ids::startupTimeEdit);
-    v.analogInputMode = codeOf({ids::analogInputNon, ids::analogInputGain});
-    v.analogOutputMode = codeOf({ids::analogOutputOutp, ids::analogOutputInpt});
-    v.scaleLow = number(ids::scaleLowEdit);
-    v.scaleHigh = number(ids::scaleHighEdit);
-
-    const int inputType = checkedIndex({ids::controlInput4to20mA, ids::controlInput0to20mA,
-                                        ids::controlInput0to1V, ids::controlInput1to5V,
-                                        ids::controlInput0to10V, ids::controlInputPotentiometer,
-                                        ids::controlInputContact, ids::controlInputVoltagePulse});
-    if (inputType >= 0) v.controlInputRange = static_cast<std::int16_t>(inputType);
-
-    v.powerDipFunction = codeOf({ids::powerDipOff, ids::powerDipOn});
-
-    v.currentDetectOption = checkBox(ids::optionCurrentDetect)->isChecked() ? 1 : 0;
-    v.optionFlags =
-        static_cast<std::uint16_t>((checkBox(ids::optionAnalogAuxInput)->isChecked() ? 1 : 0) +
-                                   (checkBox(ids::optionAlarm2)->isChecked() ? 2 : 0) +
-                                   (checkBox(ids::optionDigitalOutput)->isChecked() ? 4 : 0) +
-                                   (checkBox(ids::optionAnalogOutput)->isChecked() ? 8 : 0));
-}
-
-void ParameterForm::applyVrExclusivity() {
-    const bool smallModelLimiterUsable = checkBox(ids::optionCurrentDetect)->isChecked();
-    const auto knob = [&](std::array<int, 3> radios) {
-        bool anyChecked = false;
-        for (const int id : radios) {
-            if (!isChecked(id)) continue;
-            anyChecked = true;
-            for (const int other : radios) {
-                if (other != id) setEnabled(other, false);
-            }
-        }
-        if (!anyChecked) {
-            setEnabled(radios[0], true);
-            setEnabled(radios[1], true);
-            setEnabled(radios[2], isKav40() || smallModelLimiterUsable);
-        }
-    };
-    knob({ids::gradientLowerVr1, ids::gradientUpperVr1, ids::currentLimiterVr1});
-    knob({ids::gradientLowerVr2, ids::gradientUpperVr2, ids::currentLimiterVr2});
-
-    if (!isKav40()) return;
-    // VR3 shares its terminal with DI-1.
-    const bool di1Used = isChecked(ids::di1Pos) || isChecked(ids::di1Inv);
-    const bool vr3Used = isChecked(ids::currentLimiterVr3);
-    if (di1Used) setEnabled(ids::currentLimiterVr3, false);
-    if (vr3Used) {
-        setEnabled(ids::di1Pos, false);
-        setEnabled(ids::di1Inv, false);
-    }
-    if (!di1Used && !vr3Used) {
-        for (const int id : {ids::currentLimiterVr3, ids::di1Pos, ids::di1Inv})
-            setEnabled(id, true);
-    }
-}
-
-void ParameterForm::applyLayoutTable(model::DeviceModel model) {
-    const int column = layout::column(model);
-    for (const layout::Row& row : layout::rows()) {
-        const bool on = layout::holds(row.perModel[column], values_);
-        for (const int id : row.ids) {
-            if (row.aspect == layout::Aspect::enabled) {
-                setEnabled(id, on);
-            } else {
-                control(id)->setVisible(on);
-            }
-        }
-    }
-    for (const layout::CaptionRow& row : layout::captions()) {
-        const QString text = QString::fromUtf8(row.perModel[column]);
-        if (QGroupBox* group = groupBox(row.id)) {
-            group->setTitle(text);
-        } else if (QLabel* caption = label(row.id)) {
-            caption->setText(text);
-        } else if (QRadioButton* button = radio(row.id)) {
-            button->setText(text);
-        }
-    }
-    const layout::Range range = layout::currentLimiterRange(model);
-    upDown(ids::currentLimiterUpDown)->setRange(range.minimum, range.maximum);
-}
+void ParameterForm::setUpDownPosition(int id, int position) { upDown(id)->setPosition(position); }
 
 }  // namespace kav::gui

@@ -2,8 +2,9 @@
 
 #include <QHash>
 #include <QWidget>
-#include <initializer_list>
 
+#include "forms/form_controls.h"
+#include "forms/input_rules.h"
 #include "model/device_model.h"
 #include "model/parameter_values.h"
 
@@ -19,10 +20,9 @@ class NumberEdit;
 class UpDown;
 
 // The client area of the main window: every control of the parameter set, by its control id.
-// Values move only in whole-form passes; the form never writes the store while the user edits.
-// The input rules attach to the controls from outside (typed accessors below, NumberEdit's
-// focusLeft, UpDown's step filter) and report through changedAgainstStore.
-class ParameterForm : public QWidget {
+// It owns the widgets and applies what the core's mapping and input rules decide; values move
+// only in whole-form passes, and the form never writes the store while the user edits.
+class ParameterForm : public QWidget, private forms::FormControls, private forms::FormDocument {
     Q_OBJECT
 public:
     ParameterForm(model::ParameterValues& values, const model::DeviceModel& currentModel,
@@ -33,8 +33,8 @@ public:
     void applyVrExclusivity();
     // The per-model enabling, visibility, captions and ranges (step 4 of a model layout).
     void applyLayoutTable(model::DeviceModel model);
-    void setFormReady(bool ready) { formReady_ = ready; }
-    bool formReady() const { return formReady_; }
+    void setFormReady(bool ready) { rules_.setFormReady(ready); }
+    bool formReady() const { return rules_.formReady(); }
 
     // The control with the given dialog control id, or nullptr.
     QWidget* control(int id) const;
@@ -50,30 +50,33 @@ public:
     QButtonGroup* radioGroup(int radioId) const;
 
 signals:
-    // A control rule found that what a control shows differs from the store.
+    // An input rule found that what the controls show differs from the store.
     void changedAgainstStore();
+    // An input rule has run and the title is to be rebuilt.
+    void titleUpdateRequested();
 
 private:
     void build();
-    void setInitialRanges();
+    void connectRules();
+    void nameFieldsForAssistiveTools();
 
-    bool isKav40() const;
-    bool isChecked(int id) const;
-    // Leaves every radio of the radio's group unchecked, the radio included.
-    void uncheckGroupOf(int radioId);
-    void checkRadio(int id);
-    // Checks radios[value], or the last radio for a value outside 0..n-1.
-    void checkByIndex(std::initializer_list<int> radios, int value);
-    // Position of the first checked radio, or -1.
-    int checkedIndex(std::initializer_list<int> radios) const;
-    void setEnabled(int id, bool enabled);
+    // forms::FormControls
+    bool isChecked(int id) const override;
+    void setChecked(int id, bool checked) override;
+    void setEnabled(int id, bool enabled) override;
+    void setVisible(int id, bool visible) override;
+    std::string text(int id) const override;
+    void setText(int id, const std::string& text) override;
+    void setUpDownRange(int id, int minimum, int maximum) override;
+    void setUpDownPosition(int id, int position) override;
 
-    void showAlarm(std::int16_t value, int al1, int al2, int non, bool modelCoded);
-    std::int16_t collectAlarm(int al1, int al2, bool modelCoded) const;
+    // forms::FormDocument
+    void setModified() override { emit changedAgainstStore(); }
+    void updateTitle() override { emit titleUpdateRequested(); }
 
     model::ParameterValues& values_;
     const model::DeviceModel& currentModel_;
-    bool formReady_ = false;
+    forms::InputRules rules_;
     QHash<int, QWidget*> controls_;
     QHash<int, QButtonGroup*> radioGroups_;
 };

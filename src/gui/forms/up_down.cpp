@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/forms/edit_number.h"
+#include "forms/edit_number.h"
 
 namespace kav::gui {
 
@@ -59,7 +59,7 @@ void UpDown::step(int delta) {
     if (!buddy_) return;
     const int d = filter_ ? filter_(delta) : delta;
     const QString text = buddy_->text();
-    const long long base = holdsNumber(text) ? editNumberWide(text.toStdString()) : position_;
+    const long long base = holdsNumber(text) ? forms::editNumberWide(text.toStdString()) : position_;
     position_ = static_cast<int>(std::clamp<long long>(base + d, minimum_, maximum_));
     buddy_->setText(QString::number(position_));
 }

@@ -1,11 +1,11 @@
-#include "gui/forms/form_template.h"
+#include "forms/form_template.h"
 
 #include <array>
 
-#include "gui/forms/form_ids.h"
-#include "gui/forms/form_texts.h"
+#include "forms/form_ids.h"
+#include "forms/form_texts.h"
 
-namespace kav::gui {
+namespace kav::forms {
 
 namespace {
 
@@ -215,4 +215,4 @@ std::span<const TemplateControl> formTemplate() { return templateControls; }
 
 std::span<const int> formTabOrder() { return tabOrder; }
 
-}  // namespace kav::gui
+}  // namespace kav::forms

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app_temp_folder.h"
-#include "gui/app/document_commands.h"
+#include "commands/document_commands.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
 #include "support/scripted_messages.h"
+#include "support/temp_folder.h"
 
-namespace kav::gui {
+namespace kav::commands {
 namespace {
 
 using model::DeviceModel;
@@ -378,4 +378,4 @@ TEST(AppDocumentName, DropsTheLastFourCharacters) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::commands

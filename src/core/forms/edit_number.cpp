@@ -1,9 +1,9 @@
-#include "gui/forms/edit_number.h"
+#include "forms/edit_number.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace kav::gui {
+namespace kav::forms {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::int16_t editNumber(std::string_view text) {
                                                      std::numeric_limits<std::int16_t>::max()));
 }
 
-}  // namespace kav::gui
+}  // namespace kav::forms

@@ -1,7 +1,7 @@
 #pragma once
 
 // Fixed texts of the parameter form, UTF-8, exactly as the user sees them.
-namespace kav::gui::texts {
+namespace kav::forms::texts {
 
 inline constexpr const char* keyLock = "ｷｰﾛｯｸ";
 inline constexpr const char* off = "OFF";
@@ -101,4 +101,4 @@ inline constexpr const char* dialogFontFamilyLatin = "MS PGothic";
 inline constexpr const char* substituteFontFamily = "IPAPGothic";
 inline constexpr int dialogFontPointSize = 9;
 
-}  // namespace kav::gui::texts
+}  // namespace kav::forms::texts

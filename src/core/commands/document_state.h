@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "gui/app/app_texts.h"
+#include "commands/app_texts.h"
 #include "model/device_model.h"
 
-namespace kav::gui {
+namespace kav::commands {
 
 // What the main window knows about the parameter set on screen and where it came from.
 struct DocumentState {
@@ -25,4 +25,4 @@ std::string titleFor(const DocumentState& document, model::DeviceModel currentMo
 // Counts characters, not bytes, so a multi-byte name is never cut inside a character.
 std::string documentNameFor(const std::string& path);
 
-}  // namespace kav::gui
+}  // namespace kav::commands

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "gui/app/document_state.h"
-#include "gui/app/document_view.h"
+#include "commands/document_state.h"
+#include "commands/document_view.h"
 #include "tool_state.h"
 #include "user_messages.h"
 
-namespace kav::gui {
+namespace kav::commands {
 
 enum class SaveOutcome { written, cancelled, failed };
 
@@ -46,4 +46,4 @@ private:
     UserMessages& messages_;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::commands

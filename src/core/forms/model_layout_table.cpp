@@ -1,9 +1,9 @@
-#include "gui/forms/model_layout_table.h"
+#include "forms/model_layout_table.h"
 
-#include "gui/forms/form_ids.h"
-#include "gui/forms/form_texts.h"
+#include "forms/form_ids.h"
+#include "forms/form_texts.h"
 
-namespace kav::gui::layout {
+namespace kav::forms::layout {
 
 namespace {
 
@@ -159,4 +159,4 @@ Range currentLimiterRange(model::DeviceModel model) {
     return column(model) == 2 ? Range{10, 120} : Range{0, 120};
 }
 
-}  // namespace kav::gui::layout
+}  // namespace kav::forms::layout

@@ -1,6 +1,6 @@
-#include "gui/app/document_state.h"
+#include "commands/document_state.h"
 
-namespace kav::gui {
+namespace kav::commands {
 
 std::string titleFor(const DocumentState& document, model::DeviceModel currentModel) {
     std::string title = document.appTitle;
@@ -28,4 +28,4 @@ std::string documentNameFor(const std::string& path) {
     return name;
 }
 
-}  // namespace kav::gui
+}  // namespace kav::commands

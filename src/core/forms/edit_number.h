@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kav::gui {
+namespace kav::forms {
 
 // The number an edit field holds: leading white space skipped, an optional sign, then decimal
 // digits up to the first other character; no digits gives 0. A number beyond the 16-bit range
@@ -14,4 +14,4 @@ std::int16_t editNumber(std::string_view text);
 // compare a typed number with a field's limits.
 int editNumberWide(std::string_view text);
 
-}  // namespace kav::gui
+}  // namespace kav::forms

@@ -9,7 +9,7 @@
 
 // What each model makes of the form: which controls are enabled or shown, their captions per
 // model and the range of the current limiter's up-down. Kept as data, one row per table line.
-namespace kav::gui::layout {
+namespace kav::forms::layout {
 
 enum class Aspect { enabled, shown };
 
@@ -42,4 +42,4 @@ const std::vector<Row>& rows();
 std::span<const CaptionRow> captions();
 Range currentLimiterRange(model::DeviceModel model);
 
-}  // namespace kav::gui::layout
+}  // namespace kav::forms::layout

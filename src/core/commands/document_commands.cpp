@@ -1,11 +1,11 @@
-#include "gui/app/document_commands.h"
+#include "commands/document_commands.h"
 
-#include "gui/app/app_texts.h"
+#include "commands/app_texts.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
 
-namespace kav::gui {
+namespace kav::commands {
 
 using model::DeviceModel;
 
@@ -160,4 +160,4 @@ bool DocumentCommands::exit() {
     return true;
 }
 
-}  // namespace kav::gui
+}  // namespace kav::commands

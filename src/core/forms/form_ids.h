@@ -1,7 +1,7 @@
 #pragma once
 
 // Control ids of the parameter form (dialog 107). Rules, layouts and tests name controls by these.
-namespace kav::gui::ids {
+namespace kav::forms::ids {
 
 // Key lock
 inline constexpr int keyLockOff = 1303;
@@ -171,4 +171,4 @@ inline constexpr int iconCurrentLimiter = 163;
 inline constexpr int iconScaling = 164;
 inline constexpr int iconStartupLimiter = 165;
 
-}  // namespace kav::gui::ids
+}  // namespace kav::forms::ids

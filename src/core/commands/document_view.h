@@ -2,7 +2,7 @@
 
 #include "model/device_model.h"
 
-namespace kav::gui {
+namespace kav::commands {
 
 // The parts of the main window that the document commands drive.
 class DocumentView {
@@ -15,4 +15,4 @@ public:
     virtual void updateTitle() = 0;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::commands

@@ -2,7 +2,7 @@
 
 #include <span>
 
-namespace kav::gui {
+namespace kav::forms {
 
 // The radio sets of the form: each is one exclusive group of its own.
 enum class RadioSet {
@@ -52,4 +52,4 @@ inline constexpr int formUnitsHigh = 381;
 inline constexpr int formPixelsWide = 675;
 inline constexpr int formPixelsHigh = 575;
 
-}  // namespace kav::gui
+}  // namespace kav::forms

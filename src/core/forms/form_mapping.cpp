@@ -1,0 +1,297 @@
+#include "forms/form_mapping.h"
+
+#include <array>
+#include <initializer_list>
+#include <utility>
+
+#include "forms/edit_number.h"
+#include "forms/form_ids.h"
+#include "forms/model_layout_table.h"
+
+namespace kav::forms {
+
+namespace {
+
+using model::DeviceModel;
+
+bool modelCoded(DeviceModel model) { return model != DeviceModel::KAV40; }
+
+// Checks radios[value], or the last radio for a value outside 0..n-1.
+void checkByIndex(FormControls& c, std::initializer_list<int> radios, int value) {
+    const int count = static_cast<int>(radios.size());
+    checkRadio(c, *(radios.begin() + ((value >= 0 && value < count) ? value : count - 1)));
+}
+
+// Position of the first checked radio, or -1.
+int checkedIndex(const FormControls& c, std::initializer_list<int> radios) {
+    int index = 0;
+    for (const int id : radios) {
+        if (c.isChecked(id)) return index;
+        ++index;
+    }
+    return -1;
+}
+
+// Unchecked or the last radio: the last radio's value.
+std::int16_t codeOf(const FormControls& c, std::initializer_list<int> radios) {
+    const int index = checkedIndex(c, radios);
+    return static_cast<std::int16_t>(index < 0 ? static_cast<int>(radios.size()) - 1 : index);
+}
+
+struct AlarmGroup {
+    std::int16_t model::ParameterValues::*field;
+    int al1, al2, non;
+    bool modelCoding;
+};
+
+constexpr AlarmGroup alarmGroups[] = {
+    {&model::ParameterValues::fuseBlownAlarm, ids::fuseBlownAl1, ids::fuseBlownAl2,
+     ids::fuseBlownNon, false},
+    {&model::ParameterValues::powerFaultAlarm, ids::powerFaultAl1, ids::powerFaultAl2,
+     ids::powerFaultNon, true},
+    {&model::ParameterValues::currentFaultAlarm, ids::currentFaultAl1, ids::currentFaultAl2,
+     ids::currentFaultNon, true},
+    {&model::ParameterValues::hardwareFaultAlarm, ids::hardwareFaultAl1, ids::hardwareFaultAl2,
+     ids::hardwareFaultNon, true},
+    {&model::ParameterValues::temperatureFaultAlarm, ids::temperatureFaultAl1,
+     ids::temperatureFaultAl2, ids::temperatureFaultNon, false},
+    {&model::ParameterValues::heaterBreakAlarm, ids::heaterBreakAl1, ids::heaterBreakAl2,
+     ids::heaterBreakNon, true},
+};
+
+void showAlarm(FormControls& c, const AlarmGroup& g, std::int16_t value, DeviceModel model) {
+    if (g.modelCoding && modelCoded(model)) {
+        checkRadio(c, value == 0 ? g.al1 : g.non);
+    } else {
+        checkByIndex(c, {g.al1, g.al2, g.non}, value);
+    }
+}
+
+std::int16_t collectAlarm(const FormControls& c, const AlarmGroup& g, DeviceModel model) {
+    if (c.isChecked(g.al1)) return 0;
+    if (c.isChecked(g.al2)) return 1;
+    return (g.modelCoding && modelCoded(model)) ? 1 : 2;
+}
+
+constexpr std::array controlInputTypes{
+    ids::controlInput4to20mA, ids::controlInput0to20mA,      ids::controlInput0to1V,
+    ids::controlInput1to5V,   ids::controlInput0to10V,       ids::controlInputPotentiometer,
+    ids::controlInputContact, ids::controlInputVoltagePulse,
+};
+
+constexpr std::pair<int, unsigned> optionBits[] = {{ids::optionAnalogAuxInput, 1},
+                                                   {ids::optionAlarm2, 2},
+                                                   {ids::optionDigitalOutput, 4},
+                                                   {ids::optionAnalogOutput, 8}};
+
+}  // namespace
+
+void showValues(FormControls& c, const model::ParameterValues& v, DeviceModel currentModel) {
+    // 1. Key lock and the alarm groups
+    checkRadio(c, v.keyLock == 1 ? ids::keyLockOn : ids::keyLockOff);
+    for (const AlarmGroup& group : alarmGroups) showAlarm(c, group, v.*group.field, currentModel);
+
+    // 2. Gradient lower limit
+    uncheckGroupOf(c, ids::gradientLowerNumeric);
+    c.setEnabled(ids::gradientLowerEdit, false);
+    if (v.gradientLowerLimit == -2 || v.gradientLowerLimit == -1) {
+        showNumber(c, ids::gradientLowerEdit, 0);
+        checkRadio(c, v.gradientLowerLimit == -2 ? ids::gradientLowerVr2 : ids::gradientLowerVr1);
+    } else {
+        showNumber(c, ids::gradientLowerEdit, v.gradientLowerLimit);
+        c.setEnabled(ids::gradientLowerEdit, true);
+        checkRadio(c, ids::gradientLowerNumeric);
+    }
+
+    // 3. Gradient upper limit selection
+    checkRadio(c, v.gradientUpperSelect == -2   ? ids::gradientUpperVr2
+                  : v.gradientUpperSelect == -1 ? ids::gradientUpperVr1
+                                                : ids::gradientUpperSettingOnly);
+
+    // 4.
+    showNumber(c, ids::gradientUpperEdit, v.gradientUpperLimit);
+    showNumber(c, ids::slowUpEdit, v.slowUpTime);
+    showNumber(c, ids::slowDownEdit, v.slowDownTime);
+
+    // 5. Current limiter; the text is written while "数値" is still unchecked.
+    uncheckGroupOf(c, ids::currentLimiterNumeric);
+    c.setEnabled(ids::currentLimiterEdit, false);
+    if (v.currentLimiter >= -4 && v.currentLimiter <= -1) {
+        showNumber(c, ids::currentLimiterEdit, 100);
+        const int vrRadios[] = {ids::currentLimiterVr1, ids::currentLimiterVr2,
+                                ids::currentLimiterVr3};
+        if (v.currentLimiter != -4) checkRadio(c, vrRadios[-v.currentLimiter - 1]);
+    } else {
+        showNumber(c, ids::currentLimiterEdit, v.currentLimiter);
+        c.setEnabled(ids::currentLimiterEdit,
+                     currentModel == DeviceModel::KAV40 || (v.currentDetectOption & 1) != 0);
+        checkRadio(c, ids::currentLimiterNumeric);
+    }
+
+    // 6.
+    showNumber(c, ids::heaterBreakCurrentEdit, v.heaterBreakCurrent);
+
+    // 7. Digital inputs
+    checkByIndex(c, {ids::di1Non, ids::di1Pos, ids::di1Inv}, v.di1ManualMode);
+    checkByIndex(c, {ids::di2Non, ids::di2Pos, ids::di2Inv}, v.di2ExeMode);
+    uncheckGroupOf(c, ids::di3Non);
+    if (v.di3StartupLimit == 0 || v.di3StartupLimit == 1) {
+        checkRadio(c, v.di3StartupLimit == 0 ? ids::di3Non : ids::di3Pos);
+    }
+
+    // 8.
+    showNumber(c, ids::startupLimiterEdit, v.startupLimiter);
+    showNumber(c, ids::startupTimeEdit, v.startupLimiterTime);
+
+    // 9. Analog input and output
+    checkByIndex(c, {ids::analogInputNon, ids::analogInputGain}, v.analogInputMode);
+    checkByIndex(c, {ids::analogOutputOutp, ids::analogOutputInpt}, v.analogOutputMode);
+
+    // 10.
+    showNumber(c, ids::scaleLowEdit, v.scaleLow);
+    showNumber(c, ids::scaleHighEdit, v.scaleHigh);
+
+    // 11. Digital outputs
+    checkByIndex(c, {ids::do1Non, ids::do1Sty, ids::do1Exe, ids::do1Hb}, v.do1Function);
+    checkByIndex(c, {ids::do2Non, ids::do2Sty, ids::do2Exe, ids::do2Hb}, v.do2Function);
+
+    // 12. Control input type, then the current/voltage pair
+    uncheckGroupOf(c, ids::controlInput4to20mA);
+    if (v.controlInputRange >= 0 && v.controlInputRange <= 7) {
+        checkRadio(c, controlInputTypes[static_cast<std::size_t>(v.controlInputRange)]);
+    }
+    checkRadio(c, v.controlInputRange < 2 ? ids::controlInputCurrent : ids::controlInputVoltage);
+
+    // 13. Momentary power interruption
+    uncheckGroupOf(c, ids::powerDipOff);
+    if (v.powerDipFunction == 0 || v.powerDipFunction == 1) {
+        checkRadio(c, v.powerDipFunction == 0 ? ids::powerDipOff : ids::powerDipOn);
+    }
+
+    // 14. Option boxes
+    c.setChecked(ids::optionCurrentDetect, v.currentDetectOption != 0);
+    for (const auto& [id, bit] : optionBits) c.setChecked(id, (v.optionFlags & bit) != 0);
+
+    // 15.
+    applyVrExclusivity(c, currentModel);
+}
+
+void collectValues(const FormControls& c, model::ParameterValues& v, DeviceModel currentModel) {
+    const auto number = [&c](int id) { return editNumber(c.text(id)); };
+
+    v.keyLock = c.isChecked(ids::keyLockOff) ? 0 : 1;
+    for (const AlarmGroup& group : alarmGroups)
+        v.*group.field = collectAlarm(c, group, currentModel);
+    v.heaterBreakCurrent = number(ids::heaterBreakCurrentEdit);
+
+    v.gradientLowerLimit = c.isChecked(ids::gradientLowerNumeric) ? number(ids::gradientLowerEdit)
+                           : c.isChecked(ids::gradientLowerVr1)   ? -1
+                                                                  : -2;
+    v.gradientUpperSelect = c.isChecked(ids::gradientUpperSettingOnly) ? 0
+                            : c.isChecked(ids::gradientUpperVr1)       ? -1
+                                                                       : -2;
+    v.gradientUpperLimit = number(ids::gradientUpperEdit);
+    v.slowUpTime = number(ids::slowUpEdit);
+    v.slowDownTime = number(ids::slowDownEdit);
+
+    // "数値" gives the number, VR1..VR3 give -1..-3, no radio at all gives -4.
+    const int limiterChoice = checkedIndex(c, {ids::currentLimiterNumeric, ids::currentLimiterVr1,
+                                               ids::currentLimiterVr2, ids::currentLimiterVr3});
+    v.currentLimiter = limiterChoice == 0  ? number(ids::currentLimiterEdit)
+                       : limiterChoice < 0 ? std::int16_t{-4}
+                                           : static_cast<std::int16_t>(-limiterChoice);
+
+    v.do1Function = codeOf(c, {ids::do1Non, ids::do1Sty, ids::do1Exe, ids::do1Hb});
+    v.do2Function = codeOf(c, {ids::do2Non, ids::do2Sty, ids::do2Exe, ids::do2Hb});
+    v.di1ManualMode = codeOf(c, {ids::di1Non, ids::di1Pos, ids::di1Inv});
+    v.di2ExeMode = codeOf(c, {ids::di2Non, ids::di2Pos, ids::di2Inv});
+    v.di3StartupLimit = codeOf(c, {ids::di3Non, ids::di3Pos});
+    v.startupLimiter = number(ids::startupLimiterEdit);
+    v.startupLimiterTime = number(ids::startupTimeEdit);
+    v.analogInputMode = codeOf(c, {ids::analogInputNon, ids::analogInputGain});
+    v.analogOutputMode = codeOf(c, {ids::analogOutputOutp, ids::analogOutputInpt});
+    v.scaleLow = number(ids::scaleLowEdit);
+    v.scaleHigh = number(ids::scaleHighEdit);
+
+    for (std::size_t type = 0; type < controlInputTypes.size(); ++type) {
+        if (c.isChecked(controlInputTypes[type])) {
+            v.controlInputRange = static_cast<std::int16_t>(type);
+            break;
+        }
+    }
+
+    v.powerDipFunction = codeOf(c, {ids::powerDipOff, ids::powerDipOn});
+
+    v.currentDetectOption = c.isChecked(ids::optionCurrentDetect) ? 1 : 0;
+    unsigned flags = 0;
+    for (const auto& [id, bit] : optionBits) flags += c.isChecked(id) ? bit : 0;
+    v.optionFlags = static_cast<std::uint16_t>(flags);
+}
+
+void applyVrExclusivity(FormControls& c, DeviceModel currentModel) {
+    const bool isKav40 = currentModel == DeviceModel::KAV40;
+    const bool smallModelLimiterUsable = c.isChecked(ids::optionCurrentDetect);
+    const auto knob = [&](std::array<int, 3> radios) {
+        bool anyChecked = false;
+        for (const int id : radios) {
+            if (!c.isChecked(id)) continue;
+            anyChecked = true;
+            for (const int other : radios) {
+                if (other != id) c.setEnabled(other, false);
+            }
+        }
+        if (!anyChecked) {
+            c.setEnabled(radios[0], true);
+            c.setEnabled(radios[1], true);
+            c.setEnabled(radios[2], isKav40 || smallModelLimiterUsable);
+        }
+    };
+    knob({ids::gradientLowerVr1, ids::gradientUpperVr1, ids::currentLimiterVr1});
+    knob({ids::gradientLowerVr2, ids::gradientUpperVr2, ids::currentLimiterVr2});
+
+    if (!isKav40) return;
+    // VR3 shares its terminal with DI-1.
+    const bool di1Used = c.isChecked(ids::di1Pos) || c.isChecked(ids::di1Inv);
+    const bool vr3Used = c.isChecked(ids::currentLimiterVr3);
+    if (di1Used) c.setEnabled(ids::currentLimiterVr3, false);
+    if (vr3Used) {
+        c.setEnabled(ids::di1Pos, false);
+        c.setEnabled(ids::di1Inv, false);
+    }
+    if (!di1Used && !vr3Used) {
+        for (const int id : {ids::currentLimiterVr3, ids::di1Pos, ids::di1Inv}) {
+            c.setEnabled(id, true);
+        }
+    }
+}
+
+void applyLayoutTable(FormControls& c, const model::ParameterValues& values, DeviceModel model) {
+    const int column = layout::column(model);
+    for (const layout::Row& row : layout::rows()) {
+        const bool on = layout::holds(row.perModel[column], values);
+        for (const int id : row.ids) {
+            if (row.aspect == layout::Aspect::enabled) {
+                c.setEnabled(id, on);
+            } else {
+                c.setVisible(id, on);
+            }
+        }
+    }
+    for (const layout::CaptionRow& row : layout::captions())
+        c.setText(row.id, row.perModel[column]);
+    const layout::Range range = layout::currentLimiterRange(model);
+    c.setUpDownRange(ids::currentLimiterUpDown, range.minimum, range.maximum);
+}
+
+void setInitialRanges(FormControls& c) {
+    const std::pair<int, std::pair<int, int>> ranges[] = {
+        {ids::gradientLowerUpDown, {0, 999}},   {ids::gradientUpperUpDown, {1, 1000}},
+        {ids::currentLimiterUpDown, {10, 120}}, {ids::heaterBreakCurrentUpDown, {0, 100}},
+        {ids::slowUpUpDown, {0, 999}},          {ids::slowDownUpDown, {0, 999}},
+        {ids::startupLimiterUpDown, {0, 1000}}, {ids::startupTimeUpDown, {0, 999}},
+        {ids::scaleLowUpDown, {0, 1000}},       {ids::scaleHighUpDown, {0, 1000}},
+    };
+    for (const auto& [id, range] : ranges) c.setUpDownRange(id, range.first, range.second);
+}
+
+}  // namespace kav::forms
