@@ -1,0 +1,445 @@
+#include "forms/input_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "forms/form_ids.h"
+#include "forms/form_mapping.h"
+
+namespace kav::forms {
+
+namespace {
+
+using model::DeviceModel;
+using model::ParameterValues;
+using Field = std::int16_t ParameterValues::*;
+
+constexpr int currentLimiterHighest = 120;
+
+struct RadioRow {
+    int id;
+    Field field;
+    int value;
+};
+
+constexpr RadioRow plainRadios[] = {
+    {ids::fuseBlownAl1, &ParameterValues::fuseBlownAlarm, 0},
+    {ids::fuseBlownAl2, &ParameterValues::fuseBlownAlarm, 1},
+    {ids::fuseBlownNon, &ParameterValues::fuseBlownAlarm, 2},
+    {ids::powerFaultAl1, &ParameterValues::powerFaultAlarm, 0},
+    {ids::powerFaultAl2, &ParameterValues::powerFaultAlarm, 1},
+    {ids::powerFaultNon, &ParameterValues::powerFaultAlarm, 2},
+    {ids::currentFaultAl1, &ParameterValues::currentFaultAlarm, 0},
+    {ids::currentFaultAl2, &ParameterValues::currentFaultAlarm, 1},
+    {ids::currentFaultNon, &ParameterValues::currentFaultAlarm, 2},
+    {ids::hardwareFaultAl1, &ParameterValues::hardwareFaultAlarm, 0},
+    {ids::hardwareFaultAl2, &ParameterValues::hardwareFaultAlarm, 1},
+    {ids::hardwareFaultNon, &ParameterValues::hardwareFaultAlarm, 2},
+    {ids::temperatureFaultAl1, &ParameterValues::temperatureFaultAlarm, 0},
+    {ids::temperatureFaultAl2, &ParameterValues::temperatureFaultAlarm, 1},
+    {ids::temperatureFaultNon, &ParameterValues::temperatureFaultAlarm, 2},
+    {ids::heaterBreakAl1, &ParameterValues::heaterBreakAlarm, 0},
+    {ids::heaterBreakAl2, &ParameterValues::heaterBreakAlarm, 1},
+    {ids::heaterBreakNon, &ParameterValues::heaterBreakAlarm, 2},
+    {ids::gradientUpperSettingOnly, &ParameterValues::gradientUpperSelect, 0},
+    {ids::gradientUpperVr1, &ParameterValues::gradientUpperSelect, -1},
+    {ids::gradientUpperVr2, &ParameterValues::gradientUpperSelect, -2},
+    {ids::do1Non, &ParameterValues::do1Function, 0},
+    {ids::do1Sty, &ParameterValues::do1Function, 1},
+    {ids::do1Exe, &ParameterValues::do1Function, 2},
+    {ids::do1Hb, &ParameterValues::do1Function, 3},
+    {ids::do2Non, &ParameterValues::do2Function, 0},
+    {ids::do2Sty, &ParameterValues::do2Function, 1},
+    {ids::do2Exe, &ParameterValues::do2Function, 2},
+    {ids::do2Hb, &ParameterValues::do2Function, 3},
+    {ids::di1Non, &ParameterValues::di1ManualMode, 0},
+    {ids::di1Pos, &ParameterValues::di1ManualMode, 1},
+    {ids::di1Inv, &ParameterValues::di1ManualMode, 2},
+    {ids::di2Non, &ParameterValues::di2ExeMode, 0},
+    {ids::di2Pos, &ParameterValues::di2ExeMode, 1},
+    {ids::di2Inv, &ParameterValues::di2ExeMode, 2},
+    {ids::di3Non, &ParameterValues::di3StartupLimit, 0},
+    {ids::di3Pos, &ParameterValues::di3StartupLimit, 1},
+    {ids::analogInputNon, &ParameterValues::analogInputMode, 0},
+    {ids::analogInputGain, &ParameterValues::analogInputMode, 1},
+    {ids::analogOutputOutp, &ParameterValues::analogOutputMode, 0},
+    {ids::analogOutputInpt, &ParameterValues::analogOutputMode, 1},
+    {ids::controlInput4to20mA, &ParameterValues::controlInputRange, 0},
+    {ids::controlInput0to20mA, &ParameterValues::controlInputRange, 1},
+    {ids::controlInput0to1V, &ParameterValues::controlInputRange, 2},
+    {ids::controlInput1to5V, &ParameterValues::controlInputRange, 3},
+    {ids::controlInput0to10V, &ParameterValues::controlInputRange, 4},
+    {ids::controlInputPotentiometer, &ParameterValues::controlInputRange, 5},
+    {ids::controlInputContact, &ParameterValues::controlInputRange, 6},
+    {ids::controlInputVoltagePulse, &ParameterValues::controlInputRange, 7},
+    {ids::powerDipOff, &ParameterValues::powerDipFunction, 0},
+    {ids::powerDipOn, &ParameterValues::powerDipFunction, 1},
+};
+
+// "non" of these groups is 1 on the smaller models.
+constexpr int modelCodedNonRadios[] = {ids::powerFaultNon, ids::currentFaultNon,
+                                       ids::hardwareFaultNon, ids::heaterBreakNon};
+
+// Radios that share a knob or a terminal: the shared-input rule runs before the plain rule.
+constexpr int sharedInputRadios[] = {ids::gradientUpperSettingOnly,
+                                     ids::gradientUpperVr1,
+                                     ids::gradientUpperVr2,
+                                     ids::di1Non,
+                                     ids::di1Pos,
+                                     ids::di1Inv,
+                                     ids::analogInputNon,
+                                     ids::analogInputGain};
+
+constexpr std::array voltageTypes{ids::controlInput0to1V,   ids::controlInput1to5V,
+                                  ids::controlInput0to10V,  ids::controlInputPotentiometer,
+                                  ids::controlInputContact, ids::controlInputVoltagePulse};
+constexpr std::array currentTypes{ids::controlInput4to20mA, ids::controlInput0to20mA};
+
+constexpr int currentDetectControls[] = {
+    ids::powerFaultGroup,         ids::currentFaultGroup,      ids::hardwareFaultGroup,
+    ids::heaterBreakGroup,        ids::powerFaultAl1,          ids::powerFaultNon,
+    ids::currentFaultAl1,         ids::currentFaultNon,        ids::hardwareFaultAl1,
+    ids::hardwareFaultNon,        ids::heaterBreakAl1,         ids::heaterBreakNon,
+    ids::heaterBreakCurrentLabel, ids::heaterBreakCurrentEdit, ids::heaterBreakCurrentUpDown,
+    ids::heaterBreakCurrentUnit,  ids::currentLimiterGroup,    ids::currentLimiterNumeric,
+    ids::currentLimiterVr1,       ids::currentLimiterVr2,      ids::currentLimiterEdit,
+    ids::currentLimiterUpDown,
+};
+constexpr int analogAuxInputControls[] = {ids::analogInputGroup, ids::analogInputNon,
+                                          ids::analogInputGain};
+constexpr int alarm2Controls[] = {ids::fuseBlownAl2,        ids::powerFaultAl2,
+                                  ids::currentFaultAl2,     ids::hardwareFaultAl2,
+                                  ids::temperatureFaultAl2, ids::heaterBreakAl2};
+constexpr int alarm1Controls[] = {ids::fuseBlownAl1,        ids::powerFaultAl1,
+                                  ids::currentFaultAl1,     ids::hardwareFaultAl1,
+                                  ids::temperatureFaultAl1, ids::heaterBreakAl1};
+constexpr int digitalOutputControls[] = {
+    ids::do1Group, ids::do1Non, ids::do1Sty, ids::do1Exe, ids::do1Hb,
+    ids::do2Group, ids::do2Non, ids::do2Sty, ids::do2Exe, ids::do2Hb,
+};
+constexpr int analogOutputControls[] = {
+    ids::analogOutputGroup, ids::analogOutputOutp, ids::analogOutputInpt, ids::scalingGroup,
+    ids::scaleLowLabel,     ids::scaleLowColon,    ids::scaleHighLabel,   ids::scaleHighColon,
+    ids::scaleLowEdit,      ids::scaleHighEdit,    ids::scaleLowUpDown,   ids::scaleHighUpDown,
+};
+
+constexpr std::pair<int, Field> editFields[] = {
+    {ids::heaterBreakCurrentEdit, &ParameterValues::heaterBreakCurrent},
+    {ids::gradientLowerEdit, &ParameterValues::gradientLowerLimit},
+    {ids::gradientUpperEdit, &ParameterValues::gradientUpperLimit},
+    {ids::slowUpEdit, &ParameterValues::slowUpTime},
+    {ids::slowDownEdit, &ParameterValues::slowDownTime},
+    {ids::currentLimiterEdit, &ParameterValues::currentLimiter},
+    {ids::startupLimiterEdit, &ParameterValues::startupLimiter},
+    {ids::startupTimeEdit, &ParameterValues::startupLimiterTime},
+    {ids::scaleLowEdit, &ParameterValues::scaleLow},
+    {ids::scaleHighEdit, &ParameterValues::scaleHigh},
+};
+
+int storedNumber(const ParameterValues& values, int editId) {
+    for (const auto& [id, field] : editFields) {
+        if (id == editId) return values.*field;
+    }
+    return 0;
+}
+
+template <typename Range>
+bool contains(const Range& range, int id) {
+    return std::find(std::begin(range), std::end(range), id) != std::end(range);
+}
+
+bool isOptionBox(int id) {
+    return id == ids::optionCurrentDetect || id == ids::optionAnalogAuxInput ||
+           id == ids::optionAlarm2 || id == ids::optionDigitalOutput ||
+           id == ids::optionAnalogOutput;
+}
+
+}  // namespace
+
+std::optional<FieldLimits> fieldLimits(int editId, DeviceModel model) {
+    const bool kav30e = model == DeviceModel::KAV30E;
+    switch (editId) {
+        case ids::heaterBreakCurrentEdit:
+            return FieldLimits{0, 100};
+        case ids::slowUpEdit:
+        case ids::slowDownEdit:
+        case ids::startupTimeEdit:
+            return FieldLimits{0, 999};
+        case ids::startupLimiterEdit:
+            return FieldLimits{0, 1000};
+        case ids::scaleLowEdit:
+            return kav30e ? FieldLimits{0, 200} : FieldLimits{0, 1000};
+        case ids::scaleHighEdit:
+            return kav30e ? FieldLimits{800, 1000} : FieldLimits{0, 1000};
+        default:
+            return std::nullopt;
+    }
+}
+
+int currentLimiterLowest(DeviceModel model) { return model == DeviceModel::KAV30 ? 0 : 10; }
+
+std::optional<int> currentLimiterWhileTyping(int typed, DeviceModel model) {
+    if (typed < currentLimiterLowest(model) && typed != 0) return typed < 0 ? 0 : 10;
+    if (typed > currentLimiterHighest) return currentLimiterHighest;
+    return std::nullopt;
+}
+
+LimiterLeaving currentLimiterOnLeaving(int typed, DeviceModel model) {
+    if (typed < currentLimiterLowest(model)) {
+        if (model == DeviceModel::KAV30E) return {"10", 10};
+        return {"off", 0};
+    }
+    if (typed > currentLimiterHighest) return {"120", typed};
+    return {std::nullopt, typed};
+}
+
+LimiterStep currentLimiterStep(int shown, int delta) {
+    if (shown == 0) return {delta * 10, true};
+    if (shown == 10 && delta < 0) return {-10, false};
+    if (shown < 10) return {delta * (10 - shown), false};
+    return {delta, false};
+}
+
+std::optional<RadioMeaning> plainRadioMeaning(int radioId, DeviceModel model) {
+    for (const RadioRow& row : plainRadios) {
+        if (row.id != radioId) continue;
+        const bool smallModelNon =
+            model != DeviceModel::KAV40 && contains(modelCodedNonRadios, radioId);
+        return RadioMeaning{row.field, smallModelNon ? 1 : row.value};
+    }
+    return std::nullopt;
+}
+
+bool plainRadioDiffers(int radioId, const ParameterValues& values, DeviceModel model) {
+    // "ON" stands for any key lock other than 0.
+    if (radioId == ids::keyLockOff) return values.keyLock != 0;
+    if (radioId == ids::keyLockOn) return values.keyLock == 0;
+    const std::optional<RadioMeaning> meaning = plainRadioMeaning(radioId, model);
+    return meaning && values.*meaning->field != meaning->value;
+}
+
+std::span<const int> controlsFollowing(int optionBoxId) {
+    switch (optionBoxId) {
+        case ids::optionCurrentDetect:
+            return currentDetectControls;
+        case ids::optionAnalogAuxInput:
+            return analogAuxInputControls;
+        case ids::optionAlarm2:
+            return alarm2Controls;
+        case ids::optionDigitalOutput:
+            return digitalOutputControls;
+        case ids::optionAnalogOutput:
+            return analogOutputControls;
+        default:
+            return {};
+    }
+}
+
+InputRules::InputRules(FormControls& controls, const ParameterValues& values,
+                       const DeviceModel& currentModel, FormDocument& document)
+    : controls_(controls), values_(values), currentModel_(currentModel), document_(document) {}
+
+void InputRules::markIf(bool differs) {
+    if (differs) document_.setModified();
+}
+
+void InputRules::clicked(int id) {
+    switch (id) {
+        case ids::gradientLowerNumeric:
+        case ids::gradientLowerVr1:
+        case ids::gradientLowerVr2:
+            gradientLowerRadio(id);
+            return;
+        case ids::currentLimiterNumeric:
+        case ids::currentLimiterVr1:
+        case ids::currentLimiterVr2:
+        case ids::currentLimiterVr3:
+            currentLimiterRadio(id);
+            return;
+        case ids::controlInputCurrent:
+        case ids::controlInputVoltage:
+            currentVoltageSwitch(id);
+            return;
+        default:
+            break;
+    }
+    if (isOptionBox(id)) {
+        optionBox(id);
+    } else if (id == ids::keyLockOff || id == ids::keyLockOn ||
+               plainRadioMeaning(id, currentModel_)) {
+        if (contains(sharedInputRadios, id)) applyVrExclusivity(controls_, currentModel_);
+        plainRadio(id);
+    }
+}
+
+void InputRules::plainRadio(int id) {
+    markIf(isChecked(id) && plainRadioDiffers(id, values_, currentModel_));
+    document_.updateTitle();
+}
+
+void InputRules::gradientLowerRadio(int id) {
+    const bool numeric = id == ids::gradientLowerNumeric;
+    controls_.setEnabled(ids::gradientLowerEdit, numeric);
+    applyVrExclusivity(controls_, currentModel_);
+    if (numeric) {
+        const int lower = number(ids::gradientLowerEdit);
+        const int upper = number(ids::gradientUpperEdit);
+        if (upper <= lower) showNumber(controls_, ids::gradientLowerEdit, upper - 1);
+        markIf(values_.gradientLowerLimit < 0);
+        controls_.setUpDownRange(ids::gradientLowerUpDown, 0, upper - 1);
+    } else {
+        markIf(values_.gradientLowerLimit != (id == ids::gradientLowerVr1 ? -1 : -2));
+    }
+    document_.updateTitle();
+}
+
+void InputRules::currentLimiterRadio(int id) {
+    const bool numeric = id == ids::currentLimiterNumeric;
+    controls_.setEnabled(ids::currentLimiterEdit, numeric);
+    applyVrExclusivity(controls_, currentModel_);
+    if (numeric) {
+        markIf(values_.currentLimiter < 0);
+    } else {
+        const int knob = id == ids::currentLimiterVr1 ? -1 : id == ids::currentLimiterVr2 ? -2 : -3;
+        markIf(values_.currentLimiter != knob);
+    }
+    document_.updateTitle();
+}
+
+void InputRules::currentVoltageSwitch(int id) {
+    const bool toCurrent = id == ids::controlInputCurrent;
+    const auto anyChecked = [this](const auto& radios) {
+        return std::any_of(radios.begin(), radios.end(), [this](int r) { return isChecked(r); });
+    };
+    if (toCurrent ? !anyChecked(voltageTypes) : !anyChecked(currentTypes)) return;
+    for (const int r : voltageTypes) {
+        controls_.setEnabled(r, !toCurrent);
+        if (toCurrent) controls_.setChecked(r, false);
+    }
+    for (const int r : currentTypes) {
+        controls_.setEnabled(r, toCurrent);
+        if (!toCurrent) controls_.setChecked(r, false);
+    }
+    checkRadio(controls_, toCurrent ? ids::controlInput4to20mA : ids::controlInput0to10V);
+    document_.setModified();
+    document_.updateTitle();
+}
+
+void InputRules::optionBox(int id) {
+    const bool ticked = isChecked(id);
+    for (const int control : controlsFollowing(id)) controls_.setEnabled(control, ticked);
+    if (id == ids::optionAlarm2 && !ticked) {
+        for (std::size_t i = 0; i < std::size(alarm2Controls); ++i) {
+            if (isChecked(alarm2Controls[i])) checkRadio(controls_, alarm1Controls[i]);
+        }
+    }
+    document_.setModified();
+    document_.updateTitle();
+}
+
+void InputRules::textChanged(int editId) {
+    if (!formReady_) return;
+    if (editId == ids::currentLimiterEdit) {
+        currentLimiterChanged();
+    } else if (const std::optional<FieldLimits> limits = fieldLimits(editId, currentModel_)) {
+        fieldChanged(editId, *limits);
+    }
+}
+
+void InputRules::fieldChanged(int editId, FieldLimits limits) {
+    const int typed = number(editId);
+    if (typed < limits.lowest) {
+        showNumber(controls_, editId, limits.lowest);
+    } else if (typed > limits.highest) {
+        showNumber(controls_, editId, limits.highest);
+    }
+    markIf(storedNumber(values_, editId) != typed);
+    document_.updateTitle();
+}
+
+void InputRules::currentLimiterChanged() {
+    if (!isChecked(ids::currentLimiterNumeric)) return;
+    int v = number(ids::currentLimiterEdit);
+    if (const std::optional<int> replacement = currentLimiterWhileTyping(v, currentModel_)) {
+        showNumber(controls_, ids::currentLimiterEdit, *replacement);
+        // Above 120 the store is compared with the number as typed.
+        if (v <= currentLimiterHighest) v = *replacement;
+    }
+    markIf(values_.currentLimiter != v);
+    document_.updateTitle();
+}
+
+void InputRules::focusLeft(int editId) {
+    switch (editId) {
+        case ids::heaterBreakCurrentEdit:
+            if (controls_.text(editId).empty()) showNumber(controls_, editId, 0);
+            return;
+        case ids::gradientLowerEdit:
+            gradientLowerLeft();
+            return;
+        case ids::gradientUpperEdit:
+            gradientUpperLeft();
+            return;
+        case ids::currentLimiterEdit:
+            currentLimiterLeft();
+            return;
+        default:
+            return;
+    }
+}
+
+void InputRules::currentLimiterLeft() {
+    if (!formReady_ || !isChecked(ids::currentLimiterNumeric)) return;
+    const LimiterLeaving leaving =
+        currentLimiterOnLeaving(number(ids::currentLimiterEdit), currentModel_);
+    if (leaving.replacement) controls_.setText(ids::currentLimiterEdit, *leaving.replacement);
+    markIf(values_.currentLimiter != leaving.value);
+    document_.updateTitle();
+}
+
+void InputRules::gradientLowerLeft() {
+    if (!isChecked(ids::gradientLowerNumeric)) return;
+    const int lower = number(ids::gradientLowerEdit);
+    const int upper = number(ids::gradientUpperEdit);
+    if (lower < 0) {
+        showNumber(controls_, ids::gradientLowerEdit, 0);
+    } else if (upper <= lower) {
+        showNumber(controls_, ids::gradientLowerEdit, upper - 1);
+    }
+    markIf(values_.gradientLowerLimit != lower);
+    document_.updateTitle();
+}
+
+// Also marks when the setting now differs from the store (or pushed the lower limit down), so
+// that a changed upper limit is never left unsaved without the prompt.
+void InputRules::gradientUpperLeft() {
+    const int lower = number(ids::gradientLowerEdit);
+    int upper = number(ids::gradientUpperEdit);
+    if (upper < 1) {
+        showNumber(controls_, ids::gradientUpperEdit, 1);
+    } else if (upper > 1000) {
+        showNumber(controls_, ids::gradientUpperEdit, 1000);
+    }
+    upper = number(ids::gradientUpperEdit);
+    controls_.setUpDownRange(ids::gradientLowerUpDown, 0, upper - 1);
+    bool differs = values_.gradientUpperLimit != upper;
+    if (upper <= lower) {
+        showNumber(controls_, ids::gradientLowerEdit, upper - 1);
+        differs = differs ||
+                  (isChecked(ids::gradientLowerNumeric) && values_.gradientLowerLimit != upper - 1);
+    }
+    if (!differs) return;
+    document_.setModified();
+    document_.updateTitle();
+}
+
+int InputRules::stepRequested(int upDownId, int delta) {
+    if (upDownId != ids::currentLimiterUpDown || currentModel_ == DeviceModel::KAV30) return delta;
+    const LimiterStep step = currentLimiterStep(number(ids::currentLimiterEdit), delta);
+    if (step.positionToZero) controls_.setUpDownPosition(upDownId, 0);
+    return step.delta;
+}
+
+}  // namespace kav::forms
