@@ -1,7 +1,5 @@
 #include "cli/kavctl.h"
 
-#include <ctime>
-
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "link/comm_log.h"
@@ -13,6 +11,7 @@
 #include "model/working_paths.h"
 #include "tool_state.h"
 #include "transfer/read_sequence.h"
+#include "transfer/transfer_end.h"
 #include "transfer/transfer_texts.h"
 #include "transfer/write_sequence.h"
 
@@ -66,24 +65,6 @@ bool openPort(Run& run) {
     return run.state.port.openPort(run.state.settings, run.sharedFolder, run.console);
 }
 
-void writeCommLog(Run& run, link::TransferKind kind) {
-    const link::CommLog& log = run.state.commLog;
-    if (log.empty()) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    bool written = false;
-    if (run.options.commLogPath) {
-        written = model::writeFileAtomically(
-            *run.options.commLogPath,
-            link::commLogFileContent(log, local, kind, run.state.settings));
-    } else {
-        written = link::writeCommLogFile(log, run.sharedFolder, local, kind, run.state.settings) !=
-                  link::LogFileResult::failed;
-    }
-    if (!written) run.console.showMessage(std::string(link::commLogFailedText));
-}
-
 // Runs one sequence on the open port and closes it, as the tool's commands do.
 int transferOnce(Run& run, link::TransferKind kind, transfer::TransferTally& tally) {
     transfer::TransferContext ctx = transfer::contextFor(run.state);
@@ -91,8 +72,8 @@ int transferOnce(Run& run, link::TransferKind kind, transfer::TransferTally& tal
         kind == link::TransferKind::read
             ? transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally)
             : transfer::writeAllParameters(ctx, run.console, transfer::sleepFor, &tally);
-    run.state.port.closePort();
-    writeCommLog(run, kind);
+    transfer::finishTransfer(run.state, kind, {run.sharedFolder, run.options.commLogPath},
+                             run.console);
     return count;
 }
 

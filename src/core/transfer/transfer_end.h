@@ -1,0 +1,28 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "link/comm_log.h"
+#include "tool_state.h"
+#include "user_messages.h"
+
+namespace kav::transfer {
+
+// Where the frames of a transfer are saved: comlog.txt in the shared folder, or a file the
+// command-line user named.
+struct CommLogTarget {
+    std::string sharedFolder;
+    std::optional<std::string> explicitPath;
+};
+
+// The local time now; a clock that cannot be read gives the epoch's fields.
+std::tm localTimeNow();
+
+// The end of every transfer: closes the port, then saves the frames logged since the transfer
+// began (nothing when none were). A log that cannot be written says "ログファイルを作成できません".
+link::LogFileResult finishTransfer(ToolState& state, link::TransferKind kind,
+                                   const CommLogTarget& target, UserMessages& messages);
+
+}  // namespace kav::transfer
