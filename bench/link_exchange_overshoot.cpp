@@ -11,24 +11,13 @@
 #include <vector>
 
 #include "link/comm_log.h"
+#include "link/port_texts.h"
 #include "link/serial_port.h"
 #include "link/transactions.h"
 #include "sim/pty_server.h"
 #include "sim/regulator.h"
-#include "user_messages.h"
 
 namespace {
-
-class PrintedMessages : public kav::UserMessages {
-public:
-    void showMessage(const std::string& text) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-    }
-    kav::PromptAnswer askYesNoCancel(const std::string&) override { return kav::PromptAnswer::no; }
-    std::optional<std::string> chooseOpenFile(const kav::FileDialogOptions&) override { return {}; }
-    std::optional<std::string> chooseSaveFile(const kav::FileDialogOptions&) override { return {}; }
-    void openDocument(const std::string&) override {}
-};
 
 constexpr int exchangesPerTimeout = 50;
 
@@ -53,9 +42,10 @@ int main() {
     for (int timeoutMs : {50, 100, 200}) {
         model::CommSettings settings;
         settings.timeoutMs = timeoutMs;
-        PrintedMessages messages;
         link::SerialPort port;
-        if (!port.openDevice(link, settings, messages)) {
+        if (const link::PortOpenResult r = port.openDevice(link, settings);
+            r != link::PortOpenResult::opened) {
+            std::fprintf(stderr, "%s\n", link::portOpenMessageText(r).c_str());
             status = 1;
             break;
         }

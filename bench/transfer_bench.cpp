@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "../tests/support/scripted_messages.h"
 #include "../tests/support/sim_fixture.h"
 #include "link/comm_log.h"
 #include "link/serial_port.h"
@@ -45,9 +44,8 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, bool wr
     }
     kav::model::CommSettings settings;
     settings.timeoutMs = 50;
-    kav::testing::ScriptedMessages messages;
     kav::link::SerialPort port;
-    if (!port.openPort(settings, sim.sharedFolder(), messages)) {
+    if (port.openPort(settings, sim.sharedFolder()) != kav::link::PortOpenResult::opened) {
         std::printf("%s: port did not open\n", what);
         return false;
     }

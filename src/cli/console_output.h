@@ -18,6 +18,9 @@ public:
     void showMessageBox(const std::string& text) override { print(text); }
 
     void showMessage(const std::string& text) override { print(text); }
+    void showMessage(const std::string& text, const std::string& detail) override {
+        print(detail.empty() ? text : text + "\n" + detail);
+    }
     // Nothing asks questions on this path; a question is answered as a cancel would be.
     PromptAnswer askYesNoCancel(const std::string& text) override {
         print(text);

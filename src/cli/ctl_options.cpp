@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "model/comm_settings.h"
+
 namespace kav::cli {
 
 const char* const kavctlUsage =
@@ -64,9 +66,9 @@ std::optional<int> parseIntRange(const std::string& text, int low, int high) {
 }
 
 std::optional<int> parseParity(const std::string& text) {
-    if (text == "even") return 1;
-    if (text == "none") return 2;
-    if (text == "odd") return 3;
+    if (text == "even") return model::ParityCode::even;
+    if (text == "none") return model::ParityCode::none;
+    if (text == "odd") return model::ParityCode::odd;
     return std::nullopt;
 }
 

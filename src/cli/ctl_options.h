@@ -16,7 +16,7 @@ struct CtlOptions {
     std::optional<int> comNumber;  // 1..24
     std::optional<std::string> devicePath;
     std::optional<int> baudRate;
-    std::optional<int> parity;  // 1 even, 2 none, 3 odd
+    std::optional<int> parity;  // a model::ParityCode
     std::optional<int> stopBits;
     std::optional<int> timeoutMs;
     std::optional<int> deviceAddress;

@@ -20,6 +20,8 @@ class UserMessages {
 public:
     virtual ~UserMessages() = default;
     virtual void showMessage(const std::string& text) = 0;
+    // The same message with a secondary text under it (what was found, what to do).
+    virtual void showMessage(const std::string& text, const std::string& detail) = 0;
     virtual PromptAnswer askYesNoCancel(const std::string& text) = 0;
     // Empty when the user cancels. The save dialog confirms before replacing a file.
     virtual std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) = 0;

@@ -4,23 +4,26 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/model_temp_folder.h"
+#include "link/line_settings.h"
+#include "link/port_location.h"
+#include "link/port_texts.h"
 #include "link/serial_port.h"
-#include "support/scripted_messages.h"
+#include "support/as_other_user.h"
 
 namespace kav::link {
 namespace {
 
+using model::ParityCode;
 using model::testing::TempFolder;
-using testing::ScriptedMessages;
-
-constexpr const char* portUnusable = "ポートが利用できません";
 
 // A pseudo-terminal pair; the test plays the regulator on the master side.
 class Pty {
@@ -113,9 +116,9 @@ TEST(SerialPortSettings, LineSettingsFollowTheCodes) {
         bool twoStops;
     };
     const Case cases[] = {
-        {9600, 1, 1, B9600, PARENB, false},
-        {19200, 2, 1, B19200, 0, false},
-        {9600, 3, 2, B9600, PARENB | PARODD, true},
+        {9600, ParityCode::even, 1, B9600, PARENB, false},
+        {19200, ParityCode::none, 1, B19200, 0, false},
+        {9600, ParityCode::odd, 2, B9600, PARENB | PARODD, true},
         {9600, 0, 0, B9600, PARENB | PARODD, true},
         {19200, 7, 1, B19200, PARENB | PARODD, false},
     };
@@ -164,13 +167,11 @@ TEST(SerialPortOpen, GoesThroughTheMappingLinkOfTheComNumber) {
     };
     const Case cases[] = {{3, 1, 3}, {13, 0, 1}};  // 13 is taken as port 1
     for (const Case& c : cases) {
-        ScriptedMessages messages;
         model::CommSettings settings = settingsWith();
         settings.port = c.port;
         settings.portPlus12 = c.plus12;
         SerialPort port;
-        ASSERT_TRUE(port.openPort(settings, folder.path(), messages)) << c.port;
-        EXPECT_TRUE(messages.shown.empty());
+        ASSERT_EQ(port.openPort(settings, folder.path()), PortOpenResult::opened) << c.port;
         EXPECT_EQ(settings.port, c.portAfter);
         const std::string frame =
             "\x02"
@@ -181,57 +182,165 @@ TEST(SerialPortOpen, GoesThroughTheMappingLinkOfTheComNumber) {
     }
 }
 
-TEST(SerialPortOpen, AnythingButATerminalIsRefused) {
+TEST(SerialPortOpen, AnythingButATerminalIsRefusedWithItsReason) {
     TempFolder folder;
     folder.write("plain", "not a port");
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
-    const std::string paths[] = {folder / "plain", folder / "fifo", folder / "absent", "/dev/null",
-                                 folder.path()};
-    for (const std::string& path : paths) {
-        ScriptedMessages messages;
+    const std::pair<std::string, PortOpenResult> cases[] = {
+        {folder / "plain", PortOpenResult::notSerialDevice},
+        {folder / "fifo", PortOpenResult::notSerialDevice},
+        {"/dev/null", PortOpenResult::notSerialDevice},  // a character device, but no terminal
+        {folder.path(), PortOpenResult::notSerialDevice},
+        {folder / "absent", PortOpenResult::missing},
+        {folder / "plain/below", PortOpenResult::missing},
+    };
+    for (const auto& [path, reason] : cases) {
         SerialPort port;
-        EXPECT_FALSE(port.openDevice(path, settingsWith(), messages)) << path;
+        EXPECT_EQ(port.openDevice(path, settingsWith()), reason) << path;
         EXPECT_FALSE(port.isOpen());
-        EXPECT_EQ(messages.shown, std::vector<std::string>{portUnusable}) << path;
     }
-    // A mapping link to something that is not a terminal is refused the same way.
+    // A mapping link to something that is not a terminal is refused the same way; a dangling
+    // one leads nowhere.
     mapPort(folder, 2, folder / "plain");
-    ScriptedMessages messages;
-    model::CommSettings settings = settingsWith();
-    settings.port = 2;
-    SerialPort port;
-    EXPECT_FALSE(port.openPort(settings, folder.path(), messages));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{portUnusable});
+    mapPort(folder, 3, folder / "gone");
+    for (const auto& [com, reason] :
+         {std::pair{2, PortOpenResult::notSerialDevice}, std::pair{3, PortOpenResult::missing}}) {
+        model::CommSettings settings = settingsWith();
+        settings.port = com;
+        SerialPort port;
+        EXPECT_EQ(port.openPort(settings, folder.path()), reason) << com;
+    }
 }
 
 TEST(SerialPortOpen, ASecondOpenIsRefusedWhileTheFirstHoldsThePort) {
     Pty pty;
-    ScriptedMessages messages;
     SerialPort first, second;
-    ASSERT_TRUE(first.openDevice(pty.slavePath(), settingsWith(), messages));
-    EXPECT_FALSE(second.openDevice(pty.slavePath(), settingsWith(), messages));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{portUnusable});
+    ASSERT_EQ(first.openDevice(pty.slavePath(), settingsWith()), PortOpenResult::opened);
+    EXPECT_EQ(second.openDevice(pty.slavePath(), settingsWith()), PortOpenResult::inUse);
     EXPECT_TRUE(first.isOpen());
+    EXPECT_FALSE(second.isOpen());
     EXPECT_TRUE(exclusiveFlag(pty.slavePath()));
 
     // The exclusive flag would outlive the close while the device stays open elsewhere.
     EXPECT_TRUE(first.closePort());
     EXPECT_FALSE(exclusiveFlag(pty.slavePath()));
-    EXPECT_TRUE(second.openDevice(pty.slavePath(), settingsWith(), messages));
-    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(second.openDevice(pty.slavePath(), settingsWith()), PortOpenResult::opened);
+}
+
+TEST(SerialPortOpen, AUserOutsideTheTerminalsGroupIsRefusedForLackOfPermission) {
+    Pty pty;
+    ASSERT_EQ(chmod(pty.slavePath().c_str(), 0), 0);  // only root may open it now
+    const auto seen = testing::runUnprivileged([&] {
+        SerialPort port;
+        const PortOpenResult result = port.openDevice(pty.slavePath(), settingsWith());
+        return std::to_string(static_cast<int>(result)) + " " +
+               std::to_string(static_cast<int>(probePort(pty.slavePath())));
+    });
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, std::to_string(static_cast<int>(PortOpenResult::permissionRefused)) + " " +
+                         std::to_string(static_cast<int>(PortPresence::permissionRefused)));
 }
 
 TEST(SerialPortOpen, AnUnsupportedSpeedFailsTheSetupAndReleasesThePort) {
     Pty pty;
-    ScriptedMessages messages;
     model::CommSettings settings = settingsWith();
     settings.baudRate = 4800;
     SerialPort port;
-    EXPECT_FALSE(port.openDevice(pty.slavePath(), settings, messages));
+    EXPECT_EQ(port.openDevice(pty.slavePath(), settings), PortOpenResult::setupFailed);
     EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"SYS ERR: Port setup failed"});
     EXPECT_FALSE(exclusiveFlag(pty.slavePath()));
-    EXPECT_TRUE(port.openDevice(pty.slavePath(), settingsWith(), messages));
+    EXPECT_EQ(port.openDevice(pty.slavePath(), settingsWith()), PortOpenResult::opened);
+}
+
+TEST(SerialPortLocation, ComNumbersLeadThroughTheirLinkElseToTheNumberedDevice) {
+    TempFolder folder;
+    mapPort(folder, 3, "/dev/ttyUSB0");
+    const PortLocation mapped = locateComPort(3, folder.path());
+    EXPECT_EQ(mapped.name, "COM3");
+    EXPECT_EQ(mapped.path, folder / "ports/com3");
+    EXPECT_EQ(mapped.linkTarget, "/dev/ttyUSB0");
+    EXPECT_EQ(mapped.device(), "/dev/ttyUSB0");
+    EXPECT_TRUE(mapped.viaLink());
+
+    const PortLocation plain = locateComPort(15, folder.path());
+    EXPECT_EQ(plain.path, "/dev/ttyS14");
+    EXPECT_EQ(plain.mappingLink, folder / "ports/com15");
+    EXPECT_FALSE(plain.viaLink());
+
+    const PortLocation noFolder = locateComPort(1, "");
+    EXPECT_EQ(noFolder.path, "/dev/ttyS0");
+    EXPECT_TRUE(noFolder.mappingLink.empty());
+}
+
+TEST(SerialPortLocation, PresenceIsToldWithoutOpening) {
+    Pty pty;
+    TempFolder folder;
+    folder.write("plain", "x");
+    struct stat st {};
+    ASSERT_EQ(stat(pty.slavePath().c_str(), &st), 0);
+    // A serial driver's name without its chip says type 0 in sysfs.
+    const std::string typeFolder = folder / ("sys/dev/char/" + std::to_string(major(st.st_rdev)) +
+                                             ":" + std::to_string(minor(st.st_rdev)));
+    std::filesystem::create_directories(typeFolder);
+    const struct {
+        std::string path;
+        std::string typeCode;  // empty: no type attribute
+        PortPresence presence;
+    } cases[] = {
+        {pty.slavePath(), "", PortPresence::present},
+        {pty.slavePath(), "4\n", PortPresence::present},
+        {pty.slavePath(), "0\n", PortPresence::missing},
+        {folder / "absent", "", PortPresence::missing},
+        {folder / "plain", "", PortPresence::notSerialDevice},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(typeFolder + "/type");
+        if (!c.typeCode.empty()) std::ofstream(typeFolder + "/type") << c.typeCode;
+        EXPECT_EQ(probePort(c.path, folder / "sys"), c.presence) << c.path << " " << c.typeCode;
+    }
+}
+
+TEST(SerialPortTexts, EachResultHasItsMessageAndUnusablePortsSayWhy) {
+    PortLocation ttyS{"COM3", "/dev/ttyS2", "", "/var/lib/kavtool/ports/com3"};
+    PortLocation linked{"COM15", "/var/lib/kavtool/ports/com15", "/dev/ttyUSB0",
+                        "/var/lib/kavtool/ports/com15"};
+    PortLocation device = locateDevice("/dev/ttyACM0");
+    const struct {
+        PortOpenResult result;
+        const PortLocation& location;
+        std::string message;
+        std::string help;
+    } cases[] = {
+        {PortOpenResult::opened, ttyS, "", ""},
+        {PortOpenResult::missing, ttyS, "ポートが利用できません",
+         "COM3 → /dev/ttyS2\nﾃﾞﾊﾞｲｽが見つかりません。\n別のﾃﾞﾊﾞｲｽ (例: /dev/ttyUSB0) を使うときは "
+         "/var/lib/kavtool/ports/com3 にﾘﾝｸを作成してください。"},
+        {PortOpenResult::notSerialDevice, linked, "ポートが利用できません",
+         "COM15 → /dev/ttyUSB0 (/var/lib/kavtool/ports/com15)\nｼﾘｱﾙﾎﾟｰﾄではありません。\n"
+         "ﾘﾝｸ /var/lib/kavtool/ports/com15 の行き先を確認してください。"},
+        {PortOpenResult::permissionRefused, ttyS, "ポートが利用できません",
+         "COM3 → /dev/ttyS2\nｱｸｾｽ権がありません。\nﾕｰｻﾞｰを dialout ｸﾞﾙｰﾌﾟに加え (sudo usermod "
+         "-aG dialout $USER)、ﾛｸﾞｲﾝし直してください。"},
+        {PortOpenResult::inUse, device, "ポートが利用できません",
+         "/dev/"
+         "ttyACM0\n他のﾌﾟﾛｸﾞﾗﾑが使用中です。\nそのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度実行してください"
+         "。"},
+        {PortOpenResult::missing, device, "ポートが利用できません",
+         "/dev/ttyACM0\nﾃﾞﾊﾞｲｽが見つかりません。"},
+        {PortOpenResult::stateFailed, ttyS, "SYS ERR: GetCommState failed", ""},
+        {PortOpenResult::setupFailed, ttyS, "SYS ERR: Port setup failed", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.result));
+        EXPECT_EQ(portOpenMessageText(c.result), c.message);
+        EXPECT_EQ(portHelpText(c.result, c.location), c.help);
+    }
+    EXPECT_EQ(portTooltipText(ttyS, PortPresence::missing),
+              "COM3 → /dev/ttyS2\nﾃﾞﾊﾞｲｽがありません");
+    EXPECT_EQ(portTooltipText(linked, PortPresence::present),
+              "COM15 → /dev/ttyUSB0 (/var/lib/kavtool/ports/com15)\nﾃﾞﾊﾞｲｽがあります");
+    EXPECT_EQ(portTooltipText(ttyS, PortPresence::permissionRefused),
+              "COM3 → /dev/ttyS2\nｱｸｾｽ権がありません (dialout ｸﾞﾙｰﾌﾟ)");
 }
 
 TEST(SerialPortOpen, ClosingIsSafeWhenNotOpen) {
@@ -245,12 +354,11 @@ TEST(SerialPortOpen, ClosingIsSafeWhenNotOpen) {
 
 struct SerialPortExchange : ::testing::Test {
     Pty pty;
-    ScriptedMessages messages;
     SerialPort port;
     std::uint8_t buffer[100] = {};
 
     void SetUp() override {
-        ASSERT_TRUE(port.openDevice(pty.slavePath(), settingsWith(50), messages));
+        ASSERT_EQ(port.openDevice(pty.slavePath(), settingsWith(50)), PortOpenResult::opened);
     }
 };
 

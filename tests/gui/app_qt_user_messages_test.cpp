@@ -78,6 +78,17 @@ TEST(AppQtUserMessages, MessageBoxesAreTitledWithTheExecutableName) {
     messages.showMessage("ﾌｧｲﾙ書込み完了");
 }
 
+TEST(AppQtUserMessages, ASecondaryTextGoesUnderTheMessage) {
+    QtUserMessages messages;
+    whenShown<QMessageBox>([](QMessageBox* box) {
+        EXPECT_EQ(box->text(), "ポートが利用できません");
+        EXPECT_EQ(box->informativeText(), "COM1 → /dev/ttyS0\nﾃﾞﾊﾞｲｽが見つかりません。");
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->click();
+    });
+    messages.showMessage("ポートが利用できません", "COM1 → /dev/ttyS0\nﾃﾞﾊﾞｲｽが見つかりません。");
+}
+
 TEST(AppQtUserMessages, PromptAnswersWithTheButtonPressed) {
     const struct {
         QMessageBox::StandardButton button;

@@ -137,7 +137,10 @@ TEST(Kavctl, PortThatCannotBeOpenedGivesThreeAndNoLog) {
     const CtlRun run = kavctl({"--shared-folder", folder.path(), "--port", "24", "read"});
 
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.out, "ポートが利用できません\n");
+    // The tool's message, then what was found on the lines under it.
+    EXPECT_EQ(run.out, "ポートが利用できません\nCOM24 → " + folder.path() + "/gone (" +
+                           folder.path() + "/ports/com24)\nﾃﾞﾊﾞｲｽが見つかりません。\nﾘﾝｸ " +
+                           folder.path() + "/ports/com24 の行き先を確認してください。\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/comlog.txt"));
 }
 

@@ -9,7 +9,6 @@
 #include "link/frame_codec.h"
 #include "link/serial_port.h"
 #include "link/transactions.h"
-#include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
 
 // The real serial layer and transactions over a pty against the simulator.
@@ -19,11 +18,8 @@ namespace {
 using model::DeviceModel;
 using sim::Fault;
 using testing::InProcessSim;
-using testing::ScriptedMessages;
 using testing::SubprocessSim;
 using testing::TempFolder;
-
-const std::string portUnusable = "ポートが利用できません";
 
 model::CommSettings settingsFor(int port, int timeoutMs = 50) {
     model::CommSettings s;
@@ -53,11 +49,13 @@ struct Bench {
     explicit Bench(DeviceModel model, std::uint16_t options = 0, int timeoutMs = 50, int com = 1)
         : sim(model, options, com), settings(settingsFor(com, timeoutMs)) {}
 
-    bool open() { return sim.started() && port.openPort(settings, sim.sharedFolder(), messages); }
+    bool open() {
+        return sim.started() &&
+               port.openPort(settings, sim.sharedFolder()) == PortOpenResult::opened;
+    }
 
     InProcessSim sim;
     model::CommSettings settings;
-    ScriptedMessages messages;
     SerialPort port;
     CommLog log;
     LinkSession session{port, log, 1};
@@ -68,7 +66,6 @@ TEST(LinkPty, OpensComNumbersThroughThePortsFolder) {
         Bench b(DeviceModel::KAV40, 0, 50, com);
         ASSERT_TRUE(b.sim.started()) << b.sim.error();
         ASSERT_TRUE(b.open()) << "COM" << com;
-        EXPECT_TRUE(b.messages.shown.empty());
         const ReadResult r = readRegister(b.session, "110", 1);
         EXPECT_EQ(r.outcome, TransactionOutcome::normalReply) << "COM" << com;
         EXPECT_EQ(r.value, 40);
@@ -78,17 +75,15 @@ TEST(LinkPty, OpensComNumbersThroughThePortsFolder) {
 TEST(LinkPty, SecondOpenIsRefusedWhileTheFirstHoldsThePort) {
     Bench b(DeviceModel::KAV40);
     ASSERT_TRUE(b.open());
-    ScriptedMessages secondMessages;
     SerialPort second;
     model::CommSettings settings = b.settings;
-    EXPECT_FALSE(second.openPort(settings, b.sim.sharedFolder(), secondMessages));
+    EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()), PortOpenResult::inUse);
     EXPECT_FALSE(second.isOpen());
-    EXPECT_EQ(secondMessages.shown, std::vector<std::string>{portUnusable});
 
     // The first holder is undisturbed, and once it lets go the port is free again.
     EXPECT_EQ(readRegister(b.session, "110", 1).outcome, TransactionOutcome::normalReply);
     b.port.closePort();
-    EXPECT_TRUE(second.openPort(settings, b.sim.sharedFolder(), secondMessages));
+    EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()), PortOpenResult::opened);
 }
 
 TEST(LinkPty, ReceiveWaitsTheWholeTimeoutForNinetyBytes) {
@@ -205,7 +200,7 @@ TEST(LinkPty, PortOpensAndClosesManyTimesAgainstOneSimulator) {
     std::uint8_t frame[frameBufferSize];
     ASSERT_EQ(buildReadRequest(1, 1, "119", 1, frame), 0);
     for (int i = 0; i < 100; ++i) {
-        ASSERT_TRUE(b.port.openPort(b.settings, b.sim.sharedFolder(), b.messages)) << i;
+        ASSERT_EQ(b.port.openPort(b.settings, b.sim.sharedFolder()), PortOpenResult::opened) << i;
         b.port.sendFrame(frame, readRequestLength);
         std::uint8_t reply[frameBufferSize];
         // Asking for exactly one read reply ends the receive as soon as it is complete.
@@ -215,7 +210,6 @@ TEST(LinkPty, PortOpensAndClosesManyTimesAgainstOneSimulator) {
         ASSERT_EQ(replyValue(reply), 0x3330) << i;
         ASSERT_TRUE(b.port.closePort()) << i;
     }
-    EXPECT_TRUE(b.messages.shown.empty());
 }
 
 TEST(LinkPty, ReadsModelNumberFromKavsimProcess) {
@@ -225,9 +219,8 @@ TEST(LinkPty, ReadsModelNumberFromKavsimProcess) {
     ASSERT_NE(sim.readyLine(), "");
 
     model::CommSettings settings = settingsFor(1, 100);
-    ScriptedMessages messages;
     SerialPort port;
-    ASSERT_TRUE(port.openPort(settings, folder.path(), messages));
+    ASSERT_EQ(port.openPort(settings, folder.path()), PortOpenResult::opened);
     CommLog log;
     LinkSession session{port, log, settings.deviceAddress};
     const ReadResult r = readRegister(session, "110", 1);

@@ -9,7 +9,6 @@
 #include "link/comm_log.h"
 #include "link/serial_port.h"
 #include "model/catalogue.h"
-#include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
@@ -98,7 +97,7 @@ protected:
         ASSERT_TRUE(sim.started()) << sim.error();
         settings.timeoutMs = 50;
         settings.protocol = 0;
-        ASSERT_TRUE(port.openPort(settings, sim.sharedFolder(), messages)) << messages.shown[0];
+        ASSERT_EQ(port.openPort(settings, sim.sharedFolder()), link::PortOpenResult::opened);
     }
     LogFile closeAndWriteLog(kav::testing::InProcessSim& sim, link::TransferKind kind) {
         port.closePort();
@@ -114,7 +113,6 @@ protected:
     model::CommSettings settings;
     link::SerialPort port;
     link::CommLog log;
-    kav::testing::ScriptedMessages messages;
     model::ParameterValues values;
     DeviceModel currentModel = DeviceModel::KAV40;
     NullView view;

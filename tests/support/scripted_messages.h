@@ -13,16 +13,22 @@ namespace kav::testing {
 // through `unexpected`, answered with cancel / no file.
 class ScriptedMessages : public UserMessages {
 public:
-    std::vector<std::string> shown;        // every message and prompt text, in order
-    std::vector<std::string> opened;       // documents opened
+    std::vector<std::string> shown;          // every message and prompt text, in order
+    std::vector<std::string> details;        // the secondary text of each of those, often empty
+    std::vector<std::string> opened;         // documents opened
     std::vector<FileDialogOptions> dialogs;  // every file dialog shown
     std::deque<PromptAnswer> answers;
     std::deque<std::optional<std::string>> files;  // nullopt = the user cancels
     int unexpected = 0;
 
-    void showMessage(const std::string& text) override { shown.push_back(text); }
+    void showMessage(const std::string& text) override { showMessage(text, {}); }
+    void showMessage(const std::string& text, const std::string& detail) override {
+        shown.push_back(text);
+        details.push_back(detail);
+    }
     PromptAnswer askYesNoCancel(const std::string& text) override {
         shown.push_back(text);
+        details.emplace_back();
         if (answers.empty()) {
             ++unexpected;
             return PromptAnswer::cancel;

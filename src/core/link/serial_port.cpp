@@ -10,13 +10,13 @@
 
 #include <cerrno>
 
+#include "link/line_settings.h"
+#include "link/port_location.h"
+
 namespace kav::link {
 
 namespace {
 
-constexpr const char* portUnusable = "ポートが利用できません";
-constexpr const char* getStateFailed = "SYS ERR: GetCommState failed";
-constexpr const char* setupFailed = "SYS ERR: Port setup failed";
 constexpr int writeTimeoutMs = 100;
 
 timespec now() {
@@ -48,6 +48,26 @@ bool remainingUntil(const timespec& deadline, timespec& left) {
 }
 
 bool isCharacterDevice(const struct stat& st) { return S_ISCHR(st.st_mode); }
+
+// Why a device could not be found or opened, from the call's errno.
+PortOpenResult unusableReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return PortOpenResult::permissionRefused;
+        case EBUSY:
+        case EWOULDBLOCK:
+            return PortOpenResult::inUse;
+        case ENOENT:
+        case ENOTDIR:
+        case ENXIO:
+        case ENODEV:
+        case EIO:  // a serial device name without its chip
+            return PortOpenResult::missing;
+        default:
+            return PortOpenResult::notSerialDevice;
+    }
+}
 
 // A pseudo-terminal cannot take 7 data bits or parity. When that is all a request changes, the
 // kernel refuses the whole call (EINVAL, "nothing could be done"); otherwise it applies the
@@ -107,9 +127,9 @@ bool applyLineSettings(termios& line, const model::CommSettings& settings) {
 
     line.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
     line.c_cflag |= CS7 | CREAD | CLOCAL;
-    if (settings.parity == 1) {
+    if (settings.parity == model::ParityCode::even) {
         line.c_cflag |= PARENB;
-    } else if (settings.parity != 2) {
+    } else if (settings.parity != model::ParityCode::none) {
         line.c_cflag |= PARENB | PARODD;
     }
     if (settings.stopBits != 1) line.c_cflag |= CSTOPB;
@@ -124,63 +144,50 @@ int readTimeoutFor(int timeoutMs) { return timeoutMs == 50 || timeoutMs == 100 ?
 
 SerialPort::~SerialPort() { closePort(); }
 
-bool SerialPort::openPort(model::CommSettings& settings, const std::string& sharedFolder,
-                          UserMessages& messages) {
+PortOpenResult SerialPort::openPort(model::CommSettings& settings,
+                                    const std::string& sharedFolder) {
     if (settings.port > 12) settings.port = 1;
-    const int com = settings.comNumber();
-    struct stat st {};
-    const bool mapped =
-        !sharedFolder.empty() && lstat(devicePathFor(com, sharedFolder, true).c_str(), &st) == 0;
-    return openDevice(devicePathFor(com, sharedFolder, mapped), settings, messages);
+    return openDevice(locateComPort(settings.comNumber(), sharedFolder).path, settings);
 }
 
 // The timeout step cannot fail here: the deadlines are kept by receiveReply and sendFrame
 // themselves, and every timeoutMs maps to one of them.
-bool SerialPort::openDevice(const std::string& devicePath, const model::CommSettings& settings,
-                            UserMessages& messages) {
+PortOpenResult SerialPort::openDevice(const std::string& devicePath,
+                                      const model::CommSettings& settings) {
     closePort();
 
     // Anything but a character device is refused before it is opened (a FIFO would block a
     // writer elsewhere, a regular file is simply wrong).
     struct stat st {};
-    if (stat(devicePath.c_str(), &st) != 0 || !isCharacterDevice(st)) {
-        messages.showMessage(portUnusable);
-        return false;
-    }
+    if (stat(devicePath.c_str(), &st) != 0) return unusableReason(errno);
+    if (!isCharacterDevice(st)) return PortOpenResult::notSerialDevice;
     const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        messages.showMessage(portUnusable);
-        return false;
+    if (fd < 0) return unusableReason(errno);
+    if (fstat(fd, &st) != 0 || !isCharacterDevice(st) || !isatty(fd)) {
+        close(fd);
+        return PortOpenResult::notSerialDevice;
     }
     // flock holds for root too; TIOCEXCL keeps out other programs that do not lock.
-    if (fstat(fd, &st) != 0 || !isCharacterDevice(st) || !isatty(fd) ||
-        flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+        const int error = errno;
         close(fd);
-        messages.showMessage(portUnusable);
-        return false;
-    }
-    if (ioctl(fd, TIOCEXCL) != 0) {
-        close(fd);
-        messages.showMessage(portUnusable);
-        return false;
+        return unusableReason(error);
     }
     fd_ = fd;
 
     termios line{};
     if (tcgetattr(fd_, &line) != 0) {
         closePort();
-        messages.showMessage(getStateFailed);
-        return false;
+        return PortOpenResult::stateFailed;
     }
     if (!applyLineSettings(line, settings) ||
         (tcsetattr(fd_, TCSANOW, &line) != 0 && !acceptedExceptFraming(fd_, line))) {
         closePort();
-        messages.showMessage(setupFailed);
-        return false;
+        return PortOpenResult::setupFailed;
     }
     tcflush(fd_, TCIOFLUSH);
     readTimeoutMs_ = readTimeoutFor(settings.timeoutMs);
-    return true;
+    return PortOpenResult::opened;
 }
 
 // Another holder of the device (the simulator keeps its own descriptor) would keep the

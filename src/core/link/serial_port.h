@@ -1,14 +1,28 @@
 #pragma once
 
-#include <termios.h>
-
 #include <string>
 
 #include "link/link.h"
 #include "model/comm_settings.h"
-#include "user_messages.h"
 
 namespace kav::link {
+
+// What opening the port came to. The four reasons for an unusable port share one message;
+// the caller shows it (portOpenMessageText, portHelpText).
+enum class PortOpenResult {
+    opened,
+    missing,            // no device under the name, or no hardware behind it
+    notSerialDevice,    // a file, a folder, a FIFO, a device that is no terminal
+    permissionRefused,  // the user may not open it
+    inUse,              // another program holds it
+    stateFailed,        // the line parameters could not be read
+    setupFailed,        // the line parameters were refused
+};
+
+constexpr bool isUnusable(PortOpenResult result) {
+    return result == PortOpenResult::missing || result == PortOpenResult::notSerialDevice ||
+           result == PortOpenResult::permissionRefused || result == PortOpenResult::inUse;
+}
 
 // The program's serial port. Opened on the UI thread, used by whichever thread runs the
 // activity, closed on the UI thread.
@@ -19,14 +33,11 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
     ~SerialPort() override;
 
-    // Opens COMn (n = settings.comNumber(), after a `port` above 12 was set to 1) through the
-    // link <sharedFolder>/ports/comN, else /dev/ttyS<n-1>. On failure shows one of the four
-    // messages and returns false with the port closed.
-    bool openPort(model::CommSettings& settings, const std::string& sharedFolder,
-                  UserMessages& messages);
+    // Opens COMn (n = settings.comNumber(), after a `port` above 12 was set to 1) where
+    // locateComPort finds it. Anything but `opened` leaves the port closed.
+    PortOpenResult openPort(model::CommSettings& settings, const std::string& sharedFolder);
     // The same on an explicit device path (the command-line companion's --device).
-    bool openDevice(const std::string& devicePath, const model::CommSettings& settings,
-                    UserMessages& messages);
+    PortOpenResult openDevice(const std::string& devicePath, const model::CommSettings& settings);
     bool closePort();
 
     bool isOpen() const override { return fd_ >= 0; }
@@ -43,9 +54,6 @@ private:
 // The device path that COMn maps to (pure; no file is touched).
 std::string devicePathFor(int comNumber, const std::string& sharedFolder, bool mappingLinkExists);
 
-// Raw mode, speed, 7 data bits, parity, stop bits and no flow control on top of what the
-// device reported; false when the speed is not one the tool offers (9600, 19200).
-bool applyLineSettings(termios& line, const model::CommSettings& settings);
 // The one read deadline in milliseconds: 50, 100, else 200.
 int readTimeoutFor(int timeoutMs);
 

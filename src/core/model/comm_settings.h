@@ -5,13 +5,20 @@
 
 namespace kav::model {
 
+// The codes `parity` holds; any other code is taken as odd.
+struct ParityCode {
+    static constexpr int even = 1;
+    static constexpr int none = 2;
+    static constexpr int odd = 3;
+};
+
 // The link and recording settings, as plain ints: the file may hold any value and loading
 // checks nothing.
 struct CommSettings {
     int port = 1;
     int portPlus12 = 0;
     int baudRate = 9600;
-    int parity = 1;  // 1 even, 2 none, 3 odd
+    int parity = ParityCode::even;
     int stopBits = 1;
     int timeoutMs = 100;
     int deviceAddress = 1;

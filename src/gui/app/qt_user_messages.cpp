@@ -40,9 +40,12 @@ std::optional<std::string> runFileDialog(const FileDialogOptions& options,
 
 }  // namespace
 
-void QtUserMessages::showMessage(const std::string& text) {
+void QtUserMessages::showMessage(const std::string& text) { showMessage(text, {}); }
+
+void QtUserMessages::showMessage(const std::string& text, const std::string& detail) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), fromUtf8(text),
                     QMessageBox::Ok, owner());
+    if (!detail.empty()) box.setInformativeText(fromUtf8(detail));
     box.exec();
 }
 

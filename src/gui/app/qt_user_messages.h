@@ -8,6 +8,8 @@ namespace kav::gui {
 class QtUserMessages : public UserMessages {
 public:
     void showMessage(const std::string& text) override;
+    // The detail goes under the text, in the box's informative text.
+    void showMessage(const std::string& text, const std::string& detail) override;
     PromptAnswer askYesNoCancel(const std::string& text) override;
     std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) override;
     std::optional<std::string> chooseSaveFile(const FileDialogOptions& options) override;

@@ -1,0 +1,70 @@
+#include "link/port_location.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <vector>
+
+#include "link/serial_port.h"
+
+namespace kav::link {
+
+namespace {
+
+std::string linkTargetOf(const std::string& path) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            return std::string(buffer.data(), static_cast<std::size_t>(n));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// A serial driver that keeps names for chips that may be absent (ttyS) reports type 0 for
+// those; other drivers have no such attribute and only name what is there.
+bool noChipBehind(dev_t device, const std::string& sysfsRoot) {
+    std::ifstream type(sysfsRoot + "/dev/char/" + std::to_string(major(device)) + ":" +
+                       std::to_string(minor(device)) + "/type");
+    int code = -1;
+    return type >> code && code == 0;
+}
+
+}  // namespace
+
+PortLocation locateComPort(int comNumber, const std::string& sharedFolder) {
+    PortLocation location;
+    location.name = "COM" + std::to_string(comNumber);
+    if (!sharedFolder.empty()) location.mappingLink = devicePathFor(comNumber, sharedFolder, true);
+    struct stat st {};
+    const bool mapped =
+        !location.mappingLink.empty() && ::lstat(location.mappingLink.c_str(), &st) == 0;
+    location.path = devicePathFor(comNumber, sharedFolder, mapped);
+    if (mapped && S_ISLNK(st.st_mode)) location.linkTarget = linkTargetOf(location.path);
+    return location;
+}
+
+PortLocation locateDevice(const std::string& devicePath) {
+    return PortLocation{devicePath, devicePath, {}, {}};
+}
+
+PortPresence probePort(const std::string& path, const std::string& sysfsRoot) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return errno == EACCES ? PortPresence::permissionRefused : PortPresence::missing;
+    }
+    if (!S_ISCHR(st.st_mode)) return PortPresence::notSerialDevice;
+    if (noChipBehind(st.st_rdev, sysfsRoot)) return PortPresence::missing;
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+        return PortPresence::permissionRefused;
+    }
+    return PortPresence::present;
+}
+
+}  // namespace kav::link

@@ -1,0 +1,86 @@
+#include "link/port_texts.h"
+
+namespace kav::link {
+
+namespace {
+
+// "COM3 → /dev/ttyS2", "COM3 → /dev/ttyUSB0 (/var/lib/kavtool/ports/com3)", or the path.
+std::string mappingLine(const PortLocation& location) {
+    if (location.name == location.path) return location.path;
+    std::string line = location.name + " → " + location.device();
+    if (location.viaLink() && !location.linkTarget.empty()) line += " (" + location.path + ")";
+    return line;
+}
+
+// Where the user points COMn at another device.
+std::string mappingHint(const PortLocation& location) {
+    if (location.mappingLink.empty()) return {};
+    if (location.viaLink()) return "ﾘﾝｸ " + location.mappingLink + " の行き先を確認してください。";
+    return "別のﾃﾞﾊﾞｲｽ (例: /dev/ttyUSB0) を使うときは " + location.mappingLink +
+           " にﾘﾝｸを作成してください。";
+}
+
+constexpr std::string_view permissionHint =
+    "ﾕｰｻﾞｰを dialout ｸﾞﾙｰﾌﾟに加え (sudo usermod -aG dialout $USER)、ﾛｸﾞｲﾝし直してください。";
+
+std::string lines(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        if (part.empty()) continue;
+        if (!text.empty()) text += '\n';
+        text += part;
+    }
+    return text;
+}
+
+std::string_view presenceText(PortPresence presence) {
+    switch (presence) {
+        case PortPresence::present:
+            return "ﾃﾞﾊﾞｲｽがあります";
+        case PortPresence::missing:
+            return "ﾃﾞﾊﾞｲｽがありません";
+        case PortPresence::notSerialDevice:
+            return "ｼﾘｱﾙﾎﾟｰﾄではありません";
+        case PortPresence::permissionRefused:
+            return "ｱｸｾｽ権がありません (dialout ｸﾞﾙｰﾌﾟ)";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string portOpenMessageText(PortOpenResult result) {
+    switch (result) {
+        case PortOpenResult::opened:
+            return {};
+        case PortOpenResult::stateFailed:
+            return std::string(portStateFailedText);
+        case PortOpenResult::setupFailed:
+            return std::string(portSetupFailedText);
+        default:
+            return std::string(portUnusableText);
+    }
+}
+
+std::string portHelpText(PortOpenResult result, const PortLocation& location) {
+    const std::string mapping = mappingLine(location);
+    switch (result) {
+        case PortOpenResult::missing:
+            return lines({mapping, "ﾃﾞﾊﾞｲｽが見つかりません。", mappingHint(location)});
+        case PortOpenResult::notSerialDevice:
+            return lines({mapping, "ｼﾘｱﾙﾎﾟｰﾄではありません。", mappingHint(location)});
+        case PortOpenResult::permissionRefused:
+            return lines({mapping, "ｱｸｾｽ権がありません。", permissionHint});
+        case PortOpenResult::inUse:
+            return lines({mapping, "他のﾌﾟﾛｸﾞﾗﾑが使用中です。",
+                          "そのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度実行してください。"});
+        default:
+            return {};
+    }
+}
+
+std::string portTooltipText(const PortLocation& location, PortPresence presence) {
+    return lines({mappingLine(location), presenceText(presence)});
+}
+
+}  // namespace kav::link

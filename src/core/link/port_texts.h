@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "link/port_location.h"
+#include "link/serial_port.h"
+
+namespace kav::link {
+
+inline constexpr std::string_view portUnusableText = "ポートが利用できません";
+inline constexpr std::string_view portStateFailedText = "SYS ERR: GetCommState failed";
+inline constexpr std::string_view portSetupFailedText = "SYS ERR: Port setup failed";
+
+// The message for a failed open; empty for `opened`.
+std::string portOpenMessageText(PortOpenResult result);
+// The secondary text under that message: what the tool found and what the user can do. Empty
+// when there is nothing to add (opened, or the line parameters failed).
+std::string portHelpText(PortOpenResult result, const PortLocation& location);
+// The port radio's tooltip in the settings dialog.
+std::string portTooltipText(const PortLocation& location, PortPresence presence);
+
+}  // namespace kav::link
