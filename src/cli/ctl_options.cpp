@@ -18,7 +18,7 @@ parameter file into it, exactly as the tool's Read and Write commands do.
 
   read            identify the connected regulator and read all its parameters
     -o FILE.kav   save the set read as a parameter file of the identified model
-                  (only when every row was read)
+                  (only when the options and every row were read)
   write FILE.kav  check that the regulator has the file's model, options and control
                   input kind, then write the file's values into it
 

@@ -90,10 +90,14 @@ int transferOnce(Run& run, link::TransferKind kind, transfer::TransferTally& tal
 }
 
 bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
-    if (tally.rowsFailed == 0) return false;
-    run.err << "kavctl: " << tally.rowsFailed << " of " << tally.rowsExchanged
-            << " rows got no normal reply\n";
-    return true;
+    if (tally.optionsUnanswered) {
+        run.err << "kavctl: the option registers got no normal reply\n";
+    }
+    if (tally.rowsFailed != 0) {
+        run.err << "kavctl: " << tally.rowsFailed << " of " << tally.rowsExchanged
+                << " rows got no normal reply\n";
+    }
+    return tally.optionsUnanswered || tally.rowsFailed != 0;
 }
 
 int runRead(Run& run) {

@@ -138,6 +138,9 @@ void PtyServer::serve() {
             const Reply reply = regulator_.handle(request);
             if (reply.delayMs > 0 && waitOrStop(reply.delayMs)) return;
             if (!reply.bytes.empty()) writeAll(master_, reply.bytes.data(), reply.bytes.size());
+            if (reply.rest.empty()) continue;
+            if (reply.restDelayMs > 0 && waitOrStop(reply.restDelayMs)) return;
+            writeAll(master_, reply.rest.data(), reply.rest.size());
         }
     }
 }

@@ -19,6 +19,8 @@ constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t garbageBytes[] = {0x02, 0x7B, 0x85, '1',  'R', 0x00,
                                          'G',  0xFF, 0x7B, 0x85, 0x0D};
 constexpr std::size_t shortReplyLength = 6;
+// Up to the response code and the comma: a read reply that looks normal until its value.
+constexpr std::size_t splitReplyLength = 8;
 
 int hexDigit(std::uint8_t c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -155,7 +157,9 @@ Reply Regulator::handle(std::span<const std::uint8_t> request) {
                                static_cast<std::uint16_t>(value));
         }
     }
-    return {frame(sub, command, codeBadRequest, std::nullopt), 0};
+    Reply refusal;
+    refusal.bytes = frame(sub, command, codeBadRequest, std::nullopt);
+    return refusal;
 }
 
 Reply Regulator::answerRead(char sub, std::uint16_t registerNumber, bool singleRegister) {
@@ -174,7 +178,9 @@ Reply Regulator::answerRead(char sub, std::uint16_t registerNumber, bool singleR
 Reply Regulator::answerWrite(char sub, std::uint16_t registerNumber, std::uint16_t value) {
     const auto it = registers_.find(registerNumber);
     const auto fault = faults_.find(registerNumber);
-    const bool faulty = fault != faults_.end() && fault->second != Fault::none;
+    // A reply cut in two still comes from a regulator that took the value.
+    const bool faulty = fault != faults_.end() && fault->second != Fault::none &&
+                        fault->second != Fault::splitReply;
     const char* code = "00";
     if (it == registers_.end()) {
         code = codeNoRegister;
@@ -191,7 +197,9 @@ Reply Regulator::answerWrite(char sub, std::uint16_t registerNumber, std::uint16
 Reply Regulator::withFault(char sub, char command, std::uint16_t registerNumber,
                            std::vector<std::uint8_t> normal) const {
     const auto delay = delays_.find(registerNumber);
-    Reply reply{std::move(normal), delay != delays_.end() ? delay->second : 0};
+    Reply reply;
+    reply.bytes = std::move(normal);
+    reply.delayMs = delay != delays_.end() ? delay->second : 0;
     const auto fault = faults_.find(registerNumber);
     switch (fault != faults_.end() ? fault->second : Fault::none) {
         case Fault::none:
@@ -208,6 +216,14 @@ Reply Regulator::withFault(char sub, char command, std::uint16_t registerNumber,
             break;
         case Fault::garbage:
             reply.bytes.assign(std::begin(garbageBytes), std::end(garbageBytes));
+            break;
+        case Fault::splitReply:
+            if (reply.bytes.size() > splitReplyLength) {
+                reply.rest.assign(reply.bytes.begin() + splitReplyLength, reply.bytes.end());
+                reply.bytes.resize(splitReplyLength);
+            }
+            reply.restDelayMs = reply.delayMs;
+            reply.delayMs = 0;
             break;
     }
     return reply;

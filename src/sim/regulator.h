@@ -12,11 +12,14 @@
 
 namespace kav::sim {
 
-enum class Fault { none, noReply, errorReply, shortReply, garbage };
+// splitReply: the reply's first bytes at once, the rest after the register's delay.
+enum class Fault { none, noReply, errorReply, shortReply, garbage, splitReply };
 
 struct Reply {
     std::vector<std::uint8_t> bytes;  // empty: the regulator stays silent
     int delayMs = 0;                  // to wait before sending
+    std::vector<std::uint8_t> rest;   // sent after another restDelayMs
+    int restDelayMs = 0;
 };
 
 // The protocol side of a simulated regulator: its register map and the reply to each request

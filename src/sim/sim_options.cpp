@@ -8,13 +8,15 @@ namespace kav::sim {
 
 const char* const usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
-    "              [--set REG=VALUE]... [--fault REG=noreply|error|short|garbage]...\n"
+    "              [--set REG=VALUE]... [--fault REG=noreply|error|short|garbage|split]...\n"
     "              [--delay REG=MS]...\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
     "SIGTERM or SIGINT. REG is 4 hexadecimal digits, VALUE a decimal number (-32768..65535),\n"
     "N the option word (KAV40: 1 analog input, 2 alarm 2, 4 digital output, 8 analog output;\n"
     "KAV30/KAV30E: 1 current detection) or the device address 1..99 (default 1).\n"
-    "--set fixes a register's value (a monitored one stops varying; a missing one is added).\n";
+    "--set fixes a register's value (a monitored one stops varying; a missing one is added).\n"
+    "--delay waits before the reply; with --fault REG=split the first 8 bytes of the reply\n"
+    "come at once and the rest after the delay.\n";
 
 namespace {
 
@@ -39,6 +41,7 @@ std::optional<Fault> parseFault(std::string_view text) {
     if (text == "error") return Fault::errorReply;
     if (text == "short") return Fault::shortReply;
     if (text == "garbage") return Fault::garbage;
+    if (text == "split") return Fault::splitReply;
     return std::nullopt;
 }
 

@@ -219,6 +219,53 @@ TEST(FrameCodecReplies, OnlyTheCharacterAtOffsetSixDecidesANormalReply) {
     }
 }
 
+TEST(FrameCodecReplies, AReadReplyIsNormalOnlyWithItsWholeValueField) {
+    struct Case {
+        std::string reply;
+        bool normal;
+    };
+    const Case cases[] = {
+        {"\x02"
+         "011R00,0028\x03"
+         "F5\r",
+         true},
+        {"\x02"
+         "011R00,0028",
+         true},  // the value is all the tool reads
+        {"\x02"
+         "011R00,ffFF\x03",
+         true},
+        {"\x02"
+         "011R00",
+         false},
+        {"\x02"
+         "011R00,",
+         false},  // cut after the comma
+        {"\x02"
+         "011R00,002",
+         false},  // cut inside the value
+        {"\x02"
+         "011R00,002\x03"
+         "F5\r",
+         false},  // three digits
+        {"\x02"
+         "011R00, 028\x03",
+         false},
+        {"\x02"
+         "011R00,-001\x03",
+         false},
+        {"\x02"
+         "011R01,0028\x03",
+         false},  // error code, however good the value
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readReplyIsNormal(reinterpret_cast<const std::uint8_t*>(c.reply.data()),
+                                    c.reply.size()),
+                  c.normal)
+            << c.reply;
+    }
+}
+
 // Arbitrary replies of every length the receive allows, each in a buffer of exactly its size
 // (the sanitizer build catches a read past it), and the bytes after the reply never matter.
 TEST(FrameCodecReplies, ArbitraryRepliesAreJudgedOnlyByTheBytesThatArrived) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,19 +51,30 @@ TEST_F(ReadRegister, OutcomeAndValueFollowTheReply) {
          "011R0",
          TransactionOutcome::errorReply, 0},            // 6 bytes
         {"000000", TransactionOutcome::errorReply, 0},  // 6 bytes, all '0'
+        // A response code "00" whose value field is cut short or not hexadecimal is no value.
         {"\x02"
          "011R00",
-         TransactionOutcome::normalReply, 0},  // 7 bytes
-        // The value field is cut short: only what arrived counts, nothing of the request.
+         TransactionOutcome::errorReply, 0},  // 7 bytes
         {"\x02"
-         "011R00,0",
-         TransactionOutcome::normalReply, 0},
-        {"\x02"
-         "011R00,1F",
-         TransactionOutcome::normalReply, 0x1F},
+         "011R00,",
+         TransactionOutcome::errorReply, 0},
         {"\x02"
          "011R00,7FF",
-         TransactionOutcome::normalReply, 0x7FF},
+         TransactionOutcome::errorReply, 0},
+        {"\x02"
+         "011R00,7FF\x03",
+         TransactionOutcome::errorReply, 0},
+        {"\x02"
+         "011R00,12G4\x03"
+         "00\r",
+         TransactionOutcome::errorReply, 0},
+        {"\x02"
+         "011R00,7FFF",
+         TransactionOutcome::normalReply, 0x7FFF},  // 12 bytes: the value is complete
+        {"\x02"
+         "011R00,00ff\x03"
+         "00\r",
+         TransactionOutcome::normalReply, 0xFF},
     };
     for (const Case& c : cases) {
         link.answerRaw("0119", c.reply);
@@ -113,15 +125,19 @@ TEST_F(ReadRegister, ArbitraryRepliesAreClassifiedFromWhatArrived) {
         std::string reply(count, '\0');
         for (char& b : reply) b = static_cast<char>(byte(random));
         if (count > 6 && count % 2 == 0) reply[6] = '0';
+        if (count >= 12 && count % 4 == 0) reply.replace(8, 4, count % 8 ? "1f2E" : "90AB");
         link.answerRaw("0110", reply);
         log.clear();
 
         const ReadResult result = readRegister(session, "110", 1);
         const std::size_t arrived = std::min(count, maxReplyLength);
-        const TransactionOutcome expected = arrived == 0 ? TransactionOutcome::noReply
-                                            : arrived >= 7 && reply[6] == '0'
-                                                ? TransactionOutcome::normalReply
-                                                : TransactionOutcome::errorReply;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.data());
+        const TransactionOutcome expected =
+            arrived == 0 ? TransactionOutcome::noReply
+            : arrived >= 12 && reply[6] == '0' && std::isxdigit(bytes[8]) &&
+                    std::isxdigit(bytes[9]) && std::isxdigit(bytes[10]) && std::isxdigit(bytes[11])
+                ? TransactionOutcome::normalReply
+                : TransactionOutcome::errorReply;
         EXPECT_EQ(result.outcome, expected) << count;
         if (expected == TransactionOutcome::normalReply) {
             EXPECT_EQ(result.value,
@@ -130,6 +146,40 @@ TEST_F(ReadRegister, ArbitraryRepliesAreClassifiedFromWhatArrived) {
         const std::size_t secondLine = log.text().find("002. KAV->PC: ");
         ASSERT_NE(secondLine, std::string::npos);
         EXPECT_LE(log.text().size() - secondLine, CommLog::maxLineLength);
+    }
+}
+
+// Whatever was still waiting from an earlier exchange is dropped before each request, so a
+// reply that came after its timeout, or the tail of a reply cut in two, is never read as the
+// answer to the next register.
+TEST_F(ReadRegister, LeftoversOfAnEarlierReplyAreNotTakenForTheNextOne) {
+    struct Case {
+        const char* name;
+        std::size_t onTime;  // bytes of the 0119 reply that arrive before its timeout
+        TransactionOutcome outcome;
+    };
+    const Case cases[] = {
+        {"late reply", 0, TransactionOutcome::noReply},
+        {"reply cut after the comma", 8, TransactionOutcome::errorReply},
+        {"reply cut inside the value", 10, TransactionOutcome::errorReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLink device;
+        CommLog deviceLog;
+        LinkSession s{device, deviceLog, 1};
+        device.answerRead("0119", 6);
+        device.answerRead("0120", 1);
+        device.delayReply("0119", c.onTime);
+
+        EXPECT_EQ(readRegister(s, "119", 7).outcome, c.outcome);
+        const ReadResult next = readRegister(s, "120", 9);
+        EXPECT_EQ(next.outcome, TransactionOutcome::normalReply);
+        EXPECT_EQ(next.value, 1);
+        EXPECT_EQ(device.discards, 2);
+        // The log shows each reply as it came within its own exchange.
+        EXPECT_NE(deviceLog.text().find("010. KAV->PC: (STX)011R00,0001(ETX)"), std::string::npos)
+            << deviceLog.text();
     }
 }
 
@@ -239,6 +289,8 @@ TEST_F(QueryOptions, SumsTheOptionBitsOrGivesZeroOnTheFirstFailure) {
         EXPECT_EQ(queryOptions(s), c.flags);
         EXPECT_EQ(device.asked(), c.asked);
         EXPECT_EQ(deviceLog.text().substr(0, 4), "001.");
+        EXPECT_EQ(queryOptionsIfAnswered(s),
+                  c.failing ? std::nullopt : std::optional<std::uint16_t>(c.flags));
     }
     // Line numbers 1 to 8, an error reply stops the query just as silence does.
     link.unscripted = ScriptedLink::Unscripted::normalReply;

@@ -207,6 +207,25 @@ TEST(SimRegulator, InjectedFaultsShapeTheReplyOfTheirRegisterOnly) {
     }
 }
 
+TEST(SimRegulator, SplitReplyComesInTwoPartsTheSecondAfterTheDelay) {
+    Regulator r(DeviceModel::KAV40, 0);
+    r.setRegister(0x0120, 7);
+    r.setFault(0x0120, Fault::splitReply);
+    r.setDelay(0x0120, 150);
+    const Reply read = r.handle(readRequest("0120"));
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()),
+              "\x02"
+              "011R00,");
+    EXPECT_EQ(std::string(read.rest.begin(), read.rest.end()),
+              "0007\x03"
+              "3C\r");
+    EXPECT_EQ(read.delayMs, 0);
+    EXPECT_EQ(read.restDelayMs, 150);
+    // The regulator took the value; only its answer is cut.
+    EXPECT_EQ(r.handle(writeRequest("0120", "0001")).bytes.size(), 8u);
+    EXPECT_EQ(r.registerValue(0x0120), 1);
+}
+
 TEST(SimRegulator, DelayAppliesToItsRegisterOnly) {
     Regulator r(DeviceModel::KAV40, 0);
     r.setDelay(0x0110, 250);
@@ -315,9 +334,11 @@ TEST(SimFrameAssembler, DropsRunawayFrames) {
 
 TEST(SimOptions, ParsesAFullCommandLine) {
     const ParsedOptions p =
-        parseArguments({"--model", "KAV30E", "--options", "1", "--address", "99", "--link",
-                        "/tmp/x", "--set", "012e=-2", "--set", "0119=65535", "--fault",
-                        "0120=garbage", "--fault", "0102=noreply", "--delay", "0110=300"});
+        parseArguments({"--model",   "KAV30E",       "--options", "1",
+                        "--address", "99",           "--link",    "/tmp/x",
+                        "--set",     "012e=-2",      "--set",     "0119=65535",
+                        "--fault",   "0120=garbage", "--fault",   "0102=noreply",
+                        "--delay",   "0110=300",     "--fault",   "0122=split"});
     ASSERT_EQ(p.error, "");
     const SimOptions& o = p.options;
     EXPECT_EQ(o.model, DeviceModel::KAV30E);
@@ -327,7 +348,8 @@ TEST(SimOptions, ParsesAFullCommandLine) {
     ASSERT_EQ(o.values.size(), 2u);
     EXPECT_EQ(o.values[0], (std::pair<std::uint16_t, std::int16_t>{0x012E, -2}));
     EXPECT_EQ(o.values[1].second, -1);
-    ASSERT_EQ(o.faults.size(), 2u);
+    ASSERT_EQ(o.faults.size(), 3u);
+    EXPECT_EQ(o.faults[2].second, Fault::splitReply);
     EXPECT_EQ(o.faults[0].second, Fault::garbage);
     EXPECT_EQ(o.faults[1], (std::pair<std::uint16_t, Fault>{0x0102, Fault::noReply}));
     ASSERT_EQ(o.delays.size(), 1u);

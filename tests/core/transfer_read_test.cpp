@@ -134,11 +134,20 @@ TEST_F(TransferFixture, KavFortyWithAFailingOptionRegisterReadsWithoutOptionRows
     values.optionFlags = 15;
 
     TransferContext ctx = context();
-    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()), 21);
+    TransferTally tally;
+    EXPECT_EQ(readAllParameters(ctx, view, recordingWait(), &tally), 21);
     EXPECT_EQ(values.optionFlags, 0);
     const auto asked = link.asked();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "R0118"), 0);  // query stops at 0117
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "R0135"), 0);
+    // The set holds "no options" without the device having said so.
+    EXPECT_TRUE(tally.optionsUnanswered);
+    EXPECT_EQ(tally.rowsFailed, 0);
+
+    TransferTally answered;
+    link.answerRead("0117", 0);
+    readAllParameters(ctx, view, recordingWait(), &answered);
+    EXPECT_FALSE(answered.optionsUnanswered);
 }
 
 struct ReadRefusal {

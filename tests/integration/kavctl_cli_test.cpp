@@ -96,6 +96,25 @@ TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothingWithFlagsOverridingSetti
     EXPECT_FALSE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
 }
 
+// The set read from a device whose option register answered too late says "no options"
+// without the device having said so: it is not saved.
+TEST(Kavctl, ReadWhoseOptionQueryFailedSavesNothing) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV40, 15);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    sim.regulator().setDelay(0x0119, 150);
+    const std::string kav = sim.sharedFolder() + "/set.kav";
+
+    const CtlRun run =
+        kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "read", "-o", kav});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "kavctl: the option registers got no normal reply\n"
+              "kavctl: " +
+                  kav + " not saved: the set read is incomplete\n");
+    EXPECT_FALSE(std::filesystem::exists(kav));
+}
+
 TEST(Kavctl, WriteRefusedForOptionsWritesNoRegister) {
     kav::testing::InProcessSim sim(DeviceModel::KAV40, 9, 1, 1);
     ASSERT_TRUE(sim.started()) << sim.error();

@@ -168,6 +168,8 @@ TEST(LinkPty, InjectedFaultsGiveTheirOutcomeAndLogLines) {
         {"delay within the timeout", Fault::none, 20, TransactionOutcome::normalReply,
          "002. KAV->PC: (STX)011R00,0007(ETX)3C(CR)"},
         {"delay past the timeout", Fault::none, 250, TransactionOutcome::noReply, "002. KAV->PC: "},
+        {"split, the value after the timeout", Fault::splitReply, 150,
+         TransactionOutcome::errorReply, "002. KAV->PC: (STX)011R00,"},
     };
     for (const FaultCase& c : cases) {
         Bench b(DeviceModel::KAV40, 0, 100);

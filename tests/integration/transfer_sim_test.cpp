@@ -93,9 +93,9 @@ LogFile parseLog(const std::string& text) {
 class SimTransfer : public ::testing::Test {
 protected:
     // Opens the port on the simulator's COM1 with the shortest reply timeout.
-    void openOn(kav::testing::InProcessSim& sim) {
+    void openOn(kav::testing::InProcessSim& sim, int timeoutMs = 50) {
         ASSERT_TRUE(sim.started()) << sim.error();
-        settings.timeoutMs = 50;
+        settings.timeoutMs = timeoutMs;
         settings.protocol = 0;
         ASSERT_EQ(port.openPort(settings, sim.sharedFolder()), link::PortOpenResult::opened);
     }
@@ -211,6 +211,49 @@ TEST_P(SimTransferPerModel, WriteStoresTheSetInTheDevice) {
     EXPECT_EQ(file.exchanges,
               join({c.writeChecks, numbered(c.firstWriteValue, 'W', {"012B", "012A", "012E"}),
                     numbered(c.firstWriteValue + 6, 'W', c.rows)}));
+}
+
+// A reply that comes after its 100 ms timeout, or whose value comes after it, arrives while
+// the read waits before its next row; it must not be read as the answer to that row.
+TEST_F(SimTransfer, AReplyThatComesLateOrCutIsNeverTakenForTheNextRow) {
+    struct Case {
+        const char* name;
+        DeviceModel model;
+        std::uint16_t options;
+        std::uint16_t faultyRegister;
+        sim::Fault fault;
+        std::int16_t expectedKeyLock;  // 0120, the first row
+        bool expectedOptionsUnanswered;
+        int expectedCount;
+    };
+    const Case cases[] = {
+        {"option register 0119 answers after 150 ms", DeviceModel::KAV40, 15, 0x0119,
+         sim::Fault::none, 1, true, 21},
+        {"row 0120 answers up to its comma, the value after 150 ms", DeviceModel::KAV30, 1, 0x0120,
+         sim::Fault::splitReply, 7, false, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kav::testing::InProcessSim sim(c.model, c.options);
+        sim.regulator().setRegister(0x0120, 1);
+        sim.regulator().setRegister(0x0123, 77);
+        sim.regulator().setFault(c.faultyRegister, c.fault);
+        sim.regulator().setDelay(c.faultyRegister, 150);
+        openOn(sim, 100);
+        values = {};
+        values.keyLock = 7;  // what the first row holds unless it is read
+
+        TransferContext ctx = context();
+        TransferTally tally;
+        const int count = readAllParameters(ctx, view, sleepFor, &tally);
+        port.closePort();
+
+        EXPECT_EQ(count, c.expectedCount);
+        EXPECT_EQ(values.keyLock, c.expectedKeyLock);
+        EXPECT_EQ(values.powerFaultAlarm, 77);  // 0123, the row after
+        EXPECT_EQ(tally.optionsUnanswered, c.expectedOptionsUnanswered);
+        if (c.model == DeviceModel::KAV40) EXPECT_EQ(values.optionFlags, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,7 +14,9 @@ namespace kav::testing {
 
 // A link that records every request frame and answers from a script: first from `sequence`
 // (in order, whatever was asked), then by the register the request names, then by the default.
-// A scripted reply may be empty: the device does not answer.
+// A scripted reply may be empty: the device does not answer. Bytes the receive did not take
+// stay waiting for the next one, as on a real line; a reply may arrive in part or wholly late
+// (after its receive has ended and before the next request goes out).
 //
 //   ScriptedLink link;
 //   link.answerRead("0110", 40);   // every read of 0110 answers 40
@@ -39,6 +41,9 @@ public:
     void answerRaw(const std::string& reg, std::string bytes) {
         byRegister_[reg] = {Kind::raw, 0, std::move(bytes)};
     }
+    // Only the first `onTime` bytes of this register's reply arrive within the timeout.
+    void delayReply(const std::string& reg, std::size_t onTime = 0) { onTime_[reg] = onTime; }
+    int discards = 0;
 
     // "R0110" or "W012E=0064" per request, in order: what was asked, without the framing.
     std::vector<std::string> asked() const {
@@ -56,16 +61,27 @@ public:
     }
 
     bool isOpen() const override { return open; }
+    void discardInput() override {
+        arrive();
+        waiting_.clear();
+        ++discards;
+    }
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
+        arrive();
         if (!open) return false;
         requests.emplace_back(reinterpret_cast<const char*>(bytes), length);
-        pending_ = replyTo(requests.back());
+        const std::string reply = replyTo(requests.back());
+        const auto late = requests.back().size() >= 9 ? onTime_.find(requests.back().substr(5, 4))
+                                                      : onTime_.end();
+        const std::size_t onTime = late == onTime_.end() ? reply.size() : late->second;
+        waiting_ += reply.substr(0, onTime);
+        late_ = onTime < reply.size() ? reply.substr(onTime) : std::string();
         return true;
     }
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
-        const std::size_t n = pending_.size() < maxLength ? pending_.size() : maxLength;
-        for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(pending_[i]);
-        pending_.clear();
+        const std::size_t n = waiting_.size() < maxLength ? waiting_.size() : maxLength;
+        for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(waiting_[i]);
+        waiting_.erase(0, n);
         return n;
     }
 
@@ -126,8 +142,16 @@ private:
         return script.bytes;
     }
 
+    // What came late has arrived by the time the tool does anything else on the line.
+    void arrive() {
+        waiting_ += late_;
+        late_.clear();
+    }
+
     std::map<std::string, Script> byRegister_;
-    std::string pending_;
+    std::map<std::string, std::size_t> onTime_;
+    std::string waiting_;  // arrived, not yet received
+    std::string late_;     // on its way
 };
 
 }  // namespace kav::testing

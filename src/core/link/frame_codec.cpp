@@ -98,6 +98,14 @@ bool replyIsNormal(const std::uint8_t* reply, std::size_t count) {
     return count >= 7 && reply[6] == '0';
 }
 
+bool readReplyIsNormal(const std::uint8_t* reply, std::size_t count) {
+    if (!replyIsNormal(reply, count) || count < 12) return false;
+    for (std::size_t i = 8; i < 12; ++i) {
+        if (hexDigitValue(reply[i]) < 0) return false;
+    }
+    return true;
+}
+
 std::int16_t replyValue(const std::uint8_t* reply) { return replyValue(reply, 12); }
 
 std::int16_t replyValue(const std::uint8_t* reply, std::size_t count) {

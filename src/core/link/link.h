@@ -10,6 +10,9 @@ class Link {
 public:
     virtual ~Link() = default;
     virtual bool isOpen() const = 0;
+    // Drops whatever has arrived and not been read: a late or partial answer to an earlier
+    // request must not pass for the reply to the next one.
+    virtual void discardInput() = 0;
     // One write of exactly `length` bytes; callers ignore the result.
     virtual bool sendFrame(const std::uint8_t* bytes, std::size_t length) = 0;
     // One receive of at most `maxLength` bytes, bounded by the read timeout; 0 = nothing came.

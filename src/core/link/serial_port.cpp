@@ -200,6 +200,10 @@ bool SerialPort::closePort() {
     return result == 0;
 }
 
+void SerialPort::discardInput() {
+    if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+}
+
 bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
     if (fd_ < 0) return false;
     const timespec deadline = after(now(), writeTimeoutMs);

@@ -41,6 +41,7 @@ public:
     bool closePort();
 
     bool isOpen() const override { return fd_ >= 0; }
+    void discardInput() override;
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override;
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override;
 

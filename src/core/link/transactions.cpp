@@ -1,6 +1,7 @@
 #include "link/transactions.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "link/frame_codec.h"
@@ -12,10 +13,12 @@ namespace {
 using FrameBuffer = std::array<std::uint8_t, frameBufferSize>;
 
 // Sends the request already in `buffer`, logs both frames and receives the reply into the
-// same buffer, zeroed first so nothing of the request can pass for part of the reply.
+// same buffer, zeroed first so nothing of the request can pass for part of the reply. Bytes
+// still waiting from an earlier exchange are dropped first, so the reply answers this request.
 std::size_t exchange(LinkSession& session, FrameBuffer& buffer, std::size_t requestLength,
                      int lineNumber) {
     session.log.logFrame(buffer.data(), requestLength, lineNumber, FrameDirection::sent);
+    session.link.discardInput();
     session.link.sendFrame(buffer.data(), requestLength);
     buffer.fill(0);
     std::size_t received = session.link.receiveReply(buffer.data(), maxReplyLength);
@@ -33,10 +36,13 @@ std::size_t refuse(LinkSession& session, int lineNumber) {
     return 0;
 }
 
-TransactionOutcome classify(const FrameBuffer& reply, std::size_t count) {
+enum class Command { read, write };
+
+TransactionOutcome classify(Command command, const FrameBuffer& reply, std::size_t count) {
     if (count == 0) return TransactionOutcome::noReply;
-    return replyIsNormal(reply.data(), count) ? TransactionOutcome::normalReply
-                                              : TransactionOutcome::errorReply;
+    const bool normal = command == Command::read ? readReplyIsNormal(reply.data(), count)
+                                                 : replyIsNormal(reply.data(), count);
+    return normal ? TransactionOutcome::normalReply : TransactionOutcome::errorReply;
 }
 
 }  // namespace
@@ -48,7 +54,7 @@ ReadResult readRegister(LinkSession& session, std::string_view registerDigits, i
                                      ? exchange(session, buffer, readRequestLength, lineNumber)
                                      : refuse(session, lineNumber);
     ReadResult result;
-    result.outcome = classify(buffer, received);
+    result.outcome = classify(Command::read, buffer, received);
     if (result.outcome == TransactionOutcome::normalReply) {
         result.value = replyValue(buffer.data(), received);
     }
@@ -63,13 +69,15 @@ TransactionOutcome writeRegister(LinkSession& session, std::string_view register
     const std::size_t received = built == 0
                                      ? exchange(session, buffer, writeRequestLength, lineNumber)
                                      : refuse(session, lineNumber);
-    return classify(buffer, received);
+    return classify(Command::write, buffer, received);
 }
 
 Identification identifyModel(LinkSession& session) {
     const ReadResult model = readRegister(session, "110", 1);
     if (model.outcome == TransactionOutcome::normalReply) {
-        return {model.value == kav40ModelNumber ? IdentifyResult::KAV40 : IdentifyResult::unrecognised, 3};
+        return {
+            model.value == kav40ModelNumber ? IdentifyResult::KAV40 : IdentifyResult::unrecognised,
+            3};
     }
     const ReadResult name = readRegister(session, "119", 3);
     if (name.outcome != TransactionOutcome::normalReply) return {IdentifyResult::noAnswer, 5};
@@ -83,7 +91,7 @@ Identification identifyModel(LinkSession& session) {
     }
 }
 
-std::uint16_t queryOptions(LinkSession& session) {
+std::optional<std::uint16_t> queryOptionsIfAnswered(LinkSession& session) {
     struct OptionRegister {
         std::string_view digits;
         bool (*present)(std::int16_t);
@@ -99,11 +107,15 @@ std::uint16_t queryOptions(LinkSession& session) {
     int lineNumber = 1;
     for (const OptionRegister& option : options) {
         const ReadResult read = readRegister(session, option.digits, lineNumber);
-        if (read.outcome != TransactionOutcome::normalReply) return 0;
+        if (read.outcome != TransactionOutcome::normalReply) return std::nullopt;
         if (option.present(read.value)) flags |= option.bit;
         lineNumber += 2;
     }
     return flags;
+}
+
+std::uint16_t queryOptions(LinkSession& session) {
+    return queryOptionsIfAnswered(session).value_or(0);
 }
 
 std::uint16_t probeCurrentDetection(LinkSession& session) {

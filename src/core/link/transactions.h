@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "link/comm_log.h"
@@ -40,7 +41,10 @@ struct Identification {
 };
 
 Identification identifyModel(LinkSession& session);
+// The option word; 0 when any of the four reads got no normal reply.
 std::uint16_t queryOptions(LinkSession& session);
+// The same, but telling a failed query (nullopt) from a device without options.
+std::optional<std::uint16_t> queryOptionsIfAnswered(LinkSession& session);
 std::uint16_t probeCurrentDetection(LinkSession& session);
 
 }  // namespace kav::link

@@ -47,7 +47,9 @@ int readAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait
 
     std::uint16_t options = 0;
     if (*found == model::DeviceModel::KAV40) {
-        options = link::queryOptions(session);
+        const std::optional<std::uint16_t> answered = link::queryOptionsIfAnswered(session);
+        if (!answered && tally) tally->optionsUnanswered = true;
+        options = answered.value_or(0);
         ctx.values.optionFlags = options;
     } else {
         options = link::probeCurrentDetection(session);

@@ -36,6 +36,8 @@ void sleepFor(std::chrono::milliseconds duration);
 struct TransferTally {
     int rowsExchanged = 0;
     int rowsFailed = 0;
+    // A KAV40's option query failed: the set read says "no options" without knowing it.
+    bool optionsUnanswered = false;
 };
 
 }  // namespace kav::transfer
