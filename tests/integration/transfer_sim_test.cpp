@@ -252,7 +252,9 @@ TEST_F(SimTransfer, AReplyThatComesLateOrCutIsNeverTakenForTheNextRow) {
         EXPECT_EQ(values.keyLock, c.expectedKeyLock);
         EXPECT_EQ(values.powerFaultAlarm, 77);  // 0123, the row after
         EXPECT_EQ(tally.optionsUnanswered, c.expectedOptionsUnanswered);
-        if (c.model == DeviceModel::KAV40) EXPECT_EQ(values.optionFlags, 0);
+        if (c.model == DeviceModel::KAV40) {
+            EXPECT_EQ(values.optionFlags, 0);
+        }
     }
 }
 
