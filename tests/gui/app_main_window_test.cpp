@@ -190,7 +190,8 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         {"Ctrl+C", Qt::Key_C, {}, 0},
         {"Ctrl+L", Qt::Key_L, {}, 0},
         {"Ctrl+M", Qt::Key_M, {}, 0},
-        {"Ctrl+R", Qt::Key_R, {}, 0},
+        // Read moves the focus off the field first, which ends its selection.
+        {"Ctrl+R", Qt::Key_R, {"Untitledへの変更を保存しますか?"}, 0},
         {"Ctrl+W", Qt::Key_W, {}, 0},
         {"Ctrl+D", Qt::Key_D, {}, 0},
     };
@@ -215,7 +216,7 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         EXPECT_EQ(messages.dialogs.size(), c.fileDialogs);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(edit->text(), text);
-        EXPECT_EQ(edit->selectedText(), text.left(1));
+        if (c.key != Qt::Key_R) EXPECT_EQ(edit->selectedText(), text.left(1));
         EXPECT_EQ(QApplication::clipboard()->text(), "before");
         window.reset();
     }

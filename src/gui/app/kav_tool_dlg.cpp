@@ -11,10 +11,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/menu_table.h"
 #include "gui/forms/parameter_form.h"
+#include "gui/transfer/cprogress.h"
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/working_paths.h"
@@ -56,7 +58,8 @@ CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string s
       state_(state),
       messages_(messages),
       sharedFolder_(std::move(sharedFolder)),
-      commands_(state, document_, *this, messages) {
+      commands_(state, document_, *this, messages),
+      deviceCommands_(state, document_, commands_, *this, messages) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -166,7 +169,13 @@ void CKavToolDlg::runCommand(int command) {
         case cmd::modelKav30E:
             commands_.selectModel(DeviceModel::KAV30E);
             break;
-        // Read, Write, the Tools and the Help commands arrive with their windows.
+        case cmd::readFromDevice:
+            deviceCommands_.read();
+            break;
+        case cmd::writeToDevice:
+            deviceCommands_.write();
+            break;
+        // The Tools and the Help commands arrive with their windows.
         default:
             break;
     }
@@ -193,6 +202,20 @@ void CKavToolDlg::updateTitle() {
 void CKavToolDlg::showValues() { form_->showValues(); }
 void CKavToolDlg::collectValues() { form_->collectValues(); }
 void CKavToolDlg::applyLayoutTable(DeviceModel model) { form_->applyLayoutTable(model); }
+
+void CKavToolDlg::moveFocusOffFields() { form_->control(forms::ids::keyLockOff)->setFocus(); }
+
+bool CKavToolDlg::runSettingsDialog() {
+    return settingsDialogRunner_ ? settingsDialogRunner_() : false;
+}
+
+int CKavToolDlg::runTransfer(link::TransferKind kind) {
+    const bool read = kind == link::TransferKind::read;
+    Cprogress progress(transfer::contextFor(state_),
+                       read ? TransferDirection::read : TransferDirection::write, messages_, this);
+    progress.exec();
+    return read ? progress.readCount() : progress.writeCount();
+}
 
 bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "commands/device_commands.h"
 #include "commands/document_commands.h"
 #include "commands/document_state.h"
 #include "commands/document_view.h"
@@ -22,7 +24,7 @@ class ParameterForm;
 
 // The main window: the parameter form under the menu bar, run modally by the application.
 // It closes only through Exit or the close box, after the unsaved-changes prompt let it.
-class CKavToolDlg : public QDialog, private commands::DocumentView {
+class CKavToolDlg : public QDialog, private commands::DeviceView {
     Q_OBJECT
 public:
     // `sharedFolder` holds the settings file, the communication log and the recording.
@@ -41,6 +43,13 @@ public:
     QMenuBar* menu() const { return menuBar_; }
     // The menu item of a command, or nullptr.
     QAction* action(int command) const;
+
+    // The communication settings dialog that Read, Write and Monitor run first; tests put a
+    // scripted operator in its place.
+    using SettingsDialogRunner = std::function<bool()>;
+    void setSettingsDialogRunner(SettingsDialogRunner runner) {
+        settingsDialogRunner_ = std::move(runner);
+    }
 
     // Esc never closes the window.
     void reject() override {}
@@ -61,12 +70,17 @@ private:
     void showValues() override;
     void collectValues() override;
     void applyLayoutTable(model::DeviceModel model) override;
+    void moveFocusOffFields() override;
+    bool runSettingsDialog() override;
+    int runTransfer(link::TransferKind kind) override;
 
     ToolState& state_;
     UserMessages& messages_;
     const std::string sharedFolder_;
     commands::DocumentState document_;
     commands::DocumentCommands commands_;
+    commands::DeviceCommands deviceCommands_;
+    SettingsDialogRunner settingsDialogRunner_;
     QVBoxLayout* layout_ = nullptr;
     ParameterForm* form_ = nullptr;
     QMenuBar* menuBar_ = nullptr;  // absent until initialisation has built it

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "commands/device_view.h"
+#include "commands/document_commands.h"
+#include "commands/document_state.h"
+#include "tool_state.h"
+#include "user_messages.h"
+
+namespace kav::commands {
+
+// Read from the device and Write to the device: settings dialog, port, transfer, log file and
+// result message, in that order. The port is closed again on every path that opened it.
+class DeviceCommands {
+public:
+    DeviceCommands(ToolState& state, DocumentState& document, DocumentCommands& documents,
+                   DeviceView& view, UserMessages& messages);
+
+    void read();
+    void write();
+
+private:
+    bool openPort();
+
+    ToolState& state_;
+    DocumentState& document_;
+    DocumentCommands& documents_;
+    DeviceView& view_;
+    UserMessages& messages_;
+};
+
+}  // namespace kav::commands

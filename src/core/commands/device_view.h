@@ -1,0 +1,21 @@
+#pragma once
+
+#include "commands/document_view.h"
+#include "link/comm_log.h"
+
+namespace kav::commands {
+
+// What Read and Write need of the main window besides the form passes.
+class DeviceView : public DocumentView {
+public:
+    // Moves the keyboard focus off the edit fields, so that a field being typed in runs its
+    // leaving rule before anything is read from the form.
+    virtual void moveFocusOffFields() = 0;
+    // The communication settings dialog, modal; true when it ended with OK.
+    virtual bool runSettingsDialog() = 0;
+    // The progress dialog running the whole-set sequence on the open port, modal; returns the
+    // sequence's count (0: failure).
+    virtual int runTransfer(link::TransferKind kind) = 0;
+};
+
+}  // namespace kav::commands

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "commands/device_commands.h"
+#include "model/catalogue.h"
+#include "support/scripted_messages.h"
+#include "support/sim_fixture.h"
+#include "transfer/read_sequence.h"
+#include "transfer/transfer_view.h"
+#include "transfer/write_sequence.h"
+
+namespace kav::commands {
+namespace {
+
+using model::DeviceModel;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sequence's message boxes, shown through the same messages as the commands' own.
+struct MessagesTransferView : transfer::TransferView {
+    explicit MessagesTransferView(UserMessages& m) : messages(m) {}
+    void setMessageText(const std::string&) override {}
+    void setProgress(int) override {}
+    void showMessageBox(const std::string& text) override { messages.showMessage(text); }
+    UserMessages& messages;
+};
+
+// The window as the commands drive it: records the calls, answers the settings dialog from the
+// script and runs the real sequence on the open port without the waits between rows.
+struct RecordingDeviceView : DeviceView {
+    RecordingDeviceView(ToolState& s, UserMessages& m) : state(s), messages(m) {}
+
+    void showValues() override { calls.push_back("show"); }
+    void collectValues() override { calls.push_back("collect"); }
+    void applyLayoutTable(DeviceModel m) override {
+        calls.push_back("layout " + std::string(model::modelName(m)));
+    }
+    void updateModelMenu() override { calls.push_back("menu"); }
+    void updateTitle() override { calls.push_back("title"); }
+    void moveFocusOffFields() override { calls.push_back("focus"); }
+    bool runSettingsDialog() override {
+        calls.push_back("settings");
+        return settingsAnswer;
+    }
+    int runTransfer(link::TransferKind kind) override {
+        const bool read = kind == link::TransferKind::read;
+        calls.push_back(read ? "read" : "write");
+        portOpenDuringTransfer = state.port.isOpen();
+        if (!transferSendsFrames) return 1;
+        MessagesTransferView view(messages);
+        const auto noWait = [](std::chrono::milliseconds) {};
+        transfer::TransferContext ctx = transfer::contextFor(state);
+        return read ? transfer::readAllParameters(ctx, view, noWait)
+                    : transfer::writeAllParameters(ctx, view, noWait);
+    }
+
+    ToolState& state;
+    UserMessages& messages;
+    std::vector<std::string> calls;
+    bool settingsAnswer = true;
+    bool transferSendsFrames = true;
+    bool portOpenDuringTransfer = false;
+};
+
+class DeviceCommandsTest : public ::testing::Test {
+protected:
+    explicit DeviceCommandsTest(DeviceModel deviceModel = DeviceModel::KAV40,
+                                std::uint16_t options = 15, int comNumber = 1)
+        : sim(deviceModel, options, comNumber) {
+        EXPECT_TRUE(sim.started()) << sim.error();
+        state.paths.sharedFolder = sim.sharedFolder();
+        state.settings.protocol = 0;
+        state.settings.timeoutMs = 50;  // every reply waits out the timeout
+        model::resetToDefaults(state.values, state.currentModel);
+    }
+
+    std::string commLogPath() const { return sim.sharedFolder() + "/comlog.txt"; }
+    std::string commLog() const { return fileText(commLogPath()); }
+
+    testing::InProcessSim sim;
+    ToolState state;
+    DocumentState document;
+    testing::ScriptedMessages messages;
+    RecordingDeviceView view{state, messages};
+    DocumentCommands documents{state, document, view, messages};
+    DeviceCommands device{state, document, documents, view, messages};
+};
+
+TEST_F(DeviceCommandsTest, ReadRunsItsStepsAndFillsTheStoreFromTheDevice) {
+    sim.regulator().setRegister(0x012C, 321);  // slow-up time
+    document.modified = true;
+    messages.answers = {PromptAnswer::no};
+    device.read();
+
+    const std::vector<std::string> expected{"focus", "title", "settings",     "show", "read",
+                                            "show",  "menu",  "layout KAV40", "show", "title"};
+    EXPECT_EQ(view.calls, expected);
+    EXPECT_TRUE(view.portOpenDuringTransfer);
+    EXPECT_FALSE(state.port.isOpen());
+    EXPECT_EQ(state.values.slowUpTime, 321);
+    EXPECT_EQ(state.values.optionFlags, 15);
+    EXPECT_FALSE(document.modified);
+    ASSERT_EQ(messages.shown.size(), 2u);  // the unsaved-changes prompt, then the result
+    EXPECT_EQ(messages.shown[1], "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+    const std::string log = commLog();
+    EXPECT_NE(log.find(" < Parameter Read >"), std::string::npos);
+    EXPECT_NE(log.find("COM1"), std::string::npos);
+    EXPECT_NE(log.find("012C"), std::string::npos);
+}
+
+TEST_F(DeviceCommandsTest, UnsavedChangesAnsweredCancelEndTheReadBeforeTheSettings) {
+    document.modified = true;
+    messages.answers = {PromptAnswer::cancel};
+    device.read();
+    EXPECT_EQ(view.calls, std::vector<std::string>{"focus"});
+    EXPECT_TRUE(document.modified);
+    EXPECT_FALSE(std::filesystem::exists(commLogPath()));
+}
+
+TEST_F(DeviceCommandsTest, CancelledSettingsOpenNoPortAndWriteNoLog) {
+    view.settingsAnswer = false;
+    document.modified = true;
+    messages.answers = {PromptAnswer::no};
+    device.read();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"focus", "title", "settings"}));
+    EXPECT_FALSE(document.modified);
+
+    view.calls.clear();
+    device.write();
+    EXPECT_EQ(view.calls, std::vector<std::string>{"settings"});
+    EXPECT_FALSE(std::filesystem::exists(commLogPath()));
+    EXPECT_EQ(messages.shown.size(), 1u);  // only the prompt
+}
+
+TEST_F(DeviceCommandsTest, APortThatDoesNotOpenEndsTheReadWithTheDefaultsShown) {
+    state.values.slowUpTime = 555;
+    state.settings.port = 2;  // no COM2 in the shared folder's links: /dev/ttyS1
+    std::filesystem::create_symlink("/nonexistent/ttyX", sim.sharedFolder() + "/ports/com2");
+    device.read();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"focus", "title", "settings", "show"}));
+    EXPECT_EQ(state.values.slowUpTime, 10);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(DeviceCommandsTest, AReadWithoutAnswerShowsTheFailureAndTheDefaults) {
+    sim.regulator().setFault(0x0110, sim::Fault::noReply);
+    sim.regulator().setFault(0x0119, sim::Fault::noReply);
+    state.settings.timeoutMs = 50;
+    state.values.slowUpTime = 555;
+    device.read();
+    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
+    EXPECT_EQ(state.values.slowUpTime, 10);
+    EXPECT_EQ(state.currentModel, DeviceModel::KAV40);
+}
+
+TEST_F(DeviceCommandsTest, WriteTakesTheFormIntoTheDeviceAndKeepsTheDocument) {
+    state.values.slowUpTime = 432;
+    state.values.optionFlags = 15;
+    document.modified = true;
+    view.calls.clear();
+    device.write();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"settings", "collect", "write"}));
+    EXPECT_FALSE(state.port.isOpen());
+    EXPECT_EQ(sim.regulator().registerValue(0x012C), 432);
+    EXPECT_TRUE(document.modified);
+    EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ書込み終了 ---");
+    EXPECT_NE(commLog().find(" < Parameter Write >"), std::string::npos);
+}
+
+TEST_F(DeviceCommandsTest, ARefusedWriteShowsTheSequenceMessageThenTheFailure) {
+    state.values.optionFlags = 0;  // the device has all four options
+    device.write();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[0].find("ON"), std::string::npos);
+    EXPECT_EQ(messages.shown[1], "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗");
+    EXPECT_EQ(sim.regulator().registerValue(0x012C), 10);
+}
+
+TEST_F(DeviceCommandsTest, TwoReadsLeaveTheSecondInTheLog) {
+    sim.regulator().setRegister(0x012C, 111);
+    device.read();
+    sim.regulator().setRegister(0x012C, 222);
+    device.read();
+    const std::string log = commLog();
+    EXPECT_EQ(log.find(" < Parameter Read >"), log.rfind(" < Parameter Read >"));
+    EXPECT_NE(log.find("00DE"), std::string::npos);  // 222
+    EXPECT_EQ(log.find("006F"), std::string::npos);  // 111
+}
+
+TEST_F(DeviceCommandsTest, ATransferThatSentNothingLeavesTheOldLog) {
+    device.read();
+    const std::string before = commLog();
+    view.transferSendsFrames = false;
+    device.read();
+    device.write();
+    EXPECT_EQ(commLog(), before);
+    EXPECT_FALSE(state.port.isOpen());
+}
+
+TEST_F(DeviceCommandsTest, AnUnwritableLogIsReportedBeforeTheResult) {
+    std::filesystem::create_directory(commLogPath());
+    device.read();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0], "ログファイルを作成できません");
+    EXPECT_EQ(messages.shown[1], "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+}
+
+class DeviceCommandsOnCom15 : public DeviceCommandsTest {
+protected:
+    DeviceCommandsOnCom15() : DeviceCommandsTest(DeviceModel::KAV30E, 1, 15) {}
+};
+
+TEST_F(DeviceCommandsOnCom15, TheLogNamesThePortUsedAndTheModelReadIsLaidOut) {
+    state.settings.port = 3;
+    state.settings.portPlus12 = 1;
+    state.settings.baudRate = 19200;
+    device.read();
+    EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
+    EXPECT_NE(std::find(view.calls.begin(), view.calls.end(), "layout KAV30E"), view.calls.end());
+    EXPECT_EQ(messages.shown.back(), "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+    EXPECT_NE(commLog().find("COM15"), std::string::npos);
+
+    device.write();
+    EXPECT_EQ(messages.shown.back(), "--- KAV30 ﾊﾟﾗﾒｰﾀ書込み終了 ---");
+    EXPECT_NE(commLog().find("COM15"), std::string::npos);
+    EXPECT_NE(commLog().find(" < Parameter Write >"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kav::commands

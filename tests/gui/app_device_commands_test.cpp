@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "forms/form_ids.h"
+#include "gui/app/command_ids.h"
+#include "gui/app/kav_tool_dlg.h"
+#include "gui/forms/number_edit.h"
+#include "gui/forms/parameter_form.h"
+#include "gui/forms/up_down.h"
+#include "support/scripted_messages.h"
+#include "support/sim_fixture.h"
+
+namespace kav::gui {
+namespace {
+
+using model::DeviceModel;
+
+// The whole road through the main window: menu command, settings dialog (answered by a scripted
+// operator), progress dialog and worker, the port over a pty, the form and the log file.
+class AppDeviceCommands : public ::testing::Test {
+protected:
+    void start(testing::InProcessSim& sim) {
+        ASSERT_TRUE(sim.started()) << sim.error();
+        window = std::make_unique<CKavToolDlg>(state, messages, sim.sharedFolder());
+        window->setSettingsDialogRunner([this] {
+            ++settingsRuns;
+            state.settings.timeoutMs = 50;
+            return true;
+        });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    std::string text(int id) const { return window->form().edit(id)->text().toStdString(); }
+    std::string title() const { return window->windowTitle().toStdString(); }
+
+    ToolState state;
+    testing::ScriptedMessages messages;
+    std::unique_ptr<CKavToolDlg> window;
+    int settingsRuns = 0;
+};
+
+TEST_F(AppDeviceCommands, ReadFillsTheFormAndWriteTakesItBack) {
+    testing::InProcessSim sim(DeviceModel::KAV40, 15);
+    sim.regulator().setRegister(0x012C, 321);  // slow-up time
+    sim.regulator().setRegister(0x012F, 77);   // heater-break alarm current
+    start(sim);
+
+    window->runCommand(cmd::readFromDevice);
+    EXPECT_EQ(settingsRuns, 1);
+    EXPECT_EQ(text(forms::ids::slowUpEdit), "321");
+    EXPECT_EQ(text(forms::ids::heaterBreakCurrentEdit), "77");
+    EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled");
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+    EXPECT_TRUE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
+
+    window->form().edit(forms::ids::slowUpEdit)->setText("456");
+    EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled*");
+    window->runCommand(cmd::writeToDevice);
+    EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ書込み終了 ---");
+    EXPECT_EQ(sim.regulator().registerValue(0x012C), 456);
+    EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled*");  // a write keeps the mark
+    EXPECT_FALSE(state.port.isOpen());
+}
+
+TEST_F(AppDeviceCommands, ReadingAKav30ESwitchesTheLayout) {
+    testing::InProcessSim sim(DeviceModel::KAV30E, 1);
+    start(sim);
+    window->runCommand(cmd::readFromDevice);
+    EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
+    EXPECT_EQ(title(), "KAV Setter - KAV30E - Untitled");
+    EXPECT_EQ(messages.shown.back(), "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+    EXPECT_FALSE(window->form().control(forms::ids::controlInputCurrent)->isVisible());
+    EXPECT_EQ(window->form().upDown(forms::ids::currentLimiterUpDown)->minimum(), 10);
+}
+
+TEST_F(AppDeviceCommands, ReadRunsTheLeavingRuleOfTheFieldBeingTyped) {
+    testing::InProcessSim sim(DeviceModel::KAV40, 15);
+    start(sim);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    NumberEdit* field = window->form().edit(forms::ids::gradientLowerEdit);
+    field->setFocus();
+    field->setText("600");  // no rule while typing here: only leaving marks
+    EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled");
+    messages.answers = {PromptAnswer::no};
+    window->runCommand(cmd::readFromDevice);
+    // Leaving the field marked the form before the unsaved-changes question.
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.front(), "Untitledへの変更を保存しますか?");
+    EXPECT_EQ(messages.unexpected, 0);
+}
+
+}  // namespace
+}  // namespace kav::gui

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "form_fixture.h"
+#include "forms/form_ids.h"
+#include "gui/forms/up_down.h"
+
+namespace kav::gui::test {
+namespace {
+
+using model::DeviceModel;
+namespace ids = forms::ids;
+
+// The rules reach the widgets: typed keys, focus, clicks and up-down steps.
+struct ReadyForm : FormUnderTest {
+    explicit ReadyForm(DeviceModel m) : FormUnderTest(m) {
+        layOut();
+        form.setFormReady(true);
+    }
+    QSignalSpy marks{&form, &ParameterForm::changedAgainstStore};
+    QSignalSpy titles{&form, &ParameterForm::titleUpdateRequested};
+};
+
+TEST(FormRules, TypedTextIsCorrectedAtOnceAndMarks) {
+    ReadyForm t(DeviceModel::KAV40);
+    NumberEdit* field = t.form.edit(ids::heaterBreakCurrentEdit);
+    field->selectAll();
+    QTest::keyClicks(field, "150");
+    EXPECT_EQ(t.text(ids::heaterBreakCurrentEdit), "100");
+    EXPECT_GT(t.marks.count(), 0);
+    EXPECT_GT(t.titles.count(), 0);
+}
+
+TEST(FormRules, CurrentLimiterOffAndTenThroughTheUpDown) {
+    ReadyForm t(DeviceModel::KAV40);
+    NumberEdit* field = t.form.edit(ids::currentLimiterEdit);
+    UpDown* arrows = t.form.upDown(ids::currentLimiterUpDown);
+    field->setText("0");
+    emit field->focusLeft();
+    EXPECT_EQ(t.text(ids::currentLimiterEdit), "off");
+    arrows->step(1);
+    EXPECT_EQ(t.text(ids::currentLimiterEdit), "10");
+    arrows->step(-1);
+    EXPECT_EQ(t.text(ids::currentLimiterEdit), "0");
+    t.form.collectValues();
+    EXPECT_EQ(t.values.currentLimiter, 0);
+}
+
+TEST(FormRules, ClickingARadioMarksOnlyAChoiceOtherThanTheStore) {
+    ReadyForm t(DeviceModel::KAV40);
+    t.form.radio(ids::di2Non)->click();
+    EXPECT_EQ(t.marks.count(), 0);
+    t.form.radio(ids::di2Pos)->click();
+    EXPECT_EQ(t.marks.count(), 1);
+    EXPECT_TRUE(t.checked(ids::di2Pos));
+}
+
+TEST(FormRules, FieldsCarryTheirCaptionsAsAccessibleNames) {
+    ReadyForm t(DeviceModel::KAV40);
+    EXPECT_EQ(t.form.edit(ids::heaterBreakCurrentEdit)->accessibleName(),
+              QString::fromUtf8("ﾋｰﾀ断線警報電流"));
+    EXPECT_EQ(t.form.upDown(ids::heaterBreakCurrentUpDown)->accessibleName(),
+              QString::fromUtf8("ﾋｰﾀ断線警報電流"));
+    EXPECT_EQ(t.form.edit(ids::gradientLowerEdit)->accessibleName(), QString::fromUtf8("勾配下限"));
+    t.switchTo(DeviceModel::KAV30);
+    EXPECT_EQ(t.form.edit(ids::slowUpEdit)->accessibleName(), QString::fromUtf8("変化率制限"));
+    for (const int id : t.form.controlIds()) {
+        if (qobject_cast<QLineEdit*>(t.form.control(id)) ||
+            qobject_cast<UpDown*>(t.form.control(id))) {
+            EXPECT_FALSE(t.form.control(id)->accessibleName().isEmpty()) << id;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kav::gui::test
