@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +136,54 @@ TEST_F(AppMainWindow, LogAndDataItemsAreOfferedOnlyWhileTheirFilesExist) {
     dropDown();
     EXPECT_FALSE(window->action(cmd::commLog)->isEnabled());
     EXPECT_TRUE(window->action(cmd::recordedData)->isEnabled());
+}
+
+// The three documents go to the desktop's default application, nothing else is said; an
+// unknown folder leaves its command without effect.
+TEST_F(AppMainWindow, ToolsAndHelpCommandsOpenTheirDocuments) {
+    start();
+    const model::WorkingPaths resolved = state.paths;
+    const std::string programFolder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    const std::pair<int, std::string> cases[] = {
+        {cmd::commLog, folder.file("comlog.txt")},
+        {cmd::recordedData, folder.file("datalog.csv")},
+        {cmd::manual, programFolder + "/KavTool.pdf"},
+    };
+    for (const auto& [command, path] : cases) {
+        SCOPED_TRACE(command);
+        messages.opened.clear();
+        window->runCommand(command);
+        EXPECT_EQ(messages.opened, std::vector<std::string>{path});
+
+        state.paths = {};
+        messages.opened.clear();
+        window->runCommand(command);
+        EXPECT_TRUE(messages.opened.empty());
+        state.paths = resolved;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AppMainWindow, AboutBoxShowsTheVersion) {
+    start();
+    window->runCommand(cmd::about);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{" KAV Setter  Ver1.50"});
+    EXPECT_TRUE(messages.opened.empty());
+}
+
+// Ctrl+L opens the log only while there is one; Ctrl+D never opens the recording.
+TEST_F(AppMainWindow, LogAcceleratorFollowsTheLogFile) {
+    startShown();
+    QLineEdit* edit = slowUpEdit();
+    QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(messages.opened.empty());
+
+    writeBytes(folder.file("comlog.txt"), {'x'});
+    writeBytes(folder.file("datalog.csv"), {'x'});
+    QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(messages.opened, std::vector<std::string>{folder.file("comlog.txt")});
 }
 
 TEST_F(AppMainWindow, ModelMenuKeepsItsMarkOnTheSelectedModel) {

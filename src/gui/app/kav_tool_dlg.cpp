@@ -3,14 +3,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "commands/tool_documents.h"
 #include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
@@ -40,10 +39,6 @@ int modelCommand(DeviceModel model) {
             return cmd::modelKav30E;
     }
     return 0;
-}
-
-bool fileExistsAt(const std::string& path) {
-    return !path.empty() && QFileInfo::exists(QFile::decodeName(path.c_str()));
 }
 
 bool isEnterOrEsc(int key) {
@@ -139,8 +134,11 @@ QAction* CKavToolDlg::action(int command) const {
 // The two documents a former run may have left are offered only while they exist.
 void CKavToolDlg::updateDocumentItems() {
     if (!menuBar_) return;
-    actions_[cmd::commLog]->setEnabled(fileExistsAt(state_.paths.commLogPath));
-    actions_[cmd::recordedData]->setEnabled(fileExistsAt(state_.paths.dataLogPath));
+    using commands::ToolDocument;
+    actions_[cmd::commLog]->setEnabled(
+        commands::toolDocumentExists(ToolDocument::commLog, state_.paths));
+    actions_[cmd::recordedData]->setEnabled(
+        commands::toolDocumentExists(ToolDocument::recordedData, state_.paths));
 }
 
 void CKavToolDlg::runCommand(int command) {
@@ -175,7 +173,20 @@ void CKavToolDlg::runCommand(int command) {
         case cmd::writeToDevice:
             deviceCommands_.write();
             break;
-        // The Tools and the Help commands arrive with their windows.
+        case cmd::commLog:
+            commands::openToolDocument(commands::ToolDocument::commLog, state_.paths, messages_);
+            break;
+        case cmd::recordedData:
+            commands::openToolDocument(commands::ToolDocument::recordedData, state_.paths,
+                                       messages_);
+            break;
+        case cmd::manual:
+            commands::openToolDocument(commands::ToolDocument::manual, state_.paths, messages_);
+            break;
+        case cmd::about:
+            messages_.showMessage(commands::aboutText());
+            break;
+        // The settings and the monitor arrive with their windows.
         default:
             break;
     }
