@@ -3,8 +3,7 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "link/comm_log.h"
-#include "link/port_location.h"
-#include "link/port_texts.h"
+#include "link/port_open.h"
 #include "model/catalogue.h"
 #include "model/model_texts.h"
 #include "model/parameter_file.h"
@@ -60,21 +59,13 @@ void applyOverrides(const CtlOptions& o, model::CommSettings& s) {
     s.protocol = 0;
 }
 
-// Shows the port's message, with what was found on a second line, when it does not open.
 bool openPort(Run& run) {
-    link::PortOpenResult result;
-    link::PortLocation location;
     if (run.options.devicePath) {
-        location = link::locateDevice(*run.options.devicePath);
-        result = run.state.port.openDevice(location.path, run.state.settings);
-    } else {
-        result = run.state.port.openPort(run.state.settings, run.sharedFolder);
-        location = link::locateComPort(run.state.settings.comNumber(), run.sharedFolder);
+        return link::openDeviceTellingWhy(run.state.port, *run.options.devicePath,
+                                          run.state.settings, run.console);
     }
-    if (result == link::PortOpenResult::opened) return true;
-    run.console.showMessage(link::portOpenMessageText(result),
-                            link::portHelpText(result, location));
-    return false;
+    return link::openPortTellingWhy(run.state.port, run.state.settings, run.sharedFolder,
+                                    run.console);
 }
 
 // Runs one sequence on the open port and closes it, as the tool's commands do.

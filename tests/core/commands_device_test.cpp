@@ -151,6 +151,7 @@ TEST_F(DeviceCommandsTest, APortThatDoesNotOpenEndsTheReadWithTheDefaultsShown) 
     EXPECT_EQ(state.values.slowUpTime, 10);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
+    EXPECT_NE(messages.details.front().find("/nonexistent/ttyX"), std::string::npos);
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 

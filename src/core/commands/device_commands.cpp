@@ -1,5 +1,6 @@
 #include "commands/device_commands.h"
 
+#include "link/port_open.h"
 #include "model/catalogue.h"
 #include "transfer/transfer_end.h"
 #include "transfer/transfer_texts.h"
@@ -12,7 +13,8 @@ DeviceCommands::DeviceCommands(ToolState& state, DocumentState& document,
     : state_(state), document_(document), documents_(documents), view_(view), messages_(messages) {}
 
 bool DeviceCommands::openPort() {
-    return state_.port.openPort(state_.settings, state_.paths.sharedFolder, messages_);
+    return link::openPortTellingWhy(state_.port, state_.settings, state_.paths.sharedFolder,
+                                    messages_);
 }
 
 void DeviceCommands::read() {

@@ -1,0 +1,31 @@
+#include "link/port_open.h"
+
+#include "link/port_location.h"
+#include "link/port_texts.h"
+
+namespace kav::link {
+
+namespace {
+
+bool tellWhy(PortOpenResult result, const PortLocation& location, UserMessages& messages) {
+    if (result == PortOpenResult::opened) return true;
+    messages.showMessage(portOpenMessageText(result), portHelpText(result, location));
+    return false;
+}
+
+}  // namespace
+
+bool openPortTellingWhy(SerialPort& port, model::CommSettings& settings,
+                        const std::string& sharedFolder, UserMessages& messages) {
+    const PortOpenResult result = port.openPort(settings, sharedFolder);
+    // Located after the open, which may have brought `port` back into range.
+    return tellWhy(result, locateComPort(settings.comNumber(), sharedFolder), messages);
+}
+
+bool openDeviceTellingWhy(SerialPort& port, const std::string& devicePath,
+                          const model::CommSettings& settings, UserMessages& messages) {
+    const PortLocation location = locateDevice(devicePath);
+    return tellWhy(port.openDevice(location.path, settings), location, messages);
+}
+
+}  // namespace kav::link
