@@ -18,7 +18,8 @@ parameter file into it, exactly as the tool's Read and Write commands do.
 
   read            identify the connected regulator and read all its parameters
     -o FILE.kav   save the set read as a parameter file of the identified model
-                  (only when the options and every row were read)
+                  (only when the options and every row were read); FILE must be a
+                  regular file or a new one
   write FILE.kav  check that the regulator has the file's model, options and control
                   input kind, then write the file's values into it
 
@@ -38,7 +39,10 @@ Options also take the form --name=VALUE.
 
 Output (UTF-8): the progress texts, the tool's messages and its result text.
 Exit status: 0 success; 1 the transfer failed, was refused or left rows without a
-normal reply; 2 usage or file error; 3 the port could not be opened.
+normal reply; 2 usage or file error (read -o FILE is checked before the port is
+opened); 3 the port could not be opened; 4 the transfer succeeded but the
+communication log could not be written. A failed transfer gives 1 whatever
+became of its log.
 )";
 
 namespace {

@@ -9,6 +9,7 @@
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
+#include "model/user_file.h"
 #include "model/working_paths.h"
 #include "tool_state.h"
 #include "transfer/read_sequence.h"
@@ -68,16 +69,27 @@ bool openPort(Run& run) {
                                     run.console);
 }
 
+struct TransferRun {
+    int count;
+    bool logFailed;
+};
+
 // Runs one sequence on the open port and closes it, as the tool's commands do.
-int transferOnce(Run& run, link::TransferKind kind, transfer::TransferTally& tally) {
+TransferRun transferOnce(Run& run, link::TransferKind kind, transfer::TransferTally& tally) {
     transfer::TransferContext ctx = transfer::contextFor(run.state);
     const int count =
         kind == link::TransferKind::read
             ? transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally)
             : transfer::writeAllParameters(ctx, run.console, transfer::sleepFor, &tally);
-    transfer::finishTransfer(run.state, kind, {run.sharedFolder, run.options.commLogPath},
-                             run.console);
-    return count;
+    const link::LogFileResult log = transfer::finishTransfer(
+        run.state, kind, {run.sharedFolder, run.options.commLogPath}, run.console);
+    return {count, log == link::LogFileResult::failed};
+}
+
+// A transfer that went through is still reported as failing when its log is lost.
+int exitStatusOf(bool transferComplete, const TransferRun& transfer) {
+    if (!transferComplete) return exitTransferFailed;
+    return transfer.logFailed ? exitLogFailed : exitSuccess;
 }
 
 bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
@@ -92,17 +104,22 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
 }
 
 int runRead(Run& run) {
+    const std::string& file = run.options.parameterFile;
+    // A read of many seconds must not end in a file that could never be written.
+    if (!file.empty() && !model::canWriteFileAtomically(file)) {
+        run.err << "kavctl: cannot write " << file << '\n';
+        return exitUsage;
+    }
     model::resetToDefaults(run.state.values, run.state.currentModel);
     run.state.commLog.clear();
     if (!openPort(run)) return exitNoPort;
 
     transfer::TransferTally tally;
-    const int count = transferOnce(run, link::TransferKind::read, tally);
-    run.out << transfer::readResultText(run.state.currentModel, count) << '\n';
-    if (count == 0) return exitTransferFailed;
+    const TransferRun transfer = transferOnce(run, link::TransferKind::read, tally);
+    run.out << transfer::readResultText(run.state.currentModel, transfer.count) << '\n';
+    if (transfer.count == 0) return exitTransferFailed;
     const bool incomplete = reportMissingRows(run, tally);
 
-    const std::string& file = run.options.parameterFile;
     if (!file.empty()) {
         if (incomplete) {
             run.err << "kavctl: " << file << " not saved: the set read is incomplete\n";
@@ -111,7 +128,7 @@ int runRead(Run& run) {
             return exitUsage;
         }
     }
-    return incomplete ? exitTransferFailed : exitSuccess;
+    return exitStatusOf(!incomplete, transfer);
 }
 
 int runWrite(Run& run) {
@@ -132,10 +149,10 @@ int runWrite(Run& run) {
     if (!openPort(run)) return exitNoPort;
 
     transfer::TransferTally tally;
-    const int count = transferOnce(run, link::TransferKind::write, tally);
-    run.out << transfer::writeResultText(run.state.currentModel, count) << '\n';
-    if (count == 0) return exitTransferFailed;
-    return reportMissingRows(run, tally) ? exitTransferFailed : exitSuccess;
+    const TransferRun transfer = transferOnce(run, link::TransferKind::write, tally);
+    run.out << transfer::writeResultText(run.state.currentModel, transfer.count) << '\n';
+    if (transfer.count == 0) return exitTransferFailed;
+    return exitStatusOf(!reportMissingRows(run, tally), transfer);
 }
 
 }  // namespace

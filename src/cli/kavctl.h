@@ -6,7 +6,13 @@
 
 namespace kav::cli {
 
-enum ExitCode : int { exitSuccess = 0, exitTransferFailed = 1, exitUsage = 2, exitNoPort = 3 };
+enum ExitCode : int {
+    exitSuccess = 0,
+    exitTransferFailed = 1,
+    exitUsage = 2,
+    exitNoPort = 3,
+    exitLogFailed = 4,
+};
 
 // Runs one kavctl invocation (arguments after the program name). The tool's texts go to `out`,
 // kavctl's own complaints to `err`.

@@ -103,7 +103,7 @@ TEST(SharedFolderReplace, LeavesExactlyTheNewBytesAndNoTemporary) {
 
 TEST(SharedFolderReplace, ANewFileIsGroupWritableAndAnExistingOneKeepsItsMode) {
     TempFolder folder;
-    const mode_t oldMask = ::umask(022);
+    const mode_t oldMask = ::umask(077);  // the group's files stay the group's
     const bool created = replaceFileInFolder(folder.path(), "new", "x");
     folder.write("old", "y");
     ::chmod((folder.path() + "/old").c_str(), 0640);
@@ -145,43 +145,6 @@ TEST(SharedFolderReplace, FailsWithoutTraceWhenTheTargetCannotBeReplaced) {
     EXPECT_FALSE(replaceFileInFolder("", "f", "new"));
     EXPECT_EQ(folder.read("held"), "old");
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"dir", "held"}));
-}
-
-TEST(WriteFileAtomically, ReplacesALongerFileKeepingItsPermissions) {
-    TempFolder folder;
-    folder.write("p.kav", std::string(500, 'q'));
-    ASSERT_EQ(::chmod((folder / "p.kav").c_str(), 0640), 0);
-    ASSERT_TRUE(writeFileAtomically(folder / "p.kav", std::string(120, 'n')));
-    EXPECT_EQ(folder.read("p.kav"), std::string(120, 'n'));
-    struct stat st {};
-    ASSERT_EQ(::stat((folder / "p.kav").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"p.kav"});
-}
-
-TEST(WriteFileAtomically, AChosenLinkKeepsPointingAtTheReplacedTarget) {
-    TempFolder folder;
-    TempFolder elsewhere;
-    elsewhere.write("real.kav", "old");
-    ASSERT_EQ(::symlink((elsewhere / "real.kav").c_str(), (folder / "p.kav").c_str()), 0);
-    ASSERT_TRUE(writeFileAtomically(folder / "p.kav", "new"));
-    EXPECT_EQ(elsewhere.read("real.kav"), "new");
-    struct stat st {};
-    ASSERT_EQ(::lstat((folder / "p.kav").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-}
-
-TEST(WriteFileAtomically, AFailedSaveLeavesTheOldFileIntact) {
-    TempFolder folder;
-    folder.write("p.kav", "old content");
-    {
-        ExclusiveHolder holder(folder / "p.kav");
-        EXPECT_FALSE(writeFileAtomically(folder / "p.kav", "new"));
-    }
-    EXPECT_EQ(folder.read("p.kav"), "old content");
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"p.kav"});
-    EXPECT_FALSE(writeFileAtomically(folder / "no/such/p.kav", "new"));
-    EXPECT_FALSE(writeFileAtomically("", "new"));
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -56,9 +59,15 @@ TEST(Kavctl, ReadUsesTheSharedSettingsAndSavesTheSetAsAFileOfTheIdentifiedModel)
     const std::string iniBefore = readFile(sim.sharedFolder() + "/KavTool.ini");
     const std::string kav = sim.sharedFolder() + "/set.kav";
 
+    const mode_t oldMask = ::umask(077);
     const CtlRun run = kavctl({"--shared-folder", sim.sharedFolder(), "read", "-o", kav});
+    ::umask(oldMask);
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The file the user named follows the user's umask; the shared log stays the group's.
+    EXPECT_EQ(std::filesystem::status(kav).permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(std::filesystem::status(sim.sharedFolder() + "/comlog.txt").permissions(),
+              std::filesystem::perms(0664));
     EXPECT_EQ(run.out,
               "ﾊﾟﾗﾒｰﾀ読出し中.......\n"
               "KAV30 ﾊﾟﾗﾒｰﾀ読出し中.......\n"
@@ -167,11 +176,14 @@ TEST(Kavctl, WriteOfABadFileStopsBeforeThePort) {
     kav::testing::TempFolder folder;
     const std::string shortFile = folder.path() + "/short.kav";
     std::ofstream(shortFile, std::ios::binary) << std::string(119, '\0');
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_TRUE(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
     const struct {
         std::string file;
         std::string message;
     } cases[] = {{folder.path() + "/missing.kav", "ﾌｧｲﾙを開けません\n"},
-                 {shortFile, "ﾌｧｲﾙﾃﾞｰﾀが不正です\n"}};
+                 {shortFile, "ﾌｧｲﾙﾃﾞｰﾀが不正です\n"},
+                 {::ptsname(master), "ﾌｧｲﾙを開けません\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         // COM1 would fall back to /dev/ttyS0: the device given instead does not exist either
@@ -180,6 +192,7 @@ TEST(Kavctl, WriteOfABadFileStopsBeforeThePort) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, c.message);
     }
+    ::close(master);
 }
 
 TEST(Kavctl, BadCommandLinesGiveOneLineAndTwo) {
@@ -223,6 +236,63 @@ TEST(Kavctl, HelpDocumentsEveryOptionAndExitCode) {
                              "--address", "--comlog", "/var/lib/kavtool", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
+}
+
+// What -o names must be a regular file or a new one in a folder we can write, and that is
+// known before the port is opened: a read is not run only to be thrown away, and a device or a
+// FIFO is never replaced.
+TEST(Kavctl, ReadRefusesAnOutputItCannotWriteBeforeOpeningThePort) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string folder = sim.sharedFolder();
+    ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(folder + "/fifo", folder + "/link.kav");
+    std::filesystem::create_directory(folder + "/dir.kav");
+    for (const std::string& output : {folder + "/no/such/set.kav", folder + "/fifo",
+                                      folder + "/link.kav", folder + "/dir.kav"}) {
+        SCOPED_TRACE(output);
+        const CtlRun run =
+            kavctl({"--shared-folder", folder, "--timeout", "50", "read", "-o", output});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "kavctl: cannot write " + output + "\n");
+        EXPECT_FALSE(std::filesystem::exists(folder + "/comlog.txt"));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder + "/fifo"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/dir.kav"));
+}
+
+// A transfer that went through but whose log is lost: the tool's texts as usual, the log's
+// message, and an exit status that says so. A FIFO named for the log stays one.
+TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string folder = sim.sharedFolder();
+    kav::testing::TempFolder other;
+    ASSERT_EQ(::mkfifo((other.path() + "/fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(other.path() + "/fifo", other.path() + "/log.txt");
+    std::filesystem::create_directory(other.path() + "/comlog.txt");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--shared-folder", other.path(), "--device", sim.linkPath()},  // comlog.txt a folder
+        {"--shared-folder", other.path() + "/none", "--device", sim.linkPath()},
+        {"--shared-folder", folder, "--comlog", other.path() + "/log.txt"},
+    };
+    for (std::vector<std::string> args : cases) {
+        SCOPED_TRACE(args[1]);
+        args.insert(args.end(), {"--timeout", "50", "read"});
+        const CtlRun run = kavctl(args);
+        EXPECT_EQ(run.exitCode, 4) << run.err;
+        EXPECT_EQ(run.out,
+                  "ﾊﾟﾗﾒｰﾀ読出し中.......\n"
+                  "KAV30 ﾊﾟﾗﾒｰﾀ読出し中.......\n"
+                  "ログファイルを作成できません\n"
+                  "--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(other.path() + "/fifo"));
+    EXPECT_TRUE(std::filesystem::is_directory(other.path() + "/comlog.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/comlog.txt"));
+    EXPECT_NE(kavctl({"--help"}).out.find("4 the transfer succeeded but the\ncommunication log"),
+              std::string::npos);
 }
 
 TEST(Kavctl, ExecutableReportsBadFlagsByItsExitStatus) {

@@ -1,16 +1,10 @@
 #include "model/parameter_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <string_view>
 
 #include "model/catalogue.h"
-#include "model/shared_folder.h"
+#include "model/user_file.h"
 
 namespace kav::model {
 
@@ -61,26 +55,6 @@ std::optional<DeviceModel> modelForTag(std::uint16_t tag) {
     }
 }
 
-// Reads up to `readLimit` bytes of a regular file nobody holds exclusively.
-std::optional<std::size_t> readHead(const std::string& path, std::uint8_t* buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && ::flock(fd, LOCK_SH | LOCK_NB) != 0) ok = errno != EWOULDBLOCK;
-    std::size_t count = 0;
-    while (ok && count < readLimit) {
-        const ssize_t n = ::read(fd, buffer + count, readLimit - count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        count += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return count;
-}
-
 }  // namespace
 
 std::array<std::uint8_t, parameterFileSize> encodeParameterFile(const ParameterValues& values,
@@ -108,10 +82,10 @@ bool writeParameterFile(const std::string& path, const ParameterValues& values,
 }
 
 ParameterFileRead readParameterFile(const std::string& path, ParameterValues& values) {
-    std::uint8_t buffer[readLimit] = {};
-    const std::optional<std::size_t> count = readHead(path, buffer);
-    if (!count) return {ParameterFileOutcome::cannotOpen};
-    if (*count != parameterFileSize) return {ParameterFileOutcome::invalidData};
+    const std::optional<std::string> file = readUserFile(path, readLimit);
+    if (!file) return {ParameterFileOutcome::cannotOpen};
+    if (file->size() != parameterFileSize) return {ParameterFileOutcome::invalidData};
+    const auto* buffer = reinterpret_cast<const std::uint8_t*>(file->data());
     const std::optional<DeviceModel> model = modelForTag(wordAt(buffer, 0));
     if (!model) return {ParameterFileOutcome::invalidData};
 

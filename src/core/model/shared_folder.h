@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,9 +18,5 @@ FolderRead readFileInFolder(const std::string& folder, std::string_view name, st
 // Writes to a fresh temporary file in the folder, then renames it over `name`.
 bool replaceFileInFolder(const std::string& folder, std::string_view name, std::string_view bytes);
 bool regularFileExistsInFolder(const std::string& folder, std::string_view name);
-
-// Files the user chooses: the whole content goes to a temporary file beside the target, is
-// flushed, and is renamed over it, so a failed save leaves the old file intact.
-bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace kav::model

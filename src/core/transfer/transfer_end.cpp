@@ -1,6 +1,6 @@
 #include "transfer/transfer_end.h"
 
-#include "model/shared_folder.h"
+#include "model/user_file.h"
 
 namespace kav::transfer {
 

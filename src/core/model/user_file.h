@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kav::model {
+
+// Files the user names (parameter files, a communication log given on the command line). Only
+// a regular file is read or replaced; a link to one stands for its target. Anything else (a
+// device, a FIFO, a folder) is a file error and is never opened.
+
+// The whole content goes to a temporary file beside the target, is flushed, and is renamed
+// over it, so a failed save leaves the old file intact. A new file gets the mode the umask
+// leaves; a replaced one keeps its permission bits and, where we may set them, its owner and
+// group.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);
+// Whether writeFileAtomically could write `path` now (nothing is left behind).
+bool canWriteFileAtomically(const std::string& path);
+
+// Up to `maxBytes` of a regular file that nobody holds exclusively; nullopt when it cannot be
+// read.
+std::optional<std::string> readUserFile(const std::string& path, std::size_t maxBytes);
+
+}  // namespace kav::model
