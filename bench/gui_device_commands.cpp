@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../tests/support/sim_fixture.h"
+#include "sent_frames.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/kav_tool_dlg.h"
 #include "gui/forms/dialog_font.h"
@@ -35,15 +36,6 @@ public:
     }
     void openDocument(const std::string&) override {}
 };
-
-int sentFrames(const std::string& log) {
-    int n = 0;
-    for (std::size_t at = log.find("PC->KAV: "); at != std::string::npos;
-         at = log.find("PC->KAV: ", at + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 bool measure(const char* what, DeviceModel model, std::uint16_t options, int command,
              int rowWaitMs) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../tests/support/sim_fixture.h"
+#include "sent_frames.h"
 #include "link/comm_log.h"
 #include "link/serial_port.h"
 #include "model/catalogue.h"
@@ -25,15 +26,6 @@ public:
         std::printf("  message: %s\n", text.c_str());
     }
 };
-
-int sentFrames(const std::string& log) {
-    int n = 0;
-    for (std::size_t at = log.find("PC->KAV: "); at != std::string::npos;
-         at = log.find("PC->KAV: ", at + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 bool measure(const char* what, DeviceModel model, std::uint16_t options, bool write,
              int rowWaitMs) {

@@ -10,6 +10,7 @@
 
 #include "commands/device_commands.h"
 #include "model/catalogue.h"
+#include "support/recording_view.h"
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
 #include "transfer/read_sequence.h"
@@ -37,16 +38,9 @@ struct MessagesTransferView : transfer::TransferView {
 
 // The window as the commands drive it: records the calls, answers the settings dialog from the
 // script and runs the real sequence on the open port without the waits between rows.
-struct RecordingDeviceView : DeviceView {
+struct RecordingDeviceView : testing::RecordingView<DeviceView> {
     RecordingDeviceView(ToolState& s, UserMessages& m) : state(s), messages(m) {}
 
-    void showValues() override { calls.push_back("show"); }
-    void collectValues() override { calls.push_back("collect"); }
-    void applyLayoutTable(DeviceModel m) override {
-        calls.push_back("layout " + std::string(model::modelName(m)));
-    }
-    void updateModelMenu() override { calls.push_back("menu"); }
-    void updateTitle() override { calls.push_back("title"); }
     void moveFocusOffFields() override { calls.push_back("focus"); }
     bool runSettingsDialog() override {
         calls.push_back("settings");
@@ -66,7 +60,6 @@ struct RecordingDeviceView : DeviceView {
 
     ToolState& state;
     UserMessages& messages;
-    std::vector<std::string> calls;
     bool settingsAnswer = true;
     bool transferSendsFrames = true;
     bool portOpenDuringTransfer = false;

@@ -7,6 +7,7 @@
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
+#include "support/recording_view.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 
@@ -16,18 +17,6 @@ namespace {
 using model::DeviceModel;
 using testing::readBytes;
 using testing::writeBytes;
-
-// Records what the commands asked of the window, in order.
-struct RecordingView : DocumentView {
-    std::vector<std::string> calls;
-    void showValues() override { calls.push_back("show"); }
-    void collectValues() override { calls.push_back("collect"); }
-    void applyLayoutTable(DeviceModel m) override {
-        calls.push_back("layout " + std::string(model::modelName(m)));
-    }
-    void updateModelMenu() override { calls.push_back("menu"); }
-    void updateTitle() override { calls.push_back("title"); }
-};
 
 class AppDocumentCommands : public ::testing::Test {
 protected:
@@ -52,7 +41,7 @@ protected:
     testing::TempFolder folder;
     ToolState state;
     DocumentState document;
-    RecordingView view;
+    testing::RecordingView<> view;
     testing::ScriptedMessages messages;
     DocumentCommands commands{state, document, view, messages};
 };

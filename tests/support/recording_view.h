@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/document_view.h"
+#include "model/device_model.h"
+
+namespace kav::testing {
+
+// Records what the commands asked of the window, in order. `Base` is the view interface the
+// commands under test drive.
+template <typename Base = commands::DocumentView>
+struct RecordingView : Base {
+    std::vector<std::string> calls;
+    void showValues() override { calls.push_back("show"); }
+    void collectValues() override { calls.push_back("collect"); }
+    void applyLayoutTable(model::DeviceModel m) override {
+        calls.push_back("layout " + std::string(model::modelName(m)));
+    }
+    void updateModelMenu() override { calls.push_back("menu"); }
+    void updateTitle() override { calls.push_back("title"); }
+};
+
+}  // namespace kav::testing
