@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "forms/setup_ids.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/kav_tool_dlg.h"
+#include "gui/forms/csetup.h"
 #include "gui/forms/parameter_form.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
+#include "support/when_shown.h"
 
 namespace kav::gui {
 namespace {
@@ -229,6 +232,7 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         Qt::Key key;
         std::vector<std::string> shown;  // messages and prompts, in order
         std::size_t fileDialogs;
+        bool settingsDialog = false;  // cancelled when it comes up
     };
     const Case cases[] = {
         {"Ctrl+N", Qt::Key_N, {"Untitledへの変更を保存しますか?"}, 0},
@@ -236,7 +240,7 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         {"Ctrl+S", Qt::Key_S, {"ｷｬﾝｾﾙされました"}, 1},
         {"Ctrl+A", Qt::Key_A, {"ｷｬﾝｾﾙされました"}, 1},
         {"Ctrl+X", Qt::Key_X, {"Untitledへの変更を保存しますか?"}, 0},
-        {"Ctrl+C", Qt::Key_C, {}, 0},
+        {"Ctrl+C", Qt::Key_C, {}, 0, true},
         {"Ctrl+L", Qt::Key_L, {}, 0},
         {"Ctrl+M", Qt::Key_M, {}, 0},
         // Read moves the focus off the field first, which ends its selection.
@@ -258,9 +262,17 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         const QString text = edit->text();
         ASSERT_EQ(text.size(), 2);
         QApplication::clipboard()->setText("before");
+        bool settingsShown = false;
+        if (c.settingsDialog) {
+            testing::whenShown<Csetup>([&](Csetup* dialog) {
+                settingsShown = true;
+                dialog->reject();
+            });
+        }
 
         QTest::keyClick(edit, c.key, Qt::ControlModifier);
 
+        EXPECT_EQ(settingsShown, c.settingsDialog);
         EXPECT_EQ(messages.shown, c.shown);
         EXPECT_EQ(messages.dialogs.size(), c.fileDialogs);
         EXPECT_TRUE(window->isVisible());
@@ -269,6 +281,24 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         EXPECT_EQ(QApplication::clipboard()->text(), "before");
         window.reset();
     }
+}
+
+TEST_F(AppMainWindow, CommunicationSettingsReachTheFileWhenTheWindowCloses) {
+    start();
+    testing::whenShown<Csetup>([](Csetup* dialog) {
+        QTest::mouseClick(dialog->control(forms::setupIds::speed19200), Qt::LeftButton);
+        dialog->accept();
+    });
+    window->runCommand(cmd::commSettings);
+    EXPECT_EQ(state.settings.baudRate, 19200);
+    EXPECT_EQ(readBytes(settingsFile()), defaultSettingsBytes);  // not written yet
+
+    window->runCommand(cmd::appExit);
+    std::vector<unsigned char> expected = defaultSettingsBytes;
+    expected[2] = 0x00;  // 19200
+    expected[3] = 0x4B;
+    expected[22] = 0;  // the native protocol, stored by OK
+    EXPECT_EQ(readBytes(settingsFile()), expected);
 }
 
 TEST_F(AppMainWindow, CtrlXClosesAnUnchangedWindowAndSavesTheSettings) {

@@ -14,6 +14,7 @@
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/menu_table.h"
+#include "gui/forms/csetup.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/transfer/cprogress.h"
 #include "model/catalogue.h"
@@ -186,7 +187,11 @@ void CKavToolDlg::runCommand(int command) {
         case cmd::about:
             messages_.showMessage(commands::aboutText());
             break;
-        // The settings and the monitor arrive with their windows.
+        // The choices stay in memory; the settings file is written when the window closes.
+        case cmd::commSettings:
+            runCsetup(state_, this);
+            break;
+        // The monitor arrives with its window.
         default:
             break;
     }

@@ -13,6 +13,7 @@
 #include "forms/form_template.h"
 #include "forms/form_texts.h"
 #include "gui/forms/dialog_font.h"
+#include "gui/forms/dialog_units.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/up_down.h"
 
@@ -24,26 +25,12 @@ namespace kav::gui {
 namespace {
 
 using forms::ControlKind;
-using forms::formPixelsHigh;
-using forms::formPixelsWide;
-using forms::formUnitsHigh;
-using forms::formUnitsWide;
 using forms::RadioSet;
 using forms::TemplateControl;
 namespace ids = forms::ids;
 
-// Dialog units to pixels, one factor per axis, rounded to the nearest pixel.
-int unitsToX(int units) {
-    return (2 * units * formPixelsWide + formUnitsWide) / (2 * formUnitsWide);
-}
-int unitsToY(int units) {
-    return (2 * units * formPixelsHigh + formUnitsHigh) / (2 * formUnitsHigh);
-}
-
 QRect unitsToPixels(const TemplateControl& placed) {
-    const int left = unitsToX(placed.x);
-    const int top = unitsToY(placed.y);
-    return {left, top, unitsToX(placed.x + placed.w) - left, unitsToY(placed.y + placed.h) - top};
+    return gui::unitsToPixels(placed.x, placed.y, placed.w, placed.h);
 }
 
 constexpr int iconSize = 32;
@@ -58,7 +45,7 @@ ParameterForm::ParameterForm(model::ParameterValues& values, const model::Device
       rules_(*this, values, currentModel, *this) {
     initFormResources();
     setFont(dialogFont());
-    setFixedSize(formPixelsWide, formPixelsHigh);
+    setFixedSize(forms::formPixelsWide, forms::formPixelsHigh);
     build();
     forms::setInitialRanges(*this);
     connectRules();

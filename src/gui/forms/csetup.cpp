@@ -1,0 +1,165 @@
+#include "gui/forms/csetup.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "forms/setup_ids.h"
+#include "forms/setup_texts.h"
+#include "gui/forms/dialog_font.h"
+#include "gui/forms/dialog_units.h"
+#include "gui/forms/number_edit.h"
+#include "gui/forms/up_down.h"
+#include "link/port_location.h"
+#include "link/port_texts.h"
+
+namespace kav::gui {
+
+namespace {
+
+using forms::SetupControl;
+using forms::SetupControlKind;
+using forms::SetupRadioGroup;
+namespace ids = forms::setupIds;
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+Csetup::Csetup(const forms::SetupChoices& opening, std::string sharedFolder, QWidget* parent)
+    : QDialog(parent), sharedFolder_(std::move(sharedFolder)) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(forms::setupTexts::caption));
+    setFont(dialogFont());
+    setFixedSize(unitsToX(forms::setupUnitsWide), unitsToY(forms::setupUnitsHigh));
+    build();
+    showChoices(opening);
+}
+
+void Csetup::build() {
+    NumberEdit* edit = nullptr;
+    for (const SetupControl& placed : forms::setupTemplate()) {
+        const QString text = QString::fromUtf8(placed.text);
+        QWidget* widget = nullptr;
+        switch (placed.kind) {
+            case SetupControlKind::group:
+                widget = new QGroupBox(text, this);
+                break;
+            case SetupControlKind::radio: {
+                auto* radio = new QRadioButton(text, this);
+                auto*& group = groups_[placed.group];
+                if (!group) group = new QButtonGroup(this);
+                group->addButton(radio, placed.id);
+                widget = radio;
+                break;
+            }
+            case SetupControlKind::check:
+                widget = new QCheckBox(text, this);
+                break;
+            case SetupControlKind::edit:
+                edit = new NumberEdit(false, this);
+                widget = edit;
+                break;
+            case SetupControlKind::upDown: {
+                auto* upDown = new UpDown(this);
+                upDown->attachTo(edit);
+                upDown->setRange(1, 99);
+                widget = upDown;
+                break;
+            }
+            case SetupControlKind::button: {
+                auto* button = new QPushButton(text, this);
+                const bool ok = placed.id == ids::ok;
+                button->setDefault(ok);
+                connect(button, &QPushButton::clicked, this,
+                        ok ? &QDialog::accept : &QDialog::reject);
+                widget = button;
+                break;
+            }
+        }
+        if (placed.kind != SetupControlKind::upDown) {
+            widget->setGeometry(unitsToPixels(placed.x, placed.y, placed.w, placed.h));
+        }
+        widget->setVisible(!placed.hidden);
+        if (placed.id != 0) controls_.insert(placed.id, widget);
+    }
+    connect(qobject_cast<QCheckBox*>(control(ids::plus12)), &QCheckBox::clicked, this,
+            [this] { labelPorts(); });
+    connect(groups_.at(SetupRadioGroup::protocol), &QButtonGroup::idClicked, this,
+            [this](int id) { chooseProtocol(id); });
+}
+
+QRadioButton* Csetup::radio(int id) const { return qobject_cast<QRadioButton*>(control(id)); }
+
+NumberEdit* Csetup::addressEdit() const {
+    return qobject_cast<NumberEdit*>(control(ids::addressEdit));
+}
+
+void Csetup::checkRadio(int id) { radio(id)->setChecked(true); }
+
+int Csetup::checkedIn(SetupRadioGroup group) const {
+    const int id = groups_.at(group)->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+bool Csetup::plus12() const { return qobject_cast<QCheckBox*>(control(ids::plus12))->isChecked(); }
+
+void Csetup::showChoices(const forms::SetupChoices& c) {
+    for (const int id : {c.portRadio, c.speedRadio, c.parityRadio, c.stopBitsRadio, c.timeoutRadio,
+                         c.protocolRadio, c.samplingRadio, c.durationRadio}) {
+        if (id != 0) checkRadio(id);
+    }
+    qobject_cast<QCheckBox*>(control(ids::plus12))->setChecked(c.plus12);
+    labelPorts();
+    addressEdit()->setText(fromUtf8(c.addressText));
+    auto* upDown = qobject_cast<UpDown*>(control(ids::addressUpDown));
+    upDown->setPosition(forms::settingsFromChoices(c).deviceAddress);
+    if (c.portRadio != 0) radio(c.portRadio)->setFocus();
+}
+
+void Csetup::labelPorts() {
+    const bool upper = plus12();
+    for (int i = 0; i < static_cast<int>(ids::portRadios.size()); ++i) {
+        QRadioButton* port = radio(ids::portRadios[i]);
+        port->setText(fromUtf8(forms::portRadioLabel(i, upper)));
+        const link::PortLocation location =
+            link::locateComPort(forms::portRadioComNumber(i, upper), sharedFolder_);
+        port->setToolTip(fromUtf8(link::portTooltipText(location, link::probePort(location.path))));
+    }
+}
+
+void Csetup::chooseProtocol(int protocolRadio) {
+    forms::SetupChoices c = choices();
+    forms::applyProtocolPreset(c, protocolRadio);
+    checkRadio(c.parityRadio);
+    checkRadio(c.stopBitsRadio);
+}
+
+forms::SetupChoices Csetup::choices() const {
+    forms::SetupChoices c;
+    c.portRadio = checkedIn(SetupRadioGroup::port);
+    c.plus12 = plus12();
+    c.speedRadio = checkedIn(SetupRadioGroup::speed);
+    c.parityRadio = checkedIn(SetupRadioGroup::parity);
+    c.stopBitsRadio = checkedIn(SetupRadioGroup::stopBits);
+    c.timeoutRadio = checkedIn(SetupRadioGroup::timeout);
+    c.addressText = addressEdit()->text().toStdString();
+    c.protocolRadio = checkedIn(SetupRadioGroup::protocol);
+    c.samplingRadio = checkedIn(SetupRadioGroup::sampling);
+    c.durationRadio = checkedIn(SetupRadioGroup::duration);
+    return c;
+}
+
+bool runCsetup(ToolState& state, QWidget* parent) {
+    const forms::SetupChoices opening = forms::openingChoices(state.settings);
+    Csetup dialog(opening, state.paths.sharedFolder, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    state.settings = forms::settingsFromChoices(dialog.choices());
+    state.port.closePort();
+    return true;
+}
+
+}  // namespace kav::gui
