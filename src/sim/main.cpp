@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     Regulator regulator(options.model, options.options, options.address);
     configure(regulator, options);
     PtyServer server(regulator, options.linkPath);
+    server.hangUpAfter(options.hangUpAfter);
     if (!server.start()) {
         std::fprintf(stderr, "kavsim: %s\n", server.error().c_str());
         return 1;

@@ -117,10 +117,25 @@ bool PtyServer::waitOrStop(int timeoutMs) {
     return stopping_.load();
 }
 
+// Closing the master hangs the line up for every holder of the slave; the link stays, so a
+// tool that opens it again finds a dead line, as with an adapter pulled out. Only the serving
+// thread uses the master.
+void PtyServer::hangUp() {
+    ::close(master_);
+    master_ = -1;
+    ::close(slave_);
+    slave_ = -1;
+}
+
 void PtyServer::serve() {
     FrameAssembler assembler;
     std::vector<std::uint8_t> buffer(256);
+    int answered = 0;
     while (!stopping_.load()) {
+        if (master_ < 0) {
+            if (waitOrStop(idlePollMs)) break;
+            continue;
+        }
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         const int ready = ::poll(fds, 2, idlePollMs);
         if (ready <= 0 || stopping_.load()) continue;
@@ -135,12 +150,21 @@ void PtyServer::serve() {
             continue;
         }
         for (const auto& request : assembler.feed(buffer.data(), static_cast<std::size_t>(n))) {
+            // The next request finds the line gone, once the last answer has been read: a
+            // hang-up throws away what the tool has not read yet.
+            const int limit = hangUpAfter_.load();
+            if (limit > 0 && answered >= limit) {
+                hangUp();
+                break;
+            }
+            ++answered;
             const Reply reply = regulator_.handle(request);
             if (reply.delayMs > 0 && waitOrStop(reply.delayMs)) return;
             if (!reply.bytes.empty()) writeAll(master_, reply.bytes.data(), reply.bytes.size());
-            if (reply.rest.empty()) continue;
-            if (reply.restDelayMs > 0 && waitOrStop(reply.restDelayMs)) return;
-            writeAll(master_, reply.rest.data(), reply.rest.size());
+            if (!reply.rest.empty()) {
+                if (reply.restDelayMs > 0 && waitOrStop(reply.restDelayMs)) return;
+                writeAll(master_, reply.rest.data(), reply.rest.size());
+            }
         }
     }
 }

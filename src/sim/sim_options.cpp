@@ -9,14 +9,15 @@ namespace kav::sim {
 const char* const usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]... [--fault REG=noreply|error|short|garbage|split]...\n"
-    "              [--delay REG=MS]...\n"
+    "              [--delay REG=MS]... [--hang-up-after N]\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
     "SIGTERM or SIGINT. REG is 4 hexadecimal digits, VALUE a decimal number (-32768..65535),\n"
     "N the option word (KAV40: 1 analog input, 2 alarm 2, 4 digital output, 8 analog output;\n"
     "KAV30/KAV30E: 1 current detection) or the device address 1..99 (default 1).\n"
     "--set fixes a register's value (a monitored one stops varying; a missing one is added).\n"
     "--delay waits before the reply; with --fault REG=split the first 8 bytes of the reply\n"
-    "come at once and the rest after the delay.\n";
+    "come at once and the rest after the delay.\n"
+    "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter.\n";
 
 namespace {
 
@@ -91,6 +92,10 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             const auto v = parseNumber(value, 1, 99);
             if (!v) return fail("bad --address '" + std::string(value) + "' (1..99)");
             o.address = static_cast<int>(*v);
+        } else if (name == "--hang-up-after") {
+            const auto v = parseNumber(value, 1, 1000000);
+            if (!v) return fail("bad --hang-up-after '" + std::string(value) + "'");
+            o.hangUpAfter = static_cast<int>(*v);
         } else if (name == "--link") {
             if (value.empty()) return fail("empty --link");
             o.linkPath = value;

@@ -18,6 +18,7 @@ struct SimOptions {
     std::vector<std::pair<std::uint16_t, std::int16_t>> values;
     std::vector<std::pair<std::uint16_t, Fault>> faults;
     std::vector<std::pair<std::uint16_t, int>> delays;
+    int hangUpAfter = 0;  // requests; 0: never
     bool help = false;
 };
 

@@ -350,6 +350,7 @@ TEST(SimOptions, ParsesAFullCommandLine) {
     EXPECT_EQ(o.values[1].second, -1);
     ASSERT_EQ(o.faults.size(), 3u);
     EXPECT_EQ(o.faults[2].second, Fault::splitReply);
+    EXPECT_EQ(o.hangUpAfter, 12);
     EXPECT_EQ(o.faults[0].second, Fault::garbage);
     EXPECT_EQ(o.faults[1], (std::pair<std::uint16_t, Fault>{0x0102, Fault::noReply}));
     ASSERT_EQ(o.delays.size(), 1u);
@@ -382,6 +383,8 @@ TEST(SimOptions, RejectsBadArguments) {
         {"--model", "KAV40", "--link", "/tmp/x", "--fault", "0120=late"},
         {"--model", "KAV40", "--link", "/tmp/x", "--delay", "0120=-5"},
         {"--model", "KAV40", "--link", "/tmp/x", "--verbose", "1"},
+        {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "0"},
+        {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "many"},
         {"--model", "KAV40", "--link", "/tmp/x", "stray"},
     };
     for (const auto& args : bad) {

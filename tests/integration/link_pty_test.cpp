@@ -61,6 +61,29 @@ struct Bench {
     LinkSession session{port, log, 1};
 };
 
+// An adapter pulled out: the line hangs up after the device's last answer. Every exchange
+// after it ends at once with nothing received, the port closes normally, and the dead line
+// cannot be taken for a live one when it is opened again.
+TEST(LinkPty, AHungUpLineEndsEachExchangeWithoutAReply) {
+    Bench b(DeviceModel::KAV40, 0, 200);
+    b.sim.server().hangUpAfter(2);
+    ASSERT_TRUE(b.open());
+    EXPECT_EQ(readRegister(b.session, "110", 1).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(writeRegister(b.session, "0120", 1, 3), TransactionOutcome::normalReply);
+
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int exchanges = 10;
+    for (int i = 0; i < exchanges; ++i) {
+        EXPECT_EQ(readRegister(b.session, "120", 5 + 2 * i).outcome, TransactionOutcome::noReply);
+    }
+    EXPECT_EQ(writeRegister(b.session, "0120", 0, 25), TransactionOutcome::noReply);
+    // Not a measurement: the bound is what one read timeout per exchange would allow.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(200 * (exchanges + 1)));
+    EXPECT_TRUE(b.port.closePort());
+    EXPECT_NE(b.port.openPort(b.settings, b.sim.sharedFolder()), PortOpenResult::opened);
+}
+
 TEST(LinkPty, OpensComNumbersThroughThePortsFolder) {
     for (int com : {1, 12, 15, 24}) {
         Bench b(DeviceModel::KAV40, 0, 50, com);
