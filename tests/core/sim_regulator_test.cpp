@@ -333,12 +333,17 @@ TEST(SimFrameAssembler, DropsRunawayFrames) {
 }
 
 TEST(SimOptions, ParsesAFullCommandLine) {
-    const ParsedOptions p =
-        parseArguments({"--model",   "KAV30E",       "--options", "1",
-                        "--address", "99",           "--link",    "/tmp/x",
-                        "--set",     "012e=-2",      "--set",     "0119=65535",
-                        "--fault",   "0120=garbage", "--fault",   "0102=noreply",
-                        "--delay",   "0110=300",     "--fault",   "0122=split"});
+    const ParsedOptions p = parseArguments({"--model",         "KAV30E",
+                                            "--options",       "1",
+                                            "--address",       "99",
+                                            "--link",          "/tmp/x",
+                                            "--set",           "012e=-2",
+                                            "--set",           "0119=65535",
+                                            "--fault",         "0120=garbage",
+                                            "--fault",         "0102=noreply",
+                                            "--delay",         "0110=300",
+                                            "--fault",         "0122=split",
+                                            "--hang-up-after", "12"});
     ASSERT_EQ(p.error, "");
     const SimOptions& o = p.options;
     EXPECT_EQ(o.model, DeviceModel::KAV30E);
