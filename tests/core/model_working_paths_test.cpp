@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "model/model_texts.h"
+#include "model/settings_file.h"
 #include "model/working_paths.h"
 #include "model_temp_folder.h"
+#include "support/as_other_user.h"
 #include "support/scripted_messages.h"
 
 namespace kav::model {
@@ -83,15 +86,42 @@ TEST(WorkingPaths, EachFolderThatCannotBeDeterminedIsReportedAndLeftEmpty) {
     }
 }
 
-TEST(WorkingPaths, AReadOnlySharedFolderIsRefused) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+// A user who may read the shared folder but not write it keeps the saved set-up; only the
+// writes fail, each with its own message.
+TEST(WorkingPaths, ASharedFolderThatCannotBeWrittenIsStillRead) {
     TempFolder shared;
-    ASSERT_EQ(::chmod(shared.path().c_str(), 0555), 0);
-    ScriptedMessages messages;
-    const WorkingPaths paths = resolveWorkingPaths("/bin/kavtool", shared.path(), messages);
-    ::chmod(shared.path().c_str(), 0755);
-    EXPECT_TRUE(paths.settingsPath.empty());
-    EXPECT_EQ(messages.shown, std::vector<std::string>{pathFailed});
+    TempFolder empty;
+    CommSettings saved;
+    saved.port = 7;
+    const auto bytes = encodeSettings(saved, DeviceModel::KAV30);
+    shared.write("KavTool.ini", std::string(bytes.begin(), bytes.end()));
+    for (const TempFolder* folder : {&shared, &empty}) {
+        ASSERT_EQ(::chmod(folder->path().c_str(), 0755), 0);  // others may read, not write
+    }
+    ASSERT_EQ(::chmod((shared / "KavTool.ini").c_str(), 0644), 0);
+
+    const auto startAndClose = [](const std::string& folder) {
+        ScriptedMessages messages;
+        const WorkingPaths paths = resolveWorkingPaths("/bin/kavtool", folder, messages);
+        CommSettings settings;
+        DeviceModel model = DeviceModel::KAV40;
+        loadSettings(paths, settings, model, messages);
+        std::string seen = paths.settingsPath + " port " + std::to_string(settings.port) +
+                           " model " + std::to_string(static_cast<int>(model));
+        messages.shown.push_back("-- closing --");
+        saveSettings(paths, settings, model, messages);
+        for (const std::string& text : messages.shown) seen += "\n" + text;
+        return seen;
+    };
+    EXPECT_EQ(kav::testing::runUnprivileged([&] { return startAndClose(shared.path()); }),
+              shared / "KavTool.ini" + " port 7 model 1\n-- closing --\n" +
+                  std::string(settingsSaveFailedText));
+    EXPECT_EQ(shared.read("KavTool.ini"), std::string(bytes.begin(), bytes.end()));
+
+    EXPECT_EQ(kav::testing::runUnprivileged([&] { return startAndClose(empty.path()); }),
+              empty / "KavTool.ini" + " port 1 model 0\n" + std::string(settingsCreateFailedText) +
+                  "\n-- closing --\n" + std::string(settingsSaveFailedText));
+    EXPECT_TRUE(empty.entries().empty());
 }
 
 TEST(WorkingPaths, RunningExecutableIsThisTestProgram) {

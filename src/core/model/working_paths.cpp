@@ -25,10 +25,10 @@ std::string runningExecutablePath() {
 
 namespace {
 
-bool isWritableFolder(const std::string& folder) {
+// A folder the user may not write still holds the settings to read; each write says so itself.
+bool isExistingFolder(const std::string& folder) {
     struct stat st {};
-    return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           ::access(folder.c_str(), W_OK | X_OK) == 0;
+    return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string withoutTrailingSlashes(std::string folder) {
@@ -54,7 +54,7 @@ WorkingPaths resolveWorkingPaths(const std::string& executablePath, const std::s
         paths.manualPath = paths.programFolder + std::string(manualFileName);
     }
 
-    if (!isWritableFolder(sharedFolder)) {
+    if (!isExistingFolder(sharedFolder)) {
         messages.showMessage(std::string(pathUnavailableText));
     } else {
         paths.sharedFolder = withoutTrailingSlashes(sharedFolder);

@@ -12,8 +12,8 @@ inline constexpr const char* defaultSharedFolder = "/var/lib/kavtool";
 // The full path of the running executable (from /proc/self/exe); empty when unknown.
 std::string runningExecutablePath();
 
-// Program folder from the executable's path, shared-folder paths from `sharedFolder` (which
-// must be an existing, writable folder). Shows "ｼｽﾃﾑｴﾗｰ: file PATH を設定できません" for each
+// Program folder from the executable's path, shared-folder paths from `sharedFolder` whenever
+// that folder exists, writable or not. Shows "ｼｽﾃﾑｴﾗｰ: file PATH を設定できません" for each
 // of the two that cannot be determined and leaves its paths empty.
 WorkingPaths resolveWorkingPaths(const std::string& executablePath, const std::string& sharedFolder,
                                  UserMessages& messages);
