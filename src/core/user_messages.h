@@ -12,6 +12,7 @@ struct FileDialogOptions {
     std::string initialName;       // initial file name, may be empty
     std::string filterName;        // e.g. "KAV Setter Files(*.kav)"
     std::string filterPattern;     // e.g. "*.kav"
+    std::string initialFolder;     // where the dialog starts; empty: the user's home folder
 };
 
 // Everything the user is told or asked goes through here. The GUI shows real dialogs owned by

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,28 @@ TEST_F(AppDocumentCommands, YesWhoseSaveSucceedsGoesOn) {
     EXPECT_TRUE(commands.exit());
     EXPECT_EQ(readBytes(folder.file("kept.kav")).size(), 120u);
     EXPECT_EQ(readBytes(folder.file("KavTool.ini")).size(), 24u);
+}
+
+// Neither dialog starts in the program's working folder: the document's folder, else the one
+// the user last went to in this run, else the home folder (an empty initial folder).
+TEST_F(AppDocumentCommands, FileDialogsStartInTheDocumentsFolderElseTheLastOneUsed) {
+    const std::string sub = folder.file("sets");
+    std::filesystem::create_directory(sub);
+    const std::string opened = savedFile("sets/a.kav", state.values, DeviceModel::KAV30);
+    const std::string other = folder.file("b.kav");
+    messages.files = {opened, other, std::nullopt, std::nullopt};
+    messages.answers = {};
+
+    commands.open();         // nothing yet
+    commands.saveAs();       // beside the opened document; saves to another folder
+    commands.newDocument();  // no document: the last folder used
+    commands.open();         // cancelled
+    commands.saveAs();       // cancelled: still the last folder used
+    const std::vector<std::string> expected{"", sub, folder.path(), folder.path()};
+    std::vector<std::string> started;
+    for (const FileDialogOptions& o : messages.dialogs) started.push_back(o.initialFolder);
+    EXPECT_EQ(started, expected);
+    EXPECT_EQ(messages.unexpected, 0);
 }
 
 TEST(AppDocumentTitle, FollowsModelNameAndModifiedMark) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "gui/app/qt_translations.h"
 #include "gui/forms/dialog_font.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // As the application does at start, before any widget resolves its font.
     kav::gui::registerDialogFont();
+    kav::gui::installJapaneseQtTranslations(app);
     return RUN_ALL_TESTS();
 }

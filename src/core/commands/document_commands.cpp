@@ -11,10 +11,11 @@ using model::DeviceModel;
 
 namespace {
 
-FileDialogOptions parameterFileDialog(const std::string& initialName) {
-    return FileDialogOptions{std::string(text::fileExtension), initialName,
-                             std::string(text::fileFilterName),
-                             std::string(text::fileFilterPattern)};
+// The folder part of a chosen file's path; empty when it has none.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string_view fileLoadedText(DeviceModel model) {
@@ -35,6 +36,15 @@ DocumentCommands::DocumentCommands(ToolState& state, DocumentState& document, Do
     : state_(state), document_(document), view_(view), messages_(messages) {}
 
 void DocumentCommands::show(std::string_view text) { messages_.showMessage(std::string(text)); }
+
+// The dialogs start where the document lies, else where the user last went in this run.
+FileDialogOptions DocumentCommands::parameterFileDialog(const std::string& initialName) const {
+    const std::string documentFolder = folderOf(document_.documentPath);
+    return FileDialogOptions{std::string(text::fileExtension), initialName,
+                             std::string(text::fileFilterName),
+                             std::string(text::fileFilterPattern),
+                             documentFolder.empty() ? lastFolder_ : documentFolder};
+}
 
 bool DocumentCommands::askSaveChanges() {
     if (!document_.modified) return true;
@@ -91,6 +101,7 @@ std::optional<std::string> DocumentCommands::chooseSaveFile() {
         show(text::cancelled);
         return std::nullopt;
     }
+    lastFolder_ = folderOf(*path);
     adoptFile(*path);
     view_.updateTitle();
     return path;
@@ -134,6 +145,7 @@ void DocumentCommands::open() {
         show(text::cancelled);
         return;
     }
+    lastFolder_ = folderOf(*path);
     const model::ParameterFileRead read = model::readParameterFile(*path, state_.values);
     switch (read.outcome) {
         case model::ParameterFileOutcome::cannotOpen:

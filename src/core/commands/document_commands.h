@@ -35,6 +35,7 @@ public:
     bool exit();
 
 private:
+    FileDialogOptions parameterFileDialog(const std::string& initialName) const;
     std::optional<std::string> chooseSaveFile();
     void adoptFile(const std::string& path);
     SaveOutcome writeDocument(std::string_view failureText);
@@ -44,6 +45,7 @@ private:
     DocumentState& document_;
     DocumentView& view_;
     UserMessages& messages_;
+    std::string lastFolder_;  // of the file last chosen in this run
 };
 
 }  // namespace kav::commands

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -18,9 +19,13 @@ QWidget* owner() {
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-// "KAV Setter Files(*.kav)" shows as it stands; the added "(*.kav)" is what Qt filters by.
+// Qt filters by the pattern in the name's last parentheses; a name that already ends with its
+// pattern ("KAV Setter Files(*.kav)") shows as it stands.
 QString nameFilter(const FileDialogOptions& options) {
-    return fromUtf8(options.filterName) + " (" + fromUtf8(options.filterPattern) + ")";
+    const QString name = fromUtf8(options.filterName);
+    const QString pattern = fromUtf8(options.filterPattern);
+    if (name.endsWith("(" + pattern + ")")) return name;
+    return name + " (" + pattern + ")";
 }
 
 std::optional<std::string> runFileDialog(const FileDialogOptions& options,
@@ -31,6 +36,9 @@ std::optional<std::string> runFileDialog(const FileDialogOptions& options,
                                                        : QFileDialog::AnyFile);
     dialog.setNameFilter(nameFilter(options));
     dialog.setDefaultSuffix(fromUtf8(options.defaultExtension));
+    dialog.setDirectory(options.initialFolder.empty()
+                            ? QDir::homePath()
+                            : QFile::decodeName(options.initialFolder.c_str()));
     if (!options.initialName.empty()) dialog.selectFile(fromUtf8(options.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
