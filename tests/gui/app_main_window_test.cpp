@@ -283,6 +283,26 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
     }
 }
 
+// Typing at once replaces the first field's "0" instead of giving "05".
+TEST_F(AppMainWindow, TheFirstFieldOpensWithItsTextSelected) {
+    for (const unsigned char model : {0, 1, 2}) {
+        SCOPED_TRACE(static_cast<int>(model));
+        std::vector<unsigned char> settings = defaultSettingsBytes;
+        settings[12] = model;
+        writeBytes(settingsFile(), settings);
+        startShown();
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->window(), window.get());
+        EXPECT_TRUE(field->isEnabled());
+        EXPECT_FALSE(field->text().isEmpty());
+        EXPECT_EQ(field->selectedText(), field->text());
+        QTest::keyClicks(field, "5");
+        EXPECT_EQ(field->text(), "5");
+        window.reset();
+    }
+}
+
 TEST_F(AppMainWindow, CommunicationSettingsReachTheFileWhenTheWindowCloses) {
     start();
     testing::whenShown<Csetup>([](Csetup* dialog) {

@@ -64,7 +64,12 @@ CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string s
     qApp->installEventFilter(this);
 }
 
-CKavToolDlg::~CKavToolDlg() { qApp->removeEventFilter(this); }
+// Hiding the window as it is destroyed takes the focus from a field, whose leaving rule must
+// no longer reach this half-destroyed window.
+CKavToolDlg::~CKavToolDlg() {
+    qApp->removeEventFilter(this);
+    disconnect(form_, nullptr, this, nullptr);
+}
 
 void CKavToolDlg::initialise() {
     layout_ = new QVBoxLayout(this);
@@ -89,6 +94,7 @@ void CKavToolDlg::initialise() {
     buildMenu();
     updateModelMenu();
     form_->setFormReady(true);
+    form_->focusFirstField();
 }
 
 void CKavToolDlg::placeOnScreen() {

@@ -165,6 +165,16 @@ void ParameterForm::nameFieldsForAssistiveTools() {
     }
 }
 
+void ParameterForm::focusFirstField() {
+    for (const int id : forms::formTabOrder()) {
+        NumberEdit* field = edit(id);
+        if (!field || field->isHidden() || !field->isEnabledTo(this)) continue;
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        return;
+    }
+}
+
 QWidget* ParameterForm::control(int id) const { return controls_.value(id, nullptr); }
 
 QRadioButton* ParameterForm::radio(int id) const {

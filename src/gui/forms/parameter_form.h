@@ -33,6 +33,9 @@ public:
     void applyVrExclusivity();
     // The per-model enabling, visibility, captions and ranges (step 4 of a model layout).
     void applyLayoutTable(model::DeviceModel model);
+    // The keyboard focus on the first enabled field in tab order, its text selected, so that
+    // typing replaces it.
+    void focusFirstField();
     void setFormReady(bool ready) { rules_.setFormReady(ready); }
     bool formReady() const { return rules_.formReady(); }
 
