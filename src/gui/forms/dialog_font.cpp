@@ -15,6 +15,7 @@ void registerDialogFont() {
 QFont dialogFont() {
     QFont font(QString::fromUtf8(forms::texts::dialogFontFamily));
     font.setPointSize(forms::texts::dialogFontPointSize);
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
