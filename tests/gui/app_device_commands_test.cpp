@@ -8,11 +8,13 @@
 #include "forms/form_ids.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/kav_tool_dlg.h"
+#include "gui/forms/csetup.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/forms/up_down.h"
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
+#include "support/when_shown.h"
 
 namespace kav::gui {
 namespace {
@@ -93,6 +95,22 @@ TEST_F(AppDeviceCommands, ReadRunsTheLeavingRuleOfTheFieldBeingTyped) {
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.front(), "Untitledへの変更を保存しますか?");
     EXPECT_EQ(messages.unexpected, 0);
+}
+
+TEST_F(AppDeviceCommands, TheRealSettingsDialogCancelledEndsTheWrite) {
+    testing::InProcessSim sim(DeviceModel::KAV40, 15);
+    start(sim);
+    window->setSettingsDialogRunner({});  // the dialog itself, cancelled by the operator
+    bool shown = false;
+    testing::whenShown<Csetup>([&](Csetup* dialog) {
+        shown = true;
+        dialog->reject();
+    });
+    window->runCommand(cmd::writeToDevice);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
+    EXPECT_EQ(sim.regulator().registerValue(0x012C), 10);
 }
 
 }  // namespace

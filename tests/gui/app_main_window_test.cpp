@@ -245,7 +245,7 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         {"Ctrl+M", Qt::Key_M, {}, 0},
         // Read moves the focus off the field first, which ends its selection.
         {"Ctrl+R", Qt::Key_R, {"Untitledへの変更を保存しますか?"}, 0},
-        {"Ctrl+W", Qt::Key_W, {}, 0},
+        {"Ctrl+W", Qt::Key_W, {}, 0, true},
         {"Ctrl+D", Qt::Key_D, {}, 0},
     };
     for (const Case& c : cases) {

@@ -195,7 +195,7 @@ void CKavToolDlg::runCommand(int command) {
             break;
         // The choices stay in memory; the settings file is written when the window closes.
         case cmd::commSettings:
-            runCsetup(state_, this);
+            runSettingsDialog();
             break;
         // The monitor arrives with its window.
         default:
@@ -228,7 +228,7 @@ void CKavToolDlg::applyLayoutTable(DeviceModel model) { form_->applyLayoutTable(
 void CKavToolDlg::moveFocusOffFields() { form_->control(forms::ids::keyLockOff)->setFocus(); }
 
 bool CKavToolDlg::runSettingsDialog() {
-    return settingsDialogRunner_ ? settingsDialogRunner_() : false;
+    return settingsDialogRunner_ ? settingsDialogRunner_() : runCsetup(state_, this);
 }
 
 int CKavToolDlg::runTransfer(link::TransferKind kind) {
