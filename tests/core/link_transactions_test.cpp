@@ -183,6 +183,22 @@ TEST_F(ReadRegister, LeftoversOfAnEarlierReplyAreNotTakenForTheNextOne) {
     }
 }
 
+// The monitor's reads: nothing reaches the log, and the receive asks for what the caller says.
+TEST_F(ReadRegister, AnUnloggedSessionLogsNothingAndReceivesWhatItIsAskedFor) {
+    LinkSession unlogged{link, 1};
+    link.answerRead("0114", 91);
+    const ReadResult shortReceive = readRegister(unlogged, "114", 1, 16);
+    EXPECT_EQ(shortReceive.outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(shortReceive.value, 91);
+    link.answerRaw("0104", ScriptedLink::readReply("011", 7) + "trailing noise");
+    EXPECT_EQ(readRegister(unlogged, "104", 1, 16).value, 7);
+    readRegister(unlogged, "100", 1);
+    readRegister(session, "100", 1, 500);
+    EXPECT_EQ(link.receiveLimits,
+              (std::vector<std::size_t>{16, 16, maxReplyLength, maxReplyLength}));
+    EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2}));
+}
+
 using WriteRegister = TransactionFixture;
 
 TEST_F(WriteRegister, SendsNineteenBytesAndClassifiesTheReply) {
@@ -249,6 +265,9 @@ TEST_F(IdentifyModel, ReadsTheModelRegisterThenTheNameRegister) {
 
         const Identification id = identifyModel(s);
         EXPECT_EQ(id.result, c.result);
+        const bool known =
+            c.result != IdentifyResult::unrecognised && c.result != IdentifyResult::noAnswer;
+        EXPECT_EQ(identifiedModel(id.result).has_value(), known);
         EXPECT_EQ(id.nextLineNumber, c.next);
         EXPECT_EQ(device.asked(), c.asked);
         const std::string lastLine = c.next == 3 ? "002. KAV->PC: " : "004. KAV->PC: ";

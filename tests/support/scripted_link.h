@@ -28,8 +28,9 @@ public:
 
     bool open = true;
     Unscripted unscripted = Unscripted::noReply;
-    std::vector<std::string> requests;  // every frame sent, byte for byte
-    std::deque<std::string> sequence;   // replies used before any per-register script
+    std::vector<std::string> requests;       // every frame sent, byte for byte
+    std::deque<std::string> sequence;        // replies used before any per-register script
+    std::vector<std::size_t> receiveLimits;  // the most each receive asked for, in order
 
     // Per register (four digits as in the frame); the reply carries the request's address.
     void answerRead(const std::string& reg, std::int16_t value) {
@@ -79,6 +80,7 @@ public:
         return true;
     }
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
+        receiveLimits.push_back(maxLength);
         const std::size_t n = waiting_.size() < maxLength ? waiting_.size() : maxLength;
         for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(waiting_[i]);
         waiting_.erase(0, n);

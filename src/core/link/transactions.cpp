@@ -12,18 +12,24 @@ namespace {
 
 using FrameBuffer = std::array<std::uint8_t, frameBufferSize>;
 
+void logFrame(LinkSession& session, const std::uint8_t* frame, std::size_t count, int lineNumber,
+              FrameDirection direction) {
+    if (session.log) session.log->logFrame(frame, count, lineNumber, direction);
+}
+
 // Sends the request already in `buffer`, logs both frames and receives the reply into the
 // same buffer, zeroed first so nothing of the request can pass for part of the reply. Bytes
 // still waiting from an earlier exchange are dropped first, so the reply answers this request.
 std::size_t exchange(LinkSession& session, FrameBuffer& buffer, std::size_t requestLength,
-                     int lineNumber) {
-    session.log.logFrame(buffer.data(), requestLength, lineNumber, FrameDirection::sent);
+                     int lineNumber, std::size_t receiveLimit = maxReplyLength) {
+    if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
+    logFrame(session, buffer.data(), requestLength, lineNumber, FrameDirection::sent);
     session.link.discardInput();
     session.link.sendFrame(buffer.data(), requestLength);
     buffer.fill(0);
-    std::size_t received = session.link.receiveReply(buffer.data(), maxReplyLength);
-    if (received > maxReplyLength) received = maxReplyLength;
-    session.log.logFrame(buffer.data(), received, lineNumber + 1, FrameDirection::received);
+    std::size_t received = session.link.receiveReply(buffer.data(), receiveLimit);
+    if (received > receiveLimit) received = receiveLimit;
+    logFrame(session, buffer.data(), received, lineNumber + 1, FrameDirection::received);
     return received;
 }
 
@@ -31,8 +37,8 @@ std::size_t exchange(LinkSession& session, FrameBuffer& buffer, std::size_t requ
 // sending whatever the buffer holds could reach another device. Both log lines stay empty so
 // the numbering still shows the exchange that did not happen.
 std::size_t refuse(LinkSession& session, int lineNumber) {
-    session.log.logFrame(nullptr, 0, lineNumber, FrameDirection::sent);
-    session.log.logFrame(nullptr, 0, lineNumber + 1, FrameDirection::received);
+    logFrame(session, nullptr, 0, lineNumber, FrameDirection::sent);
+    logFrame(session, nullptr, 0, lineNumber + 1, FrameDirection::received);
     return 0;
 }
 
@@ -47,12 +53,13 @@ TransactionOutcome classify(Command command, const FrameBuffer& reply, std::size
 
 }  // namespace
 
-ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber) {
+ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
+                        std::size_t receiveLimit) {
     FrameBuffer buffer{};
     const int built = buildReadRequest(session.deviceAddress, 1, registerDigits, 1, buffer.data());
-    const std::size_t received = built == 0
-                                     ? exchange(session, buffer, readRequestLength, lineNumber)
-                                     : refuse(session, lineNumber);
+    const std::size_t received =
+        built == 0 ? exchange(session, buffer, readRequestLength, lineNumber, receiveLimit)
+                   : refuse(session, lineNumber);
     ReadResult result;
     result.outcome = classify(Command::read, buffer, received);
     if (result.outcome == TransactionOutcome::normalReply) {
@@ -89,6 +96,21 @@ Identification identifyModel(LinkSession& session) {
         default:
             return {IdentifyResult::unrecognised, 5};
     }
+}
+
+std::optional<model::DeviceModel> identifiedModel(IdentifyResult result) {
+    switch (result) {
+        case IdentifyResult::KAV40:
+            return model::DeviceModel::KAV40;
+        case IdentifyResult::KAV30:
+            return model::DeviceModel::KAV30;
+        case IdentifyResult::KAV30E:
+            return model::DeviceModel::KAV30E;
+        case IdentifyResult::unrecognised:
+        case IdentifyResult::noAnswer:
+            break;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::uint16_t> queryOptionsIfAnswered(LinkSession& session) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "link/comm_log.h"
+#include "link/frame_codec.h"
 #include "link/link.h"
+#include "model/device_model.h"
 
 namespace kav::link {
 
@@ -16,15 +19,23 @@ struct ReadResult {
     std::int16_t value = 0;  // meaningful for normalReply only
 };
 
-// What a transaction needs: the line, the log its frames go to, and the device address.
+// What a transaction needs: the line, the log its frames go to (none: nothing is logged), and
+// the device address.
 struct LinkSession {
+    LinkSession(Link& link, CommLog& log, int deviceAddress)
+        : link(link), log(&log), deviceAddress(deviceAddress) {}
+    LinkSession(Link& link, int deviceAddress)
+        : link(link), log(nullptr), deviceAddress(deviceAddress) {}
+
     Link& link;
-    CommLog& log;
+    CommLog* log;
     int deviceAddress;
 };
 
-// Request logged as lineNumber, reply (also an empty one) as lineNumber + 1.
-ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber);
+// Request logged as lineNumber, reply (also an empty one) as lineNumber + 1. The receive ends
+// when `receiveLimit` bytes have come or the read timeout has run out.
+ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
+                        std::size_t receiveLimit = maxReplyLength);
 TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
                                  std::int16_t value, int lineNumber);
 
@@ -40,7 +51,12 @@ struct Identification {
     int nextLineNumber;  // 3 when 0110 answered normally, else 5
 };
 
+// The one decision on what is connected, for the read and write sequences and the monitor:
+// 0110 = 40 is a KAV40, any other normal reply to it names nothing known; only when 0110 gives
+// no normal reply is 0119 asked for the characters of the smaller models.
 Identification identifyModel(LinkSession& session);
+// The model an identification found; nullopt for unrecognised and noAnswer.
+std::optional<model::DeviceModel> identifiedModel(IdentifyResult result);
 // The option word; 0 when any of the four reads got no normal reply.
 std::uint16_t queryOptions(LinkSession& session);
 // The same, but telling a failed query (nullopt) from a device without options.

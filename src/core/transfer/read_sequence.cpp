@@ -12,21 +12,6 @@ namespace {
 
 constexpr std::chrono::milliseconds readWait{100};
 
-std::optional<model::DeviceModel> modelOf(link::IdentifyResult result) {
-    switch (result) {
-        case link::IdentifyResult::KAV40:
-            return model::DeviceModel::KAV40;
-        case link::IdentifyResult::KAV30:
-            return model::DeviceModel::KAV30;
-        case link::IdentifyResult::KAV30E:
-            return model::DeviceModel::KAV30E;
-        case link::IdentifyResult::unrecognised:
-        case link::IdentifyResult::noAnswer:
-            break;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 int readAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait,
@@ -39,7 +24,7 @@ int readAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait
 
     link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
     const link::Identification identification = link::identifyModel(session);
-    const std::optional<model::DeviceModel> found = modelOf(identification.result);
+    const std::optional<model::DeviceModel> found = link::identifiedModel(identification.result);
     if (!found) return 0;
 
     ctx.currentModel = *found;

@@ -11,9 +11,6 @@ namespace {
 using link::TransactionOutcome;
 using model::DeviceModel;
 
-using link::kav30Characters;
-using link::kav30ECharacters;
-using link::kav40ModelNumber;
 constexpr std::int16_t currentInputType = 4;
 constexpr std::int16_t firstVoltageRange = 2;
 constexpr std::int16_t limiterFixedByControlMode = 5;
@@ -50,8 +47,8 @@ int writeRows(TransferContext& ctx, link::LinkSession& session, TransferView& vi
 }
 
 int writeKav40(TransferContext& ctx, link::LinkSession& session, TransferView& view,
-               const Wait& wait, std::int16_t modelNumber, TransferTally* tally) {
-    if (modelNumber != kav40ModelNumber || ctx.currentModel != DeviceModel::KAV40) {
+               const Wait& wait, TransferTally* tally) {
+    if (ctx.currentModel != DeviceModel::KAV40) {
         view.showMessageBox(std::string(modelDiffersText));
         return 0;
     }
@@ -110,22 +107,21 @@ int writeAllParameters(TransferContext& ctx, TransferView& view, const Wait& wai
     view.setMessageText(std::string(writingText));
 
     link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
-    const link::ReadResult modelNumber = link::readRegister(session, "110", 1);
-    if (modelNumber.outcome == TransactionOutcome::normalReply) {
-        return writeKav40(ctx, session, view, wait, modelNumber.value, tally);
-    }
-
-    const link::ReadResult modelCharacters = link::readRegister(session, "119", 3);
-    if (modelCharacters.outcome != TransactionOutcome::normalReply) return 0;
-    switch (modelCharacters.value) {
-        case kav30Characters:
+    const link::Identification identification = link::identifyModel(session);
+    switch (identification.result) {
+        case link::IdentifyResult::KAV40:
+            return writeKav40(ctx, session, view, wait, tally);
+        case link::IdentifyResult::KAV30:
             return writeKav30Family(ctx, session, view, wait, DeviceModel::KAV30, tally);
-        case kav30ECharacters:
+        case link::IdentifyResult::KAV30E:
             return writeKav30Family(ctx, session, view, wait, DeviceModel::KAV30E, tally);
-        default:
+        case link::IdentifyResult::unrecognised:
             view.showMessageBox(std::string(modelDiffersText));
             return 0;
+        case link::IdentifyResult::noAnswer:
+            break;
     }
+    return 0;
 }
 
 }  // namespace kav::transfer
