@@ -16,6 +16,9 @@ struct ToolState {
     model::WorkingPaths paths;
     link::SerialPort port;
     link::CommLog commLog;
+    // The seconds of the local time at the last recording step (-1: no local time), kept from
+    // one recording to the next.
+    int recordingLastSecond = 0;
 };
 
 }  // namespace kav

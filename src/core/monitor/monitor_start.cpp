@@ -1,0 +1,123 @@
+#include "monitor/monitor_start.h"
+
+#include <array>
+#include <string_view>
+
+#include "monitor/monitor_texts.h"
+
+namespace kav::monitor {
+
+namespace {
+
+using link::ReadResult;
+using link::TransactionOutcome;
+
+// The start-up reads of these registers end as soon as a whole read reply has come.
+constexpr std::size_t readReplyLength = 16;
+constexpr int potentiometerRangeDigit = 5;
+
+struct ControlModeTexts {
+    std::string_view mode;
+    std::string_view outputLabel;
+};
+
+constexpr std::array<ControlModeTexts, 7> controlModes{{
+    {"V-FB", "出力 ( V )"},
+    {"C-FB", "出力 ( A )"},
+    {"W-FB", "出力 ( kVA )"},
+    {"VVFB", text::outputInTenthPercent},
+    {"PA  ", text::outputInTenthPercent},
+    {"ZC  ", text::outputInTenthPercent},
+    {"PA-Z", text::outputInTenthPercent},
+}};
+
+bool good(const ReadResult& reply) { return reply.outcome == TransactionOutcome::normalReply; }
+
+// The last of the reply's four value digits.
+int lastDigit(const ReadResult& reply) { return static_cast<std::uint16_t>(reply.value) & 0xF; }
+
+void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSession& logged,
+                StartResult& result) {
+    std::string_view modeText = text::unknownMode;
+    const ReadResult mode = link::readRegister(unlogged, "112", 0);
+    if (good(mode)) {
+        const int digit = lastDigit(mode);
+        state.controlMode = digit;
+        if (digit < static_cast<int>(controlModes.size())) {
+            modeText = controlModes[digit].mode;
+            result.outputLabel = std::string(controlModes[digit].outputLabel);
+        }
+    }
+    result.title = std::string(text::titleKav40Prefix) + std::string(modeText);
+
+    const ReadResult inputRange = link::readRegister(unlogged, "13D", 0);
+    if (good(inputRange) && lastDigit(inputRange) == potentiometerRangeDigit) {
+        state.clampControlInput = true;
+    }
+
+    state.monitorOptions = link::queryOptions(logged);
+
+    state.lowCurrentSelector = 90;
+    const ReadResult selector = link::readRegister(unlogged, "114", 0, readReplyLength);
+    if (good(selector)) state.lowCurrentSelector = selector.value;
+
+    state.voltageScale = 100;
+    const ReadResult voltage = link::readRegister(unlogged, "13C", 0, readReplyLength);
+    if (good(voltage)) state.voltageScale = static_cast<std::uint16_t>(voltage.value);
+
+    state.currentScale = 20;
+    const ReadResult current = link::readRegister(unlogged, "115", 0, readReplyLength);
+    if (good(current)) state.currentScale = current.value;
+
+    state.modelBit = kav40Bit;
+    result.outputLampsLabel = std::string(text::outputLampsKav40);
+    result.layout = model::DeviceModel::KAV40;
+}
+
+void startSmallModel(MonitorState& state, model::DeviceModel model, StartResult& result) {
+    const bool kav30 = model == model::DeviceModel::KAV30;
+    result.title = std::string(kav30 ? text::titleKav30 : text::titleKav30E);
+    state.modelBit = kav30 ? kav30Bit : kav30EBit;
+    result.layout = model;
+    result.outputLampsLabel = std::string(text::outputLampsSmallModels);
+    result.outputLabel = std::string(text::outputInTenthPercent);
+}
+
+}  // namespace
+
+StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
+                         link::LinkSession& logged) {
+    state.latestInputText = text::placeholder;
+    state.latestOutputText = text::placeholder;
+    state.rowIndex = 0;
+    state.clampControlInput = false;
+    state.controlMode = defaultControlMode;
+
+    StartResult result;
+    const link::Identification found = link::identifyModel(unlogged);
+    switch (found.result) {
+        case link::IdentifyResult::KAV40:
+            startKav40(state, unlogged, logged, result);
+            break;
+        case link::IdentifyResult::KAV30:
+            startSmallModel(state, model::DeviceModel::KAV30, result);
+            break;
+        case link::IdentifyResult::KAV30E:
+            startSmallModel(state, model::DeviceModel::KAV30E, result);
+            break;
+        case link::IdentifyResult::unrecognised:
+            result.title = std::string(text::titleUnknownModel);
+            break;
+        case link::IdentifyResult::noAnswer:
+            break;
+    }
+    result.scaling = {state.controlMode, state.voltageScale, state.currentScale};
+    return result;
+}
+
+void stopMonitor(MonitorState& state) {
+    state.running = false;
+    state.rowIndex = 0;
+}
+
+}  // namespace kav::monitor

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "link/transactions.h"
+#include "model/device_model.h"
+#include "monitor/graph_scaling.h"
+#include "monitor/monitor_state.h"
+
+namespace kav::monitor {
+
+// What a start changes in the window; nullopt leaves a text or the layout as it is.
+struct StartResult {
+    std::optional<std::string> title;
+    std::optional<model::DeviceModel> layout;
+    std::optional<std::string> outputLampsLabel;  // control 1407
+    std::optional<std::string> outputLabel;       // control 1398
+    GraphScaling scaling;                         // handed to the trend graph
+};
+
+// The monitor's part of a start once the port is open: forgets the latest values, rewinds the
+// rows, identifies the device and, for a KAV40, reads its control mode, input range, options
+// and scaling values. The monitor's own reads go through `unlogged`; the option query is
+// entered in the communication log through `logged`, as it is everywhere.
+StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
+                         link::LinkSession& logged);
+
+// The monitor's part of a stop: the rows start again from the first at the next start.
+void stopMonitor(MonitorState& state);
+
+}  // namespace kav::monitor

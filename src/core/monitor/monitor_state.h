@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "monitor/monitor_texts.h"
+
+namespace kav::monitor {
+
+inline constexpr std::size_t monitorRowCount = 12;
+
+// Model bits of the monitor table's model mask.
+inline constexpr int kav40Bit = 1;
+inline constexpr int kav30Bit = 2;
+inline constexpr int kav30EBit = 4;
+
+// The control mode of the smaller models, and of a KAV40 whose mode is not known.
+inline constexpr int defaultControlMode = 6;
+
+// The state of one monitor window, with the values it has when the window opens. It lives as
+// long as the window, so identifications and start-up values carry from one start to the next.
+struct MonitorState {
+    bool running = false;
+    bool recording = false;
+    int modelBit = kav40Bit;
+    std::uint16_t monitorOptions = 0;
+    int controlMode = defaultControlMode;
+    std::int16_t lowCurrentSelector = 90;  // 91 selects the higher low-current threshold
+    std::int16_t currentScale = 20;
+    int voltageScale = 100;  // 0..65535
+    bool clampControlInput = false;
+    std::size_t rowIndex = 0;
+    std::string placeholderText{text::placeholder};
+    std::string latestInputText{text::placeholder};
+    std::string latestOutputText{text::placeholder};
+    // What each row's value control shows, in table order.
+    std::array<std::string, monitorRowCount> shownTexts = filledWith(text::placeholder);
+
+private:
+    static std::array<std::string, monitorRowCount> filledWith(std::string_view t) {
+        std::array<std::string, monitorRowCount> texts;
+        texts.fill(std::string(t));
+        return texts;
+    }
+};
+
+}  // namespace kav::monitor

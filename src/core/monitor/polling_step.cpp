@@ -1,0 +1,53 @@
+#include "monitor/polling_step.h"
+
+#include <cstdlib>
+
+#include "model/catalogue.h"
+#include "monitor/value_decoding.h"
+
+namespace kav::monitor {
+
+namespace {
+
+bool polled(const MonitorState& state, std::size_t row) {
+    return model::monitorRowApplies(model::monitorTable[row], state.modelBit, state.monitorOptions);
+}
+
+}  // namespace
+
+std::size_t nextPolledRow(const MonitorState& state) {
+    std::size_t row = state.rowIndex;
+    if (row >= monitorRowCount || model::monitorTable[row].isTerminator()) row = 0;
+    for (std::size_t i = row; i < monitorRowCount; ++i) {
+        if (polled(state, i)) return i;
+    }
+    for (std::size_t i = 0; i < monitorRowCount; ++i) {
+        if (polled(state, i)) return i;
+    }
+    return 0;  // the first row applies to every model
+}
+
+PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
+    const std::size_t row = nextPolledRow(state);
+    const std::string_view registerText = model::monitorTable[row].registerText;
+    const link::ReadResult reply = link::readRegister(unlogged, registerText.substr(1), 0);
+    DecodedValue decoded = decodeValue(state, registerText, reply);
+
+    PollResult result{row, std::move(decoded.text), decoded.value, std::move(decoded.lamps), {}};
+    const std::string valueText = std::to_string(static_cast<std::int16_t>(result.value));
+    if (registerText == "0100") state.latestOutputText = valueText;
+    if (registerText == "0104") {
+        state.latestInputText = valueText;
+        result.trendPair =
+            TrendPair{textAsNumber(state.latestInputText), textAsNumber(state.latestOutputText)};
+    }
+    state.shownTexts[row] = result.text;
+    state.rowIndex = row + 1;
+    return result;
+}
+
+int textAsNumber(const std::string& text) {
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+}  // namespace kav::monitor

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/transactions.h"
+#include "monitor/lamps.h"
+#include "monitor/monitor_state.h"
+
+namespace kav::monitor {
+
+// The control input and output handed to the trend graph after each read of 0104.
+struct TrendPair {
+    int input;
+    int output;
+
+    bool operator==(const TrendPair&) const = default;
+};
+
+// What one tick read and what the window shows for it: the row's value control gets `text`,
+// the row's marker lights and the other eleven go dark, and the lamps listed change.
+struct PollResult {
+    std::size_t row;  // index in monitorTable
+    std::string text;
+    int value;
+    std::vector<LampSetting> lamps;
+    std::optional<TrendPair> trendPair;
+};
+
+// The row the next tick reads: the first at or after `rowIndex` that the model and options
+// have, starting over at the top after the last.
+std::size_t nextPolledRow(const MonitorState& state);
+
+// Reads that row in one unlogged exchange and moves on.
+PollResult pollStep(MonitorState& state, link::LinkSession& unlogged);
+
+// A latest value text as the graph takes it: its leading decimal number, 0 for "xxxx".
+int textAsNumber(const std::string& text);
+
+}  // namespace kav::monitor

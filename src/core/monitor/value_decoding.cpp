@@ -1,0 +1,90 @@
+#include "monitor/value_decoding.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "monitor/monitor_texts.h"
+
+namespace kav::monitor {
+
+namespace {
+
+constexpr std::int16_t lowMark = static_cast<std::int16_t>(0x8000);
+constexpr std::int16_t highMark = 0x7FFF;
+constexpr std::size_t loadCurrentRow = 2;
+
+struct Mark {
+    std::uint16_t bit;
+    Lamp lamp;
+};
+constexpr Mark outputMarks[] = {{8, Lamp::do2}, {4, Lamp::do1}, {2, Lamp::al2}, {1, Lamp::al1}};
+constexpr Mark inputMarks[] = {{4, Lamp::di3}, {2, Lamp::di2}, {1, Lamp::di1}};
+
+// "O" for a set bit, "_" for a clear one, highest bit first, separated by blanks; the lamps
+// listed lowest bit first.
+template <std::size_t N>
+DecodedValue marks(std::int16_t v, const Mark (&order)[N]) {
+    DecodedValue decoded{{}, v, {}};
+    const auto bits = static_cast<std::uint16_t>(v);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) decoded.text += ' ';
+        decoded.text += (bits & order[i].bit) ? 'O' : '_';
+    }
+    for (std::size_t i = N; i-- > 0;) {
+        decoded.lamps.push_back({order[i].lamp, (bits & order[i].bit) != 0});
+    }
+    return decoded;
+}
+
+// Row 0100 shows the physical quantity of its control mode and takes that row's check.
+std::string_view checkedAs(std::string_view registerText, int controlMode) {
+    if (registerText != "0100") return registerText;
+    switch (controlMode) {
+        case 0:
+            return "0101";
+        case 1:
+            return "0102";
+        case 2:
+            return "0103";
+        default:
+            return registerText;
+    }
+}
+
+bool belowDisplayLimit(const MonitorState& state, std::string_view checked, std::int16_t v) {
+    if (checked == "0101") return v < state.currentScale * 0.5;
+    if (checked == "0102") return v < (state.lowCurrentSelector == 91 ? 20 : 10);
+    if (checked == "0103") return state.shownTexts[loadCurrentRow] == text::notShown;
+    return false;
+}
+
+}  // namespace
+
+DecodedValue decodeValue(const MonitorState& state, std::string_view registerText,
+                         const link::ReadResult& reply) {
+    switch (reply.outcome) {
+        case link::TransactionOutcome::noReply:
+            return {state.placeholderText, -32768, {}};
+        case link::TransactionOutcome::errorReply:
+            return {std::string(text::placeholder), 0, {}};
+        case link::TransactionOutcome::normalReply:
+            break;
+    }
+    std::int16_t v = reply.value;
+    if (registerText == "0108") return marks(v, outputMarks);
+    if (registerText == "0109") return marks(v, inputMarks);
+    if (v == lowMark) {
+        return {std::string(registerText == "0102" ? text::notShown : text::belowRange), v, {}};
+    }
+    if (v == highMark) return {std::string(text::aboveRange), v, {}};
+
+    if (belowDisplayLimit(state, checkedAs(registerText, state.controlMode), v)) {
+        return {std::string(text::notShown), v, {}};
+    }
+    if (registerText == "0104" && state.clampControlInput) {
+        v = std::clamp<std::int16_t>(v, 0, 1000);
+    }
+    return {std::to_string(v), v, {}};
+}
+
+}  // namespace kav::monitor
