@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "model_temp_folder.h"
-#include "support/as_other_user.h"
 #include "monitor/recording.h"
+#include "support/as_other_user.h"
 
 namespace kav::monitor {
 namespace {
@@ -190,9 +190,21 @@ TEST_F(Recording, TheFileIsReplacedAndHeldExclusivelyWhileRecording) {
     ::close(other);
     EXPECT_EQ(fileLines().size(), 2u);
     EXPECT_EQ(fileLines()[0], "Time, Input, Output");
-    struct stat st {};
-    ASSERT_EQ(::stat((folder / "datalog.csv").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+TEST_F(Recording, ANewFileIsGroupWritableAndAReplacedOneKeepsItsMode) {
+    const auto mode = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat((folder / "datalog.csv").c_str(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    start(10, 600);
+    recorder.closeFile();
+    EXPECT_EQ(mode(), 0664u);
+    ::chmod((folder / "datalog.csv").c_str(), 0640);
+    start(10, 600);
+    recorder.closeFile();
+    EXPECT_EQ(mode(), 0640u);
 }
 
 TEST_F(Recording, AFileLockedElsewhereIsLeftAloneAndTheRecordingCountsOnWithoutWriting) {

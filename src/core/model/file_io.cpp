@@ -112,15 +112,18 @@ bool heldElsewhere(int fd, int operation) {
     return ::flock(fd, operation | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
-bool replaceAt(int folderFd, std::string_view name, std::string_view bytes,
-               const ReplaceRules& rules) {
+namespace {
+
+// Fills a fresh temporary that already has the permissions the result must have, then renames
+// it over `name`; the file it replaces stays locked meanwhile, so nobody who holds it is
+// overrun. One we may not read is replaced unlocked.
+template <typename Fill>
+bool replaceWith(int folderFd, std::string_view name, const ReplaceRules& rules, Fill fill) {
     const std::string target(name);
     struct stat replaced {};
     const Entry entry = entryAt(folderFd, target, replaced);
     if (!acceptable(entry, rules)) return false;
 
-    // Keep the existing file locked until it is replaced, so nobody who holds it is overrun.
-    // One we may not read is replaced unlocked.
     const Fd existing(
         entry == Entry::regular ? openRegularAt(folderFd, target, O_RDONLY, Links::refuse) : -1);
     if (existing.valid() &&
@@ -139,7 +142,7 @@ bool replaceAt(int folderFd, std::string_view name, std::string_view bytes,
     } else if (rules.newFileMode) {
         ok = ::fchmod(temp.get(), *rules.newFileMode) == 0;
     }
-    ok = ok && writeAll(temp.get(), bytes) && ::fsync(temp.get()) == 0;
+    ok = ok && fill(temp.get());
     ok = ok && ::renameat(folderFd, tempName.c_str(), folderFd, target.c_str()) == 0;
     if (!ok) {
         ::unlinkat(folderFd, tempName.c_str(), 0);
@@ -147,6 +150,30 @@ bool replaceAt(int folderFd, std::string_view name, std::string_view bytes,
     }
     ::fsync(folderFd);  // durability of the rename; some file systems refuse, which is no failure
     return true;
+}
+
+}  // namespace
+
+bool replaceAt(int folderFd, std::string_view name, std::string_view bytes,
+               const ReplaceRules& rules) {
+    return replaceWith(folderFd, name, rules,
+                       [bytes](int fd) { return writeAll(fd, bytes) && ::fsync(fd) == 0; });
+}
+
+int createHeldAt(int folderFd, std::string_view name, const ReplaceRules& rules) {
+    int held = -1;
+    // Locked before it takes the name, so nobody finds it unheld; the lock goes with the
+    // duplicate that the caller keeps.
+    const bool created = replaceWith(folderFd, name, rules, [&held](int fd) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+        held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        return held >= 0;
+    });
+    if (!created && held >= 0) {
+        ::close(held);
+        held = -1;
+    }
+    return held;
 }
 
 bool canReplaceAt(int folderFd, std::string_view name, const ReplaceRules& rules) {

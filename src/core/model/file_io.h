@@ -53,6 +53,10 @@ struct ReplaceRules {
 // and its owner and group as far as we may set them.
 bool replaceAt(int folderFd, std::string_view name, std::string_view bytes,
                const ReplaceRules& rules);
+// The same, but the new file starts empty and is returned open for writing and locked
+// exclusively (flock), so that nobody who honours the lock writes into it while it is held; -1
+// when it cannot be created, also when another process holds the file it would replace.
+int createHeldAt(int folderFd, std::string_view name, const ReplaceRules& rules);
 // Whether replaceAt could create or replace `name` now: what lies there is a regular file (or
 // nothing) and a temporary can be created beside it.
 bool canReplaceAt(int folderFd, std::string_view name, const ReplaceRules& rules);

@@ -55,29 +55,8 @@ bool replaceFileInFolder(const std::string& folder, std::string_view name, std::
 
 int createHeldFileInFolder(const std::string& folder, std::string_view name) {
     if (!isPlainName(name)) return -1;
-    Fd dir(openFolder(folder));
-    if (!dir.valid()) return -1;
-    const std::string target(name);
-
-    Fd existing(
-        ::openat(dir.get(), target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat existingStat {};
-    const bool existingRegular = existing.valid() && ::fstat(existing.get(), &existingStat) == 0 &&
-                                 S_ISREG(existingStat.st_mode);
-    if (existingRegular && heldExclusivelyElsewhere(existing.get(), LOCK_EX)) return -1;
-
-    std::string tempName;
-    const int fd = createTemporary(dir.get(), name, tempName);
-    if (fd < 0) return -1;
-    // Locked before it takes the name, so nobody finds it unheld.
-    const bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, 0664) == 0 &&
-                    ::renameat(dir.get(), tempName.c_str(), dir.get(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlinkat(dir.get(), tempName.c_str(), 0);
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    const Fd dir(openFolder(folder));
+    return dir.valid() ? createHeldAt(dir.get(), name, sharedFileRules) : -1;
 }
 
 bool regularFileExistsInFolder(const std::string& folder, std::string_view name) {

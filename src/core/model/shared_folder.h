@@ -17,9 +17,8 @@ struct FolderRead {
 FolderRead readFileInFolder(const std::string& folder, std::string_view name, std::size_t maxBytes);
 // Writes to a fresh temporary file in the folder, then renames it over `name`.
 bool replaceFileInFolder(const std::string& folder, std::string_view name, std::string_view bytes);
-// Creates `name` afresh (a new file renamed over an old one) and returns it open for writing and
-// locked exclusively, so that nobody who honours the lock writes into it while it is held; -1
-// when it cannot be created or another process holds the old file.
+// Creates `name` afresh, empty, and returns it open for writing and locked exclusively (see
+// createHeldAt); -1 when that fails.
 int createHeldFileInFolder(const std::string& folder, std::string_view name);
 bool regularFileExistsInFolder(const std::string& folder, std::string_view name);
 
