@@ -16,6 +16,7 @@
 #include "gui/app/menu_table.h"
 #include "gui/forms/csetup.h"
 #include "gui/forms/parameter_form.h"
+#include "gui/monitor/cmon.h"
 #include "gui/transfer/cprogress.h"
 #include "model/catalogue.h"
 #include "model/settings_file.h"
@@ -197,7 +198,9 @@ void CKavToolDlg::runCommand(int command) {
         case cmd::commSettings:
             runSettingsDialog();
             break;
-        // The monitor arrives with its window.
+        case cmd::monitor:
+            if (runSettingsDialog()) runCmon(state_, messages_, this);
+            break;
         default:
             break;
     }

@@ -1,0 +1,118 @@
+#include "gui/monitor/ctrend_graph_dlg.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "gui/forms/dialog_font.h"
+#include "gui/forms/dialog_units.h"
+#include "gui/monitor/monitor_ids.h"
+#include "gui/monitor/trend_plot.h"
+#include "monitor/trend_conversion.h"
+
+namespace kav::gui {
+
+namespace {
+
+namespace ids = graphIds;
+namespace t = monitorTexts;
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+// Layout in dialog units: the scale marks left of the plot area, the legends and OK below.
+constexpr int plotX = 36;
+constexpr int plotY = 8;
+constexpr int plotW = 320;
+constexpr int plotH = 163;
+constexpr int unitsWide = plotX + plotW + 8;
+constexpr int unitsHigh = plotY + plotH + 30;
+
+QLabel* colouredLabel(QWidget* parent, std::string_view s, const QColor& colour) {
+    auto* label = new QLabel(text(s), parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+CTrendGraphDlg::CTrendGraphDlg(QWidget* owner) : QDialog(owner) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    setWindowTitle(text(t::graphCaption));
+    setFont(dialogFont());
+    setFixedSize(unitsToX(unitsWide), unitsToY(unitsHigh));
+    build();
+
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &CTrendGraphDlg::tick);
+    timer_.start(ids::firstTickMs);
+}
+
+void CTrendGraphDlg::build() {
+    plot_ = new TrendPlot(this);
+    plot_->setObjectName(QString::number(ids::plotArea));
+    plot_->setGeometry(unitsToPixels(plotX, plotY, plotW, plotH));
+    plot_->configure(monitor::graphFullScale, {series_.input(), series_.output()});
+    controls_.insert(ids::plotArea, plot_);
+
+    const QRect area = plot_->geometry();
+    const QColor black(0, 0, 0);
+    const int markW = unitsToX(plotX) - 6;
+    auto* top = colouredLabel(this, t::scaleTop, black);
+    top->setGeometry(2, area.top(), markW, 16);
+    auto* middle = colouredLabel(this, t::scaleMiddle, black);
+    middle->setGeometry(2, area.center().y() - 8, markW, 16);
+    auto* bottom = colouredLabel(this, t::scaleBottom, black);
+    bottom->setGeometry(2, area.bottom() - 16, markW, 16);
+    for (QLabel* mark : {top, middle, bottom})
+        mark->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    const int belowY = area.bottom() + unitsToY(8);
+    auto* inputLegend = colouredLabel(this, t::inputLegend, QColor(255, 0, 0));
+    inputLegend->setGeometry(area.left(), belowY, 120, 18);
+    inputLegend->setObjectName(QString::number(ids::inputLegend));
+    controls_.insert(ids::inputLegend, inputLegend);
+    auto* outputLegend = colouredLabel(this, t::outputLegend, QColor(17, 221, 17));
+    outputLegend->setGeometry(area.left() + 130, belowY, 120, 18);
+    outputLegend->setObjectName(QString::number(ids::outputLegend));
+    controls_.insert(ids::outputLegend, outputLegend);
+
+    auto* ok = new QPushButton(text(t::ok), this);
+    ok->setObjectName(QString::number(ids::ok));
+    ok->setGeometry(area.right() - 80, belowY - 4, 80, 26);
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    controls_.insert(ids::ok, ok);
+}
+
+void CTrendGraphDlg::toggle() {
+    setVisible(!isVisible());
+    if (isVisible()) plot_->redraw();
+}
+
+void CTrendGraphDlg::clear() { series_.clear(); }
+
+void CTrendGraphDlg::tick() {
+    series_.takePending();
+    plot_->redraw();
+    timer_.start(ids::tickMs);
+}
+
+// Enter and Esc stay with the focused control and never hide the window.
+void CTrendGraphDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+}  // namespace kav::gui

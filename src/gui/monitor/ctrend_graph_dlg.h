@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QTimer>
+
+#include "monitor/graph_scaling.h"
+#include "monitor/polling_step.h"
+#include "monitor/trend_series.h"
+
+namespace kav::gui {
+
+class TrendPlot;
+
+// The trend graph: control input and output over the last 556 polling cycles. Modeless and
+// owned by the monitor window; OK and the close box only hide it, with its traces intact.
+class CTrendGraphDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CTrendGraphDlg(QWidget* owner);
+
+    // The monitor's graph button: shown when hidden, hidden when shown, then repainted.
+    void toggle();
+    // At each monitor start.
+    void clear();
+    void setScaling(const monitor::GraphScaling& scaling) { series_.setScaling(scaling); }
+    // After each read of the control input.
+    void handOver(const monitor::TrendPair& pair) { series_.handOver(pair); }
+    // At each monitor stop.
+    void dropPending() { series_.dropPending(); }
+
+    const monitor::TrendSeries& series() const { return series_; }
+    TrendPlot* plot() const { return plot_; }
+    // The control with the given id, or nullptr.
+    QWidget* control(int id) const { return controls_.value(id, nullptr); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build();
+    void tick();
+
+    monitor::TrendSeries series_;
+    TrendPlot* plot_ = nullptr;
+    QHash<int, QWidget*> controls_;
+    QTimer timer_;
+};
+
+}  // namespace kav::gui

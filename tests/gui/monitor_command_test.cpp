@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "forms/form_ids.h"
+#include "gui/app/kav_tool_dlg.h"
+#include "gui/forms/csetup.h"
+#include "gui/forms/number_edit.h"
+#include "gui/forms/parameter_form.h"
+#include "gui/monitor/cmon.h"
+#include "gui/monitor/monitor_ids.h"
+#include "support/scripted_messages.h"
+#include "support/sim_fixture.h"
+#include "support/when_shown.h"
+
+namespace kav::gui {
+namespace {
+
+using model::DeviceModel;
+
+// Ctrl+M from the parameter form, with the real settings dialog before the monitor.
+class MonitorCommand : public ::testing::Test {
+protected:
+    void start() {
+        ASSERT_TRUE(sim.started()) << sim.error();
+        window = std::make_unique<CKavToolDlg>(state, messages, sim.sharedFolder());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void pressCtrlMInAnEditField() {
+        NumberEdit* field = window->form().edit(forms::ids::slowUpEdit);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier);
+    }
+
+    testing::InProcessSim sim{DeviceModel::KAV40, 0};
+    ToolState state;
+    testing::ScriptedMessages messages;
+    std::unique_ptr<CKavToolDlg> window;
+};
+
+TEST_F(MonitorCommand, CancelledSettingsDialogOpensNoMonitor) {
+    start();
+    bool settingsShown = false;
+    bool monitorShown = false;
+    testing::whenShown<Csetup>([&](Csetup* dialog) {
+        settingsShown = true;
+        dialog->reject();
+    });
+    // Closes a monitor that should not have opened; it ends with this test.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* monitor = qobject_cast<Cmon*>(QApplication::activeModalWidget())) {
+            monitorShown = true;
+            monitor->done(QDialog::Rejected);
+        }
+    });
+    guard.start(5);
+    pressCtrlMInAnEditField();
+    EXPECT_TRUE(settingsShown);
+    EXPECT_FALSE(monitorShown);
+    EXPECT_FALSE(state.port.isOpen());
+}
+
+TEST_F(MonitorCommand, ConfirmedSettingsRunTheMonitorUntilItCloses) {
+    start();
+    testing::whenShown<Csetup>([](Csetup* dialog) { dialog->accept(); });
+    int polls = 0;
+    bool portWasOpen = false;
+    testing::whenShown<Cmon>([&](Cmon* monitor) {
+        QSignalSpy spy(monitor, &Cmon::polled);
+        qobject_cast<QPushButton*>(monitor->control(monitorIds::startStop))->click();
+        portWasOpen = state.port.isOpen();
+        QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000);
+        polls = static_cast<int>(spy.count());
+        qobject_cast<QPushButton*>(monitor->control(monitorIds::closeButton))->click();
+    });
+    pressCtrlMInAnEditField();
+    EXPECT_TRUE(portWasOpen);
+    EXPECT_GE(polls, 2);
+    EXPECT_FALSE(state.port.isOpen());
+    EXPECT_EQ(state.settings.protocol, 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace kav::gui

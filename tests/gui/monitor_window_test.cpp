@@ -1,0 +1,365 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/monitor/cmon.h"
+#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/monitor_ids.h"
+#include "model/catalogue.h"
+#include "support/scripted_messages.h"
+#include "support/sim_fixture.h"
+
+namespace kav::gui {
+namespace {
+
+using model::DeviceModel;
+namespace ids = monitorIds;
+using Strings = std::vector<std::string>;
+
+const Strings kav40Cycle{"0100", "0101", "0102", "0103", "0104", "0105",
+                         "0106", "0107", "0108", "0109", "010A", "010B"};
+const Strings kav30Cycle{"0100", "0102", "0104", "0105", "0106", "0107", "0108"};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The monitor window over a pty against the simulator, with a clock that moves one second per
+// recording step so recordings run ten times faster than real time.
+class MonitorWindow : public ::testing::Test {
+protected:
+    void open(const std::string& sharedFolder) {
+        state.paths.sharedFolder = sharedFolder;
+        state.settings.timeoutMs = 50;
+        window = std::make_unique<Cmon>(state, messages, nullptr, [this] {
+            ++clockSeconds;
+            return monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
+                                      static_cast<int>(clockSeconds % 60)};
+        });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        spy = std::make_unique<QSignalSpy>(window.get(), &Cmon::polled);
+    }
+    void pressStartStop() { button(ids::startStop)->click(); }
+    // The registers of the next `count` polls.
+    Strings polls(int count) {
+        spy->clear();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spy->count() >= count; }, 12000));
+        Strings registers;
+        for (const QList<QVariant>& signal : *spy) {
+            registers.emplace_back(model::monitorTable[signal.at(0).toInt()].registerText);
+        }
+        registers.resize(static_cast<std::size_t>(count));
+        return registers;
+    }
+    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(window->control(id)); }
+    QCheckBox* check() const { return qobject_cast<QCheckBox*>(window->control(ids::recordCheck)); }
+    QLabel* label(int id) const { return qobject_cast<QLabel*>(window->control(id)); }
+    std::string text(int id) const { return label(id)->text().toStdString(); }
+    std::string value(int row) const { return text(ids::valueControls[row]); }
+    std::string lampState(int i) const {
+        return label(ids::lamps[i])->accessibleDescription().toStdString();
+    }
+    std::string markerState(int row) const {
+        return label(ids::rowMarkers[row])->accessibleDescription().toStdString();
+    }
+    bool hidden(int id) const { return window->control(id)->isHidden(); }
+
+    ToolState state;
+    testing::ScriptedMessages messages;
+    long clockSeconds = 0;
+    std::unique_ptr<Cmon> window;
+    std::unique_ptr<QSignalSpy> spy;
+};
+
+TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
+    testing::InProcessSim sim(DeviceModel::KAV40);
+    open(sim.sharedFolder());
+    EXPECT_EQ(window->size(), QSize(630, 280));
+    EXPECT_EQ(window->windowTitle(), "Monitor");
+    for (int row = 0; row < 12; ++row) {
+        EXPECT_EQ(value(row), "xxxx") << row;
+        EXPECT_EQ(markerState(row), "off") << row;
+        EXPECT_EQ(label(ids::rowMarkers[row])->accessibleName().toStdString(),
+                  std::string(ids::rowNames[row]));
+    }
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(lampState(i), "off") << i;
+        EXPECT_EQ(label(ids::lamps[i])->accessibleName().toStdString(),
+                  std::string(ids::lampNames[i]));
+        EXPECT_FALSE(label(ids::lamps[i])->pixmap().isNull());
+    }
+    EXPECT_EQ(label(ids::valueControls[0])->accessibleName(), "OUT");
+    EXPECT_FALSE(check()->isChecked());
+    EXPECT_TRUE(check()->isEnabled());
+    EXPECT_EQ(button(ids::startStop)->text(), "モニタ開始");
+    EXPECT_EQ(text(ids::statusText), "");
+    auto* bar = qobject_cast<QProgressBar*>(window->control(ids::progressBar));
+    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_NE(window->graph(), nullptr);
+    EXPECT_FALSE(window->graph()->isVisible());
+    EXPECT_FALSE(window->timerActive());
+
+    // Enter and Esc reach the focused control and leave the monitor and the graph open.
+    button(ids::graphButton)->click();
+    ASSERT_TRUE(window->graph()->isVisible());
+    for (QWidget* w :
+         {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->graph())}) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Enter);
+    }
+    button(ids::startStop)->setFocus();
+    QTest::keyClick(button(ids::startStop), Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->graph()->isVisible());
+    EXPECT_FALSE(window->monitorState().running);
+}
+
+// kavsim as a program, its registers fixed by --set, so the decoding is seen end to end.
+TEST_F(MonitorWindow, Kav40PollsItsTwelveRowsAndShowsWhatTheDeviceHolds) {
+    testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() + "/ports");
+    testing::SubprocessSim sim(
+        KAVSIM_PATH,
+        {"--model", "KAV40",    "--options", "9",          "--link", folder.path() + "/ports/com1",
+         "--set",   "0112=5",   "--set",     "013D=5",     "--set",  "0104=1200",
+         "--set",   "0108=10",  "--set",     "0109=5",     "--set",  "0102=9",
+         "--set",   "0103=400", "--set",     "0105=32767", "--set",  "0106=-32768",
+         "--set",   "0100=640"});
+    ASSERT_FALSE(sim.readyLine().empty());
+    open(folder.path());
+    pressStartStop();
+
+    EXPECT_EQ(window->windowTitle(), "Monitor - KAV40 - ZC  ");
+    EXPECT_EQ(button(ids::startStop)->text(), "モニタ終了");
+    EXPECT_FALSE(check()->isEnabled());
+    EXPECT_TRUE(state.port.isOpen());
+    EXPECT_EQ(text(ids::outputLampsLabel), "AL/DO 出力");
+    EXPECT_EQ(text(ids::outputLabel), "出力 ( × 0.1% )");
+    EXPECT_EQ(polls(24), [] {
+        Strings two = kav40Cycle;
+        two.insert(two.end(), kav40Cycle.begin(), kav40Cycle.end());
+        return two;
+    }());
+
+    EXPECT_EQ(value(0), "640");
+    EXPECT_EQ(value(2), "----");  // below 10 with the selector at 90
+    EXPECT_EQ(value(3), "----");  // the power follows the dashed current
+    EXPECT_EQ(value(4), "1000");  // potentiometer range: clamped
+    EXPECT_EQ(value(5), "HHHH");
+    EXPECT_EQ(value(6), "LLLL");
+    EXPECT_EQ(value(8), "O _ O _");
+    EXPECT_EQ(value(9), "O _ O");
+    const Strings lamps{lampState(0), lampState(1), lampState(2), lampState(3),
+                        lampState(4), lampState(5), lampState(6)};
+    EXPECT_EQ(lamps, (Strings{"off", "on", "off", "on", "on", "off", "on"}));
+    // The last poll was 010B: its marker alone is lit.
+    EXPECT_EQ(markerState(11), "on");
+    EXPECT_EQ(markerState(10), "off");
+
+    // Only the option query reaches the communication log.
+    EXPECT_NE(state.commLog.text().find("001. PC->KAV: (STX)011R01160"), std::string::npos);
+    EXPECT_EQ(state.commLog.text().find("R01100"), std::string::npos);
+    EXPECT_EQ(state.commLog.text().find("009."), std::string::npos);
+
+    // The graph has taken up the pairs: input clamped to 1000, output 640 as it is (mode 5).
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->graph()->series().input().back() >= 0; }, 3000));
+    EXPECT_EQ(window->graph()->series().input().back(), 1000);
+    EXPECT_EQ(window->graph()->series().output().back(), 640);
+}
+
+TEST_F(MonitorWindow, AKav30StartedAfterAKav40HidesItsMissingRowsAndKeepsTheKav40Values) {
+    testing::InProcessSim kav40(DeviceModel::KAV40, 9);
+    kav40.regulator().setRegister(0x0114, 91);
+    testing::InProcessSim kav30(DeviceModel::KAV30, 1);
+    kav30.regulator().setRegister(0x0102, 15);
+    open(kav40.sharedFolder());
+    pressStartStop();
+    polls(3);
+    pressStartStop();
+    EXPECT_FALSE(state.port.isOpen());
+
+    state.paths.sharedFolder = kav30.sharedFolder();
+    pressStartStop();
+    EXPECT_EQ(window->windowTitle(), "Monitor - KAV30");
+    EXPECT_EQ(text(ids::outputLampsLabel), "AL 出力");
+    EXPECT_EQ(polls(14), [] {
+        Strings two = kav30Cycle;
+        two.insert(two.end(), kav30Cycle.begin(), kav30Cycle.end());
+        return two;
+    }());
+    // 15 is below the threshold of 20 that the KAV40's selector 91 chose.
+    EXPECT_EQ(value(2), "----");
+    for (int id :
+         {1352, 1272, 1367, 1353, 1274, 1369, 1354, 1397, 1283, 1375, 1321, 1363, 1322, 1323,
+          1364, 1365, 1406, 1324, 1325, 1360, 1361, 1362, 1355, 1284, 1376, 1356, 1285, 1377}) {
+        EXPECT_TRUE(hidden(id)) << id;
+    }
+    for (int id : {1271, 1273, 1275, 1278, 1407, 1359, 1366, 1374}) EXPECT_FALSE(hidden(id)) << id;
+    pressStartStop();
+
+    state.paths.sharedFolder = kav40.sharedFolder();
+    pressStartStop();
+    EXPECT_EQ(window->windowTitle(), "Monitor - KAV40 - V-FB");
+    for (int id : {1352, 1272, 1283, 1363, 1406, 1324, 1325, 1360, 1361, 1362, 1285}) {
+        EXPECT_FALSE(hidden(id)) << id;
+    }
+    EXPECT_EQ(text(ids::outputLampsLabel), "AL/DO 出力");
+    EXPECT_EQ(polls(1), Strings{"0100"});
+}
+
+TEST_F(MonitorWindow, AKav30EShowsItsDigitalInputRow) {
+    testing::InProcessSim sim(DeviceModel::KAV30E, 0);
+    open(sim.sharedFolder());
+    pressStartStop();
+    EXPECT_EQ(window->windowTitle(), "Monitor - KAV30E");
+    EXPECT_EQ(polls(8), (Strings{"0100", "0102", "0104", "0105", "0106", "0107", "0108", "0109"}));
+    for (int id : {1354, 1397, 1283, 1375, 1321, 1363}) EXPECT_FALSE(hidden(id)) << id;
+    for (int id : {1322, 1323, 1364, 1365, 1360, 1272}) EXPECT_TRUE(hidden(id)) << id;
+    // No load current detection: its row gets no answer.
+    EXPECT_EQ(value(2), "xxxx");
+}
+
+TEST_F(MonitorWindow, StopClosesThePortAndKeepsTheValuesUntilTheirRowsAreReadAgain) {
+    testing::InProcessSim sim(DeviceModel::KAV40);
+    sim.regulator().setRegister(0x0100, 640);
+    open(sim.sharedFolder());
+    check()->setChecked(true);
+    pressStartStop();
+    polls(4);
+    EXPECT_FALSE(text(ids::statusText).empty());
+    pressStartStop();
+
+    EXPECT_FALSE(state.port.isOpen());
+    EXPECT_FALSE(window->timerActive());
+    EXPECT_EQ(button(ids::startStop)->text(), "モニタ開始");
+    EXPECT_TRUE(check()->isEnabled());
+    EXPECT_FALSE(check()->isChecked());
+    EXPECT_EQ(text(ids::statusText), "");
+    EXPECT_FALSE(window->recorder().fileOpen());
+    for (int row = 0; row < 12; ++row) EXPECT_EQ(markerState(row), "off") << row;
+    EXPECT_EQ(value(0), "640");
+    EXPECT_EQ(window->windowTitle(), "Monitor - KAV40 - V-FB");
+    EXPECT_FALSE(window->graph()->series().pairPending());
+
+    sim.regulator().setRegister(0x0100, 10);
+    pressStartStop();
+    EXPECT_EQ(polls(1), Strings{"0100"});
+    EXPECT_EQ(value(0), "10");
+}
+
+TEST_F(MonitorWindow, APortThatDoesNotOpenLeavesTheMonitorStopped) {
+    testing::TempFolder folder;
+    open(folder.path());
+    state.settings.port = 12;  // /dev/ttyS11 without a mapping link
+    pressStartStop();
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
+    EXPECT_FALSE(window->monitorState().running);
+    EXPECT_EQ(button(ids::startStop)->text(), "モニタ開始");
+    EXPECT_TRUE(check()->isEnabled());
+    EXPECT_FALSE(window->timerActive());
+}
+
+TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
+    testing::InProcessSim sim(DeviceModel::KAV40);
+    sim.regulator().setRegister(0x0100, 640);
+    sim.regulator().setRegister(0x0104, 350);
+    state.settings.sampleInterval = 10;
+    state.settings.recordDuration = 600;
+    open(sim.sharedFolder());
+    check()->setChecked(true);
+    pressStartStop();
+    EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");
+    polls(26);  // 26 counted seconds: two samples
+    EXPECT_TRUE(window->recorder().fileOpen());
+    auto* bar = qobject_cast<QProgressBar*>(window->control(ids::progressBar));
+    EXPECT_EQ(bar->value(), 33);
+
+    QPointer<CTrendGraphDlg> graph = window->graph();
+    button(ids::closeButton)->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(state.port.isOpen());
+    EXPECT_FALSE(window->recorder().fileOpen());
+    EXPECT_TRUE(graph.isNull());
+
+    const std::string path = sim.sharedFolder() + "/datalog.csv";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // nobody holds it any more
+    ::close(fd);
+    const std::string content = fileText(path);
+    EXPECT_EQ(content.rfind("Time, Input, Output\r\n", 0), 0u);
+    EXPECT_NE(content.find(",350,640\r\n"), std::string::npos) << content;
+    EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 3);
+}
+
+TEST_F(MonitorWindow, ARecordingFileHeldElsewhereIsReportedAndTheMonitorRunsOn) {
+    testing::InProcessSim sim(DeviceModel::KAV30, 1);
+    const std::string path = sim.sharedFolder() + "/datalog.csv";
+    std::ofstream(path) << "held\r\n";
+    const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    open(sim.sharedFolder());
+    check()->setChecked(true);
+    pressStartStop();
+    EXPECT_EQ(messages.shown, Strings{"ログファイルを作成できません"});
+    EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");
+    EXPECT_EQ(polls(7), kav30Cycle);
+    EXPECT_EQ(fileText(path), "held\r\n");
+    ::close(holder);
+}
+
+TEST_F(MonitorWindow, AnUntickedBoxLeavesAnExistingRecordingAlone) {
+    testing::InProcessSim sim(DeviceModel::KAV40);
+    const std::string path = sim.sharedFolder() + "/datalog.csv";
+    std::ofstream(path) << "an earlier recording\r\n";
+    open(sim.sharedFolder());
+    pressStartStop();
+    polls(12);
+    pressStartStop();
+    EXPECT_EQ(fileText(path), "an earlier recording\r\n");
+    EXPECT_EQ(text(ids::statusText), "");
+}
+
+TEST_F(MonitorWindow, TheGraphHidesByOkAndComesBackWithItsTraces) {
+    testing::InProcessSim sim(DeviceModel::KAV30, 0);
+    sim.regulator().setRegister(0x0104, 300);
+    open(sim.sharedFolder());
+    pressStartStop();
+    button(ids::graphButton)->click();
+    CTrendGraphDlg* graph = window->graph();
+    ASSERT_TRUE(graph->isVisible());
+    EXPECT_EQ(graph->windowTitle(), "グラフ表示");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->series().input()[554] == 300; }, 5000));
+
+    qobject_cast<QPushButton*>(graph->control(graphIds::ok))->click();
+    EXPECT_FALSE(graph->isVisible());
+    graph->close();  // the close box of a hidden window changes nothing
+    button(ids::graphButton)->click();
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_EQ(graph->series().input()[554], 300);
+    button(ids::graphButton)->click();
+    EXPECT_FALSE(graph->isVisible());
+}
+
+}  // namespace
+}  // namespace kav::gui
