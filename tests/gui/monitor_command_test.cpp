@@ -78,7 +78,7 @@ TEST_F(MonitorCommand, ConfirmedSettingsRunTheMonitorUntilItCloses) {
         QSignalSpy spy(monitor, &Cmon::polled);
         qobject_cast<QPushButton*>(monitor->control(monitorIds::startStop))->click();
         portWasOpen = state.port.isOpen();
-        QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000));
         polls = static_cast<int>(spy.count());
         qobject_cast<QPushButton*>(monitor->control(monitorIds::closeButton))->click();
     });
