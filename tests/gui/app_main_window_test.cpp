@@ -242,7 +242,7 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         {"Ctrl+X", Qt::Key_X, {"Untitledへの変更を保存しますか?"}, 0},
         {"Ctrl+C", Qt::Key_C, {}, 0, true},
         {"Ctrl+L", Qt::Key_L, {}, 0},
-        {"Ctrl+M", Qt::Key_M, {}, 0},
+        {"Ctrl+M", Qt::Key_M, {}, 0, true},
         // Read moves the focus off the field first, which ends its selection.
         {"Ctrl+R", Qt::Key_R, {"Untitledへの変更を保存しますか?"}, 0},
         {"Ctrl+W", Qt::Key_W, {}, 0, true},
