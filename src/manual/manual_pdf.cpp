@@ -152,8 +152,9 @@ void styleBlocks(QTextDocument& doc, const Page& page) {
             const QImage picture =
                 doc.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
             const QSizeF logical = picture.deviceIndependentSize();
-            // A screen pixel stays a screen pixel, unless the picture is wider than the text.
-            const double scale = std::min(1.0, page.body.width() * toFormat / logical.width());
+            // A screen pixel is 0.2 mm on paper, unless the picture is then wider than the text.
+            const double scale =
+                std::min(0.75, page.body.width() * toFormat / logical.width());
             image.setWidth(logical.width() * scale);
             image.setHeight(logical.height() * scale);
             QTextCursor cursor(&doc);
