@@ -203,6 +203,8 @@ void CKavToolDlg::runCommand(int command) {
     }
 }
 
+void CKavToolDlg::openFile(const std::string& path) { commands_.openFile(path); }
+
 void CKavToolDlg::exitCommand() {
     if (commands_.exit()) done(QDialog::Accepted);
 }
