@@ -17,6 +17,7 @@
 #include "gui/app/command_ids.h"
 #include "gui/app/kav_tool_dlg.h"
 #include "gui/app/qt_user_messages.h"
+#include "gui/forms/csetup.h"
 #include "gui/transfer/cprogress.h"
 #include "gui/transfer/progress_ids.h"
 #include "manual/quiet_messages.h"
@@ -138,9 +139,8 @@ QImage progressWindow(const QString&) {
     return image;
 }
 
-// A message box as the tool shows it: the real dialog, photographed while it waits.
-QImage messageBox(const std::function<void(UserMessages&)>& say) {
-    gui::QtUserMessages messages;
+// A modal window as the tool shows it, photographed while it waits for the user.
+QImage modalWindow(const std::function<void()>& open) {
     QImage image;
     QTimer::singleShot(50, [&image] {
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -148,8 +148,19 @@ QImage messageBox(const std::function<void(UserMessages&)>& say) {
             box->done(QDialog::Rejected);
         }
     });
-    say(messages);
+    open();
     return image;
+}
+
+QImage messageBox(const std::function<void(UserMessages&)>& say) {
+    gui::QtUserMessages messages;
+    return modalWindow([&] { say(messages); });
+}
+
+QImage settingsDialog(const QString& sharedFolder) {
+    ToolState state;
+    state.paths.sharedFolder = sharedFolder.toStdString();
+    return modalWindow([&] { gui::runCsetup(state, nullptr); });
 }
 
 }  // namespace
@@ -167,6 +178,7 @@ const std::vector<WindowShot>& windowShots() {
         {"menu_model", "機種メニュー", [](const QString& f) { return mainMenu(f, 2); }},
         {"menu_help", "ヘルプメニュー", [](const QString& f) { return mainMenu(f, 3); }},
         {"progress", "読出し中の進行表示", progressWindow},
+        {"settings", "通信設定", settingsDialog},
         {"message_about", "バージョン情報",
          [](const QString&) {
              return messageBox([](UserMessages& m) { m.showMessage(commands::aboutText()); });
