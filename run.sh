@@ -14,7 +14,7 @@ scripts/install-deps.sh
 scripts/setup-shared-folder.sh
 # Only what the session runs: the test suite is test.sh's business.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release --target kavtool kavsim
+cmake --build build/release --target kavtool kavsim manual
 
 shared=/var/lib/kavtool
 link="$shared/ports/com1"

@@ -3,5 +3,6 @@
 
 int main(int argc, char** argv) {
     kav::gui::CModbusApp app(argc, argv);
-    return app.run(kav::model::defaultSharedFolder);
+    return app.run(kav::model::defaultSharedFolder,
+                   kav::gui::CModbusApp::fileToOpen(QCoreApplication::arguments()));
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include "forms/setup_ids.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/kav_tool_dlg.h"
+#include "gui/app/modbus_app.h"
 #include "gui/forms/csetup.h"
 #include "gui/forms/parameter_form.h"
 #include "model/catalogue.h"
@@ -187,6 +189,46 @@ TEST_F(AppMainWindow, LogAcceleratorFollowsTheLogFile) {
     QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(messages.opened, std::vector<std::string>{folder.file("comlog.txt")});
+}
+
+// kavtool FILE.kav: the file is opened as Open does once its dialog has chosen it.
+TEST_F(AppMainWindow, FileNamedAtStartOpensAsOpenDoes) {
+    model::ParameterValues saved;
+    model::resetToDefaults(saved, DeviceModel::KAV30E);
+    saved.slowUpTime = 42;
+    const auto bytes = model::encodeParameterFile(saved, DeviceModel::KAV30E);
+    writeBytes(folder.file("line3.kav"), {bytes.begin(), bytes.end()});
+
+    start().openFile(folder.file("line3.kav"));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"KAV30Eﾌｧｲﾙ読込み完了"});
+    EXPECT_TRUE(messages.dialogs.empty());
+    EXPECT_EQ(title(), "KAV Setter - KAV30E - line3");
+    EXPECT_TRUE(checked(cmd::modelKav30E));
+    EXPECT_EQ(window->form().groupBox(1387)->title(), "KAV30E");
+    EXPECT_EQ(slowUpEdit()->text(), "42");
+    EXPECT_EQ(window->document().documentPath, folder.file("line3.kav"));
+}
+
+TEST_F(AppMainWindow, BadFileNamedAtStartLeavesTheDefaults) {
+    writeBytes(folder.file("short.kav"), std::vector<unsigned char>(119, 0x28));
+    start().openFile(folder.file("short.kav"));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"ﾌｧｲﾙﾃﾞｰﾀが不正です"});
+    EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled");
+    model::ParameterValues defaults;
+    model::resetToDefaults(defaults, DeviceModel::KAV40);
+    EXPECT_EQ(state.values, defaults);
+    EXPECT_EQ(slowUpEdit()->text(), "10");
+
+    messages.shown.clear();
+    window->openFile(folder.file("missing.kav"));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"ﾌｧｲﾙを開けません"});
+}
+
+TEST(AppStart, OnlyAnArgumentNamesAFileToOpen) {
+    EXPECT_EQ(CModbusApp::fileToOpen({"kavtool"}), std::nullopt);
+    EXPECT_EQ(CModbusApp::fileToOpen({"/usr/bin/kavtool", "/srv/sets/a.kav"}), "/srv/sets/a.kav");
+    EXPECT_EQ(CModbusApp::fileToOpen({"kavtool", "a.kav"}),
+              (std::filesystem::current_path() / "a.kav").string());
 }
 
 TEST_F(AppMainWindow, ModelMenuKeepsItsMarkOnTheSelectedModel) {

@@ -146,7 +146,11 @@ void DocumentCommands::open() {
         return;
     }
     lastFolder_ = folderOf(*path);
-    const model::ParameterFileRead read = model::readParameterFile(*path, state_.values);
+    openFile(*path);
+}
+
+void DocumentCommands::openFile(const std::string& path) {
+    const model::ParameterFileRead read = model::readParameterFile(path, state_.values);
     switch (read.outcome) {
         case model::ParameterFileOutcome::cannotOpen:
             show(text::cannotOpenFile);
@@ -158,7 +162,7 @@ void DocumentCommands::open() {
             break;
     }
     view_.showValues();
-    adoptFile(*path);
+    adoptFile(path);
     document_.modified = false;
     applyModelLayout(read.model);
     show(fileLoadedText(state_.currentModel));

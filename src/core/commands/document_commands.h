@@ -29,6 +29,8 @@ public:
     void newDocument();
     void selectModel(model::DeviceModel model);
     void open();
+    // What Open does once a file is chosen; also the file named when the tool is started.
+    void openFile(const std::string& path);
     SaveOutcome save();
     SaveOutcome saveAs();
     // True when the window may close; the settings have then been saved.

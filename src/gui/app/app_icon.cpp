@@ -6,9 +6,7 @@
 
 namespace kav::gui {
 
-namespace {
-
-QPixmap iconPixmap(int size) {
+QPixmap appIconPixmap(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -25,11 +23,9 @@ QPixmap iconPixmap(int size) {
     return pixmap;
 }
 
-}  // namespace
-
 QIcon appIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48}) icon.addPixmap(iconPixmap(size));
+    for (int size : {16, 32, 48}) icon.addPixmap(appIconPixmap(size));
     return icon;
 }
 

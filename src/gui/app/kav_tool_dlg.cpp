@@ -206,6 +206,8 @@ void CKavToolDlg::runCommand(int command) {
     }
 }
 
+void CKavToolDlg::openFile(const std::string& path) { commands_.openFile(path); }
+
 void CKavToolDlg::exitCommand() {
     if (commands_.exit()) done(QDialog::Accepted);
 }

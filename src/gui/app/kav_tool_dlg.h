@@ -33,6 +33,8 @@ public:
     ~CKavToolDlg() override;
 
     void runCommand(int command);
+    // As Open after its dialog: the file named on the command line.
+    void openFile(const std::string& path);
 
     void applyModelLayout(model::DeviceModel model);
     void updateModelMenu() override;

@@ -1,5 +1,9 @@
 #include "gui/app/modbus_app.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
 #include "gui/app/kav_tool_dlg.h"
 #include "gui/app/qt_translations.h"
 #include "gui/app/qt_user_messages.h"
@@ -13,12 +17,19 @@ CModbusApp::CModbusApp(int& argc, char** argv) : QApplication(argc, argv) {
     installJapaneseQtTranslations(*this);
 }
 
-int CModbusApp::run(const std::string& sharedFolder) {
+int CModbusApp::run(const std::string& sharedFolder, const std::optional<std::string>& fileToOpen) {
     QtUserMessages messages;
     ToolState state;
     CKavToolDlg window(state, messages, sharedFolder);
+    // Once the window is shown, so that its message is owned by it.
+    if (fileToOpen) QTimer::singleShot(0, &window, [&] { window.openFile(*fileToOpen); });
     window.exec();
     return 0;
+}
+
+std::optional<std::string> CModbusApp::fileToOpen(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).isEmpty()) return std::nullopt;
+    return QFile::encodeName(QFileInfo(arguments.at(1)).absoluteFilePath()).toStdString();
 }
 
 }  // namespace kav::gui

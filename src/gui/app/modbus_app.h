@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
+#include <optional>
 #include <string>
 
 namespace kav::gui {
@@ -12,7 +14,12 @@ class CModbusApp : public QApplication {
 public:
     CModbusApp(int& argc, char** argv);
 
-    int run(const std::string& sharedFolder);
+    // `fileToOpen`, when given, is opened as Open does once the window is up.
+    int run(const std::string& sharedFolder, const std::optional<std::string>& fileToOpen = {});
+
+    // The parameter file named on the command line (`kavtool FILE.kav`, as the desktop starts
+    // it for a double-clicked file), made absolute; none without an argument.
+    static std::optional<std::string> fileToOpen(const QStringList& arguments);
 };
 
 }  // namespace kav::gui

@@ -1,0 +1,214 @@
+#include "manual/window_shots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+#include <set>
+
+#include "commands/app_texts.h"
+#include "commands/tool_documents.h"
+#include "gui/app/command_ids.h"
+#include "gui/app/kav_tool_dlg.h"
+#include "gui/app/qt_user_messages.h"
+#include "gui/forms/csetup.h"
+#include "gui/transfer/cprogress.h"
+#include "gui/transfer/progress_ids.h"
+#include "manual/quiet_messages.h"
+#include "model/parameter_values.h"
+#include "tool_state.h"
+#include "transfer/transfer_texts.h"
+
+namespace kav::manual {
+
+namespace {
+
+using model::DeviceModel;
+
+constexpr int titleBarHeight = 26;
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// What grab() leaves out: the desktop's title bar with the window's icon and title.
+QImage withTitleBar(QWidget& window) {
+    const QPixmap content = window.grab();
+    const qreal ratio = content.devicePixelRatio();
+    const int width = qRound(content.width() / ratio);
+    const int height = qRound(content.height() / ratio);
+    QImage image(qRound(width * ratio), qRound((height + titleBarHeight) * ratio),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 0, width, titleBarHeight), QColor(60, 64, 72));
+    window.windowIcon().paint(&painter, QRect(6, 5, 16, 16));
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(28, 0, width - 34, titleBarHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                     window.windowTitle());
+    painter.drawPixmap(0, titleBarHeight, content);
+    painter.setPen(QColor(60, 64, 72));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(0.5, 0.5, width - 1, height + titleBarHeight - 1));
+    return image;
+}
+
+int modelCommand(DeviceModel model) {
+    switch (model) {
+        case DeviceModel::KAV40:
+            return gui::cmd::modelKav40;
+        case DeviceModel::KAV30:
+            return gui::cmd::modelKav30;
+        case DeviceModel::KAV30E:
+            break;
+    }
+    return gui::cmd::modelKav30E;
+}
+
+// The main window as an operator finds it after choosing the model of a regulator with all
+// its options.
+QImage mainWindow(const QString& sharedFolder, DeviceModel model) {
+    ToolState state;
+    QuietMessages messages;
+    gui::CKavToolDlg window(state, messages, sharedFolder.toStdString());
+    window.runCommand(modelCommand(model));
+    state.values.optionFlags = model == DeviceModel::KAV40 ? 15 : 0;
+    state.values.currentDetectOption = model == DeviceModel::KAV40 ? 0 : 1;
+    window.applyModelLayout(model);
+    window.show();
+    settle();
+    return withTitleBar(window);
+}
+
+// The top of the main window with one of its menus dropped down, the log and the recording
+// present so that every item is offered.
+QImage mainMenu(const QString& sharedFolder, int menuIndex) {
+    for (const char* name : {"comlog.txt", "datalog.csv"}) {
+        QFile file(sharedFolder + "/" + name);
+        file.open(QIODevice::WriteOnly);
+    }
+    ToolState state;
+    QuietMessages messages;
+    gui::CKavToolDlg window(state, messages, sharedFolder.toStdString());
+    window.show();
+    settle();
+    QMenuBar* bar = window.menu();
+    QAction* top = bar->actions().at(menuIndex);
+    const QRect item = bar->actionGeometry(top);
+    top->menu()->popup(bar->mapToGlobal(item.bottomLeft()));
+    settle();
+    const QPixmap menu = top->menu()->grab();
+    top->menu()->hide();
+
+    const QImage whole = withTitleBar(window);
+    const qreal ratio = whole.devicePixelRatio();
+    const QPoint menuAt = QPoint(item.left(), titleBarHeight + bar->y() + item.bottom() + 1);
+    const int height = menuAt.y() + qRound(menu.height() / menu.devicePixelRatio()) + 24;
+    QImage image = whole.copy(0, 0, whole.width(), qRound(height * ratio));
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    painter.drawPixmap(menuAt, menu);
+    painter.setPen(QColor(120, 120, 120));
+    painter.drawRect(QRectF(menuAt, menu.deviceIndependentSize()).adjusted(-0.5, -0.5, 0, 0));
+    return image;
+}
+
+// The transfer window as it stands during a read of a KAV40.
+QImage progressWindow(const QString&) {
+    ToolState state;
+    QuietMessages messages;
+    gui::Cprogress dialog(transfer::contextFor(state), gui::TransferDirection::read, messages);
+    dialog.findChild<QLabel*>(QString::number(gui::progress_ids::messageText))
+        ->setText(QString::fromStdString(transfer::modelReadingText(DeviceModel::KAV40)));
+    dialog.findChild<QProgressBar*>(QString::number(gui::progress_ids::progressBar))
+        ->setValue(44);
+    QImage image = dialog.grab().toImage();
+    QPainter painter(&image);
+    painter.setPen(QColor(60, 64, 72));
+    painter.drawRect(QRectF(0.5, 0.5, dialog.width() - 1, dialog.height() - 1));
+    return image;
+}
+
+// A modal window as the tool shows it, photographed while it waits for the user.
+QImage modalWindow(const std::function<void()>& open) {
+    QImage image;
+    QTimer::singleShot(50, [&image] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            image = withTitleBar(*box);
+            box->done(QDialog::Rejected);
+        }
+    });
+    open();
+    return image;
+}
+
+QImage messageBox(const std::function<void(UserMessages&)>& say) {
+    gui::QtUserMessages messages;
+    return modalWindow([&] { say(messages); });
+}
+
+QImage settingsDialog(const QString& sharedFolder) {
+    ToolState state;
+    state.paths.sharedFolder = sharedFolder.toStdString();
+    return modalWindow([&] { gui::runCsetup(state, nullptr); });
+}
+
+}  // namespace
+
+const std::vector<WindowShot>& windowShots() {
+    static const std::vector<WindowShot> shots{
+        {"main_kav40", "メイン画面 (KAV40、全オプション)",
+         [](const QString& f) { return mainWindow(f, DeviceModel::KAV40); }},
+        {"main_kav30", "メイン画面 (KAV30、出力電流検出機能あり)",
+         [](const QString& f) { return mainWindow(f, DeviceModel::KAV30); }},
+        {"main_kav30e", "メイン画面 (KAV30E、出力電流検出機能あり)",
+         [](const QString& f) { return mainWindow(f, DeviceModel::KAV30E); }},
+        {"menu_file", "ファイルメニュー", [](const QString& f) { return mainMenu(f, 0); }},
+        {"menu_tools", "ツールメニュー", [](const QString& f) { return mainMenu(f, 1); }},
+        {"menu_model", "機種メニュー", [](const QString& f) { return mainMenu(f, 2); }},
+        {"menu_help", "ヘルプメニュー", [](const QString& f) { return mainMenu(f, 3); }},
+        {"progress", "読出し中の進行表示", progressWindow},
+        {"settings", "通信設定", settingsDialog},
+        {"message_about", "バージョン情報",
+         [](const QString&) {
+             return messageBox([](UserMessages& m) { m.showMessage(commands::aboutText()); });
+         }},
+        {"message_save_changes", "変更の保存の確認",
+         [](const QString&) {
+             return messageBox([](UserMessages& m) {
+                 m.askYesNoCancel(std::string(commands::text::untitled) +
+                                  std::string(commands::text::askSaveSuffix));
+             });
+         }},
+        {"message_options_differ", "オプション情報が異なるときのメッセージ",
+         [](const QString&) {
+             return messageBox([](UserMessages& m) {
+                 m.showMessage(transfer::kav40OptionsDifferText(9));
+             });
+         }},
+    };
+    return shots;
+}
+
+bool hasContent(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            colours.insert(image.pixel(x, y));
+            if (colours.size() > 8) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kav::manual
