@@ -3,17 +3,20 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sim/regulator.h"
 
 namespace kav::sim {
 
-// Serves a Regulator on a pseudo-terminal whose slave is linked at `linkPath`. The tool opens
+// Serves a Regulator, or several on one line (each answering only its own address), on a
+// pseudo-terminal whose slave is linked at `linkPath`. The tool opens
 // and closes the link as it likes; the server keeps its own slave descriptor so the line and its
 // raw settings outlive every close.
 class PtyServer {
 public:
     PtyServer(Regulator& regulator, std::string linkPath);
+    PtyServer(std::vector<Regulator*> line, std::string linkPath);
     PtyServer(const PtyServer&) = delete;
     PtyServer& operator=(const PtyServer&) = delete;
     ~PtyServer();
@@ -29,6 +32,11 @@ public:
     // is answered. 0: never. May be set while serving.
     void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
 
+    // Once this many requests (counted from start) have been answered, the next one finds the
+    // line dead, as with an adapter pulled out: the tool's side sees a hang-up and nothing more
+    // is answered. 0: never. May be set while serving.
+    void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
+
     const std::string& linkPath() const { return linkPath_; }
     const std::string& slavePath() const { return slavePath_; }
     const std::string& error() const { return error_; }
@@ -38,8 +46,9 @@ private:
     bool waitOrStop(int timeoutMs);
     void closeAll();
     void hangUp();
+    void hangUp();
 
-    Regulator& regulator_;
+    std::vector<Regulator*> line_;
     std::string linkPath_;
     std::string slavePath_;
     std::string error_;
@@ -49,6 +58,7 @@ private:
     int wakeWrite_ = -1;
     bool linked_ = false;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> hangUpAfter_{0};
     std::atomic<int> hangUpAfter_{0};
     std::thread thread_;
 };

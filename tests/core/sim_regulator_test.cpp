@@ -345,17 +345,18 @@ TEST(SimOptions, ParsesAFullCommandLine) {
                                             "--fault",         "0122=split",
                                             "--hang-up-after", "12"});
     ASSERT_EQ(p.error, "");
-    const SimOptions& o = p.options;
+    ASSERT_EQ(p.options.devices.size(), 1u);
+    EXPECT_EQ(p.options.linkPath, "/tmp/x");
+    const DeviceOptions& o = p.options.devices[0];
     EXPECT_EQ(o.model, DeviceModel::KAV30E);
     EXPECT_EQ(o.options, 1);
     EXPECT_EQ(o.address, 99);
-    EXPECT_EQ(o.linkPath, "/tmp/x");
     ASSERT_EQ(o.values.size(), 2u);
     EXPECT_EQ(o.values[0], (std::pair<std::uint16_t, std::int16_t>{0x012E, -2}));
     EXPECT_EQ(o.values[1].second, -1);
     ASSERT_EQ(o.faults.size(), 3u);
     EXPECT_EQ(o.faults[2].second, Fault::splitReply);
-    EXPECT_EQ(o.hangUpAfter, 12);
+    EXPECT_EQ(p.options.hangUpAfter, 12);
     EXPECT_EQ(o.faults[0].second, Fault::garbage);
     EXPECT_EQ(o.faults[1], (std::pair<std::uint16_t, Fault>{0x0102, Fault::noReply}));
     ASSERT_EQ(o.delays.size(), 1u);
