@@ -371,6 +371,31 @@ TEST(SimOptions, ParsesAFullCommandLine) {
     EXPECT_TRUE(parseArguments({"--link", "x", "--help"}).options.help);
 }
 
+TEST(SimOptions, DevicesOfALineTakeTheSettingsNamedAfterThem) {
+    const ParsedOptions p =
+        parseArguments({"--device", "KAV40:1:15", "--set", "0120=1", "--device", "KAV30:3",
+                        "--fault", "0102=noreply", "--link", "/tmp/x"});
+    ASSERT_EQ(p.error, "");
+    const std::vector<DeviceOptions>& d = p.options.devices;
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].model, DeviceModel::KAV40);
+    EXPECT_EQ(d[0].address, 1);
+    EXPECT_EQ(d[0].options, 15);
+    ASSERT_EQ(d[0].values.size(), 1u);
+    EXPECT_TRUE(d[0].faults.empty());
+    EXPECT_EQ(d[1].model, DeviceModel::KAV30);
+    EXPECT_EQ(d[1].address, 3);
+    EXPECT_EQ(d[1].options, 0);
+    ASSERT_EQ(d[1].faults.size(), 1u);
+
+    const ParsedOptions mixed = parseArguments(
+        {"--device", "KAV30E:5:1", "--model", "KAV40", "--address", "2", "--link", "/tmp/x"});
+    ASSERT_EQ(mixed.error, "");
+    ASSERT_EQ(mixed.options.devices.size(), 2u);
+    EXPECT_EQ(mixed.options.devices[0].address, 2);
+    EXPECT_EQ(mixed.options.devices[1].address, 5);
+}
+
 TEST(SimOptions, RejectsBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
         {},
@@ -392,6 +417,13 @@ TEST(SimOptions, RejectsBadArguments) {
         {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "0"},
         {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "many"},
         {"--model", "KAV40", "--link", "/tmp/x", "stray"},
+        {"--device", "KAV40:1:15", "--device", "KAV30:1", "--link", "/tmp/x"},
+        {"--model", "KAV40", "--device", "KAV30:1", "--link", "/tmp/x"},
+        {"--device", "KAV50:1", "--link", "/tmp/x"},
+        {"--device", "KAV40:0:1", "--link", "/tmp/x"},
+        {"--device", "KAV40", "--link", "/tmp/x"},
+        {"--device", "KAV40:1:x", "--link", "/tmp/x"},
+        {"--options", "1", "--device", "KAV40:2", "--link", "/tmp/x"},
     };
     for (const auto& args : bad) {
         std::string joined;

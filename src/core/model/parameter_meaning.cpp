@@ -69,7 +69,9 @@ std::optional<std::string_view> choiceMeaning(const ParamEntry& row, DeviceModel
     if (row.value == &ParameterValues::gradientUpperSelect && value == 0) return t::settingOnly;
     for (const KnobCodes& knob : knobTable()) {
         if (knob.field != row.value) continue;
-        if (value >= -3 && value <= -1 && knob.minusOneToMinusThree[-value - 1] != nullptr) {
+        // A knob the model lacks (VR3 on the smaller models) lies below the row's range.
+        if (value >= -3 && value <= -1 && value >= row.minValue &&
+            knob.minusOneToMinusThree[-value - 1] != nullptr) {
             return knob.minusOneToMinusThree[-value - 1];
         }
         return std::nullopt;
