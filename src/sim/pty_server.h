@@ -32,11 +32,6 @@ public:
     // is answered. 0: never. May be set while serving.
     void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
 
-    // Once this many requests (counted from start) have been answered, the next one finds the
-    // line dead, as with an adapter pulled out: the tool's side sees a hang-up and nothing more
-    // is answered. 0: never. May be set while serving.
-    void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
-
     const std::string& linkPath() const { return linkPath_; }
     const std::string& slavePath() const { return slavePath_; }
     const std::string& error() const { return error_; }
@@ -45,7 +40,6 @@ private:
     void serve();
     bool waitOrStop(int timeoutMs);
     void closeAll();
-    void hangUp();
     void hangUp();
 
     std::vector<Regulator*> line_;
@@ -58,7 +52,6 @@ private:
     int wakeWrite_ = -1;
     bool linked_ = false;
     std::atomic<bool> stopping_{false};
-    std::atomic<int> hangUpAfter_{0};
     std::atomic<int> hangUpAfter_{0};
     std::thread thread_;
 };
