@@ -162,31 +162,34 @@ TEST(KavctlVerify, JsonGoesAloneToStdout) {
     EXPECT_NE(run.err.find("KAV30 ﾊﾟﾗﾒｰﾀ読出し中......."), std::string::npos);
 }
 
-// Three regulators on one line; address 2 has nobody.
+// Three regulators on one line; the one at address 2 is silent.
 class LineOfThree : public ::testing::Test {
 protected:
-    kav::testing::InProcessLine line{{{DeviceModel::KAV40, 9, 1},
-                                      {DeviceModel::KAV30, 1, 2},
-                                      {DeviceModel::KAV40, 9, 3}}};
+    void SetUp() override {
+        ASSERT_TRUE(line.started()) << line.error();
+        line.regulator(1).setFault(0x0110, sim::Fault::noReply);
+        line.regulator(1).setFault(0x0119, sim::Fault::noReply);
+    }
+
+    kav::testing::InProcessLine line{{{DeviceModel::KAV30, 1, 1},
+                                      {DeviceModel::KAV40, 9, 2},
+                                      {DeviceModel::KAV30, 1, 3}}};
     std::string folder = line.sharedFolder();
 };
 
 TEST_F(LineOfThree, ReadSavesOneFilePerAnsweringAddressAndSummarises) {
-    ASSERT_TRUE(line.started()) << line.error();
     line.regulator(0).setRegister(0x012E, 80);
     line.regulator(2).setRegister(0x012E, 90);
-    line.regulator(1).setFault(0x0110, sim::Fault::noReply);
-    line.regulator(1).setFault(0x0119, sim::Fault::noReply);  // the KAV30 is silent
 
     const CtlRun run = kavctl(lineArgs(folder, {"--address", "1-3", "--comlog",
                                                 folder + "/log-{addr}.txt", "read", "-o",
                                                 folder + "/line-{addr}.kav"}));
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.out.find("summary\n"
-                           "  address  1  exit 0  KAV40 read, saved as " +
+                           "  address  1  exit 0  KAV30 read, saved as " +
                            folder + "/line-1.kav\n"
                            "  address  2  exit 1  no known model answered\n"
-                           "  address  3  exit 0  KAV40 read, saved as " +
+                           "  address  3  exit 0  KAV30 read, saved as " +
                            folder + "/line-3.kav\n"),
               std::string::npos)
         << run.out;
@@ -205,20 +208,22 @@ TEST_F(LineOfThree, ReadSavesOneFilePerAnsweringAddressAndSummarises) {
 }
 
 TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
-    ASSERT_TRUE(line.started()) << line.error();
-    const std::string file = saveSet(folder + "/master.kav", DeviceModel::KAV40, 9, [](auto& v) {
-        v.startupLimiter = 555;
-        v.analogOutputMode = 1;
+    const std::string file = saveSet(folder + "/master.kav", DeviceModel::KAV30, 1, [](auto& v) {
+        v.slowUpTime = 55;
+        v.heaterBreakCurrent = 30;
     });
 
     const CtlRun write = kavctl(lineArgs(folder, {"--address", "1-3", "write", file}));
-    EXPECT_EQ(write.exitCode, 1);  // address 2 is a KAV30: refused
-    EXPECT_NE(write.out.find("  address  1  exit 0  "), std::string::npos) << write.out;
-    EXPECT_NE(write.out.find("  address  2  exit 1  "), std::string::npos);
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_NE(write.out.find("summary\n"
+                             "  address  1  exit 0  --- KAV30 ﾊﾟﾗﾒｰﾀ書込み終了 ---\n"
+                             "  address  2  exit 1  "),
+              std::string::npos)
+        << write.out;
     EXPECT_NE(write.out.find("  address  3  exit 0  "), std::string::npos);
-    EXPECT_EQ(line.regulator(0).registerValue(0x0133), 555);
-    EXPECT_EQ(line.regulator(2).registerValue(0x0136), 1);
-    EXPECT_EQ(line.regulator(1).registerValue(0x0133), std::nullopt);
+    EXPECT_EQ(line.regulator(0).registerValue(0x012C), 55);
+    EXPECT_EQ(line.regulator(2).registerValue(0x012F), 30);
+    EXPECT_EQ(line.regulator(1).registerValue(0x012C), 10);
 
     const CtlRun verify = kavctl(lineArgs(folder, {"--address", "1,3", "verify", file}));
     EXPECT_EQ(verify.exitCode, 0) << verify.out;
@@ -230,10 +235,16 @@ TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
 
     const CtlRun all = kavctl(lineArgs(folder, {"--address", "1-3", "verify", "--json", file}));
     EXPECT_EQ(all.exitCode, 1);
-    EXPECT_NE(all.out.find("{\"address\":2,\"exitCode\":1,\"outcome\":\"differs from the file\","),
+    EXPECT_NE(all.out.find("\"devices\":[{\"address\":1,\"exitCode\":0,\"outcome\":\"holds "
+                           "the file's set\""),
               std::string::npos)
         << all.out;
-    EXPECT_NE(all.out.find("\"differences\":{\"model\":{\"a\":\"KAV40\",\"b\":\"KAV30\"}"),
+    EXPECT_NE(all.out.find("{\"address\":2,\"exitCode\":1,\"outcome\":\"no known model "
+                           "answered\",\"optionsAnswered\":false,\"model\":null}"),
+              std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("{\"address\":3,\"exitCode\":0,"), std::string::npos);
+    EXPECT_NE(all.err.find("  address  2  exit 1  no known model answered\n"),
               std::string::npos);
 }
 
