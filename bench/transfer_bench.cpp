@@ -1,14 +1,21 @@
 // Whole-set transfers against the simulator at the shortest reply timeout, measured against
 // their floor: the waits before the rows plus one reply timeout per exchange.
-//   transfer_bench [read|write]   (both when no argument is given)
+// A line of three regulators verified by kavctl on one opening of the port is measured against
+// three times the read floor.
+//   transfer_bench [read|write|line]   (all when no argument is given)
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "../tests/support/sim_fixture.h"
 #include "sent_frames.h"
+#include "cli/kavctl.h"
 #include "link/comm_log.h"
+#include "model/parameter_file.h"
 #include "link/serial_port.h"
 #include "model/catalogue.h"
 #include "transfer/read_sequence.h"
@@ -72,6 +79,55 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, bool wr
     return true;
 }
 
+// kavctl verify --address 1-3 against three KAV40s with all options, each holding the file's set.
+bool measureLine() {
+    constexpr int devices = 3;
+    constexpr int rowWaitMs = 100;
+    constexpr int timeoutMs = 50;
+    kav::testing::InProcessLine line({{DeviceModel::KAV40, 15, 1},
+                                      {DeviceModel::KAV40, 15, 2},
+                                      {DeviceModel::KAV40, 15, 3}});
+    if (!line.started()) {
+        std::printf("line: simulator did not start: %s\n", line.error().c_str());
+        return false;
+    }
+    const std::string folder = line.sharedFolder();
+    kav::model::ParameterValues values;
+    kav::model::resetToDefaults(values, DeviceModel::KAV40);
+    values.optionFlags = 15;
+    if (!kav::model::writeParameterFile(folder + "/line.kav", values, DeviceModel::KAV40)) {
+        std::printf("line: cannot write the parameter file\n");
+        return false;
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto start = std::chrono::steady_clock::now();
+    const int code = kav::cli::runKavctl(
+        {"--shared-folder", folder, "--timeout", std::to_string(timeoutMs), "--address", "1-3",
+         "--comlog", folder + "/log-{addr}.txt", "verify", folder + "/line.kav"},
+        out, err);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (code != 0) {
+        std::printf("line: verify gave %d\n%s%s", code, out.str().c_str(), err.str().c_str());
+        return false;
+    }
+
+    // The read floor of one device, from the frames its verify sent (the same as a read's).
+    std::ifstream log(folder + "/log-1.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    const int exchanges = sentFrames(text);
+    const int rowsWithTerminator =
+        static_cast<int>(kav::model::catalogueFor(DeviceModel::KAV40).size());
+    const double readFloorMs = rowsWithTerminator * rowWaitMs + exchanges * timeoutMs;
+    const double measuredMs = std::chrono::duration<double, std::milli>(elapsed).count();
+    std::printf(
+        "3 x KAV40 verify on one line: measured %.0f ms, 3 x read floor %.0f ms "
+        "(floor %d x %d ms + %d x %d ms), ratio %.3f (goal <= 1.05)\n",
+        measuredMs, devices * readFloorMs, rowsWithTerminator, rowWaitMs, exchanges, timeoutMs,
+        measuredMs / (devices * readFloorMs));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,5 +139,6 @@ int main(int argc, char** argv) {
     if (all || std::strcmp(argv[1], "write") == 0) {
         ok &= measure("KAV30E write, current detection", DeviceModel::KAV30E, 1, true, 1000);
     }
+    if (all || std::strcmp(argv[1], "line") == 0) ok &= measureLine();
     return ok ? 0 : 1;
 }

@@ -4,24 +4,47 @@
 #include <functional>
 #include <map>
 
+#include "cli/address_list.h"
 #include "model/comm_settings.h"
 
 namespace kav::cli {
 
 const char* const kavctlUsage =
-    R"(Usage: kavctl [OPTIONS] read [-o FILE.kav]
+    R"USAGE(Usage: kavctl [OPTIONS] read [-o FILE.kav]
        kavctl [OPTIONS] write FILE.kav
+       kavctl [OPTIONS] verify [--json] FILE.kav
+       kavctl show [--json] FILE.kav
+       kavctl diff [--json] A.kav B.kav
        kavctl --help
 
 Reads the whole parameter set from a KAV40, KAV30 or KAV30E regulator, or writes one
-parameter file into it, exactly as the tool's Read and Write commands do.
+parameter file into it, exactly as the tool's Read and Write commands do; checks a
+regulator against a file; shows and compares parameter files.
 
   read            identify the connected regulator and read all its parameters
     -o FILE.kav   save the set read as a parameter file of the identified model
                   (only when the options and every row were read); FILE must be a
-                  regular file or a new one
+                  regular file or a new one; with several addresses the name must
+                  hold {addr}, e.g. -o line3-{addr}.kav
   write FILE.kav  check that the regulator has the file's model, options and control
                   input kind, then write the file's values into it
+  verify FILE.kav read the regulator exactly as read does (same frames and waits, the
+                  communication log written as for a read), write nothing to it, and
+                  compare its model, options and every parameter that applies with the
+                  file; prints the differences as diff does
+  show FILE.kav   the file's model, its options (which are on) and one line per
+                  parameter that applies: register, label, value, the meaning of a
+                  choice ("4-20mA", "AL2", ...); a value outside the parameter's range
+                  is flagged "!out of range LOW..HIGH"
+  diff A.kav B.kav
+                  the model and options when they differ, then each parameter that
+                  differs, A's value beside B's as show prints them; "(does not apply)"
+                  where a row is not part of that set, "(no reply)" where a device did
+                  not answer it
+  --json          (show, diff, verify) print one JSON document on stdout instead of the
+                  text: model, options, parameters (register, label, value, meaning,
+                  range), differences, and for verify each address with its outcome;
+                  the progress texts then go to stderr
 
 The link settings come from KavTool.ini in the shared folder; these options override
 them for this run only (the file is never changed):
@@ -32,18 +55,25 @@ them for this run only (the file is never changed):
   --parity even|none|odd
   --stop-bits 1|2
   --timeout 50|100|200    reply timeout in milliseconds
-  --address 1..99         address of the regulator on the line
-  --comlog PATH           where the communication log goes
-                          (default: comlog.txt in the shared folder)
+  --address LIST          the regulators on the line: one address 1..99 or a list such
+                          as 1,3,5-8 (read, write, verify). The port is opened once and
+                          the devices are served one after the other; one that does not
+                          answer does not stop the others. A summary lists each address
+                          with its exit status; the exit status is the worst of them.
+  --comlog PATH           where the communication log goes (default: comlog.txt in the
+                          shared folder); each device's log replaces the previous one
+                          unless PATH holds {addr}, e.g. --comlog comlog-{addr}.txt
 Options also take the form --name=VALUE.
 
 Output (UTF-8): the progress texts, the tool's messages and its result text.
-Exit status: 0 success; 1 the transfer failed, was refused or left rows without a
-normal reply; 2 usage or file error (read -o FILE is checked before the port is
-opened); 3 the port could not be opened; 4 the transfer succeeded but the
-communication log could not be written. A failed transfer gives 1 whatever
-became of its log.
-)";
+Exit status: 0 success (verify: the device holds the file's set; diff: the files hold
+the same set); 1 the transfer failed, was refused or left rows without a normal reply
+(verify: the device differs or its read was incomplete; diff: the sets differ); 2 usage
+or file error (read -o FILE is checked before the port is opened); 3 the port could not
+be opened; 4 the transfer succeeded but the
+communication log could not be written. A failed transfer gives 1 whatever became of
+its log. With several addresses the exit status is the highest of theirs.
+)USAGE";
 
 namespace {
 
@@ -132,9 +162,11 @@ const std::map<std::string, Flag>& valueFlags() {
                }),
           "50, 100 or 200"}},
         {"--address",
-         {into(&CtlOptions::deviceAddress,
-               [](const std::string& v) { return parseIntRange(v, 1, 99); }),
-          "1..99"}},
+         {[](CtlOptions& o, const std::string& v) {
+              o.addresses = parseAddressList(v);
+              return o.addresses.has_value();
+          },
+          "a list of addresses 1..99 such as 1,3,5-8"}},
         {"--comlog", {intoText(&CtlOptions::commLogPath), "a file path"}},
     };
     return flags;
@@ -153,6 +185,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (arg == "--help" || arg == "-h") {
             o.command = Command::help;
             return parsed;
+        }
+        if (arg == "--json") {
+            o.json = true;
+            continue;
         }
         std::optional<std::string> inlineValue;
         if (arg.rfind("--", 0) == 0) {
@@ -187,22 +223,49 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         words.push_back(arg);
     }
 
+    const std::string command = words.empty() ? std::string() : words[0];
+    const std::size_t fileCount = words.empty() ? 0 : words.size() - 1;
     if (words.empty()) {
-        parsed.error = "no command given (read or write)";
-    } else if (words[0] == "read") {
+        parsed.error = "no command given (read, write, verify, show or diff)";
+    } else if (command == "read") {
         o.command = Command::read;
-        if (words.size() > 1) parsed.error = "read takes no file argument (use -o FILE.kav)";
+        if (fileCount != 0) parsed.error = "read takes no file argument (use -o FILE.kav)";
         if (output) o.parameterFile = *output;
-    } else if (words[0] == "write") {
-        o.command = Command::write;
+        if (output && o.addresses && o.addresses->size() > 1 && !hasAddressPlaceholder(*output)) {
+            parsed.error = "-o needs {addr} in the file name when --address names several devices";
+        }
+    } else if (command == "write" || command == "verify" || command == "show") {
+        o.command = command == "write"    ? Command::write
+                    : command == "verify" ? Command::verify
+                                          : Command::show;
         if (output)
             parsed.error = "-o belongs to read";
-        else if (words.size() != 2)
-            parsed.error = "write needs exactly one FILE.kav";
+        else if (fileCount != 1)
+            parsed.error = command + " needs exactly one FILE.kav";
         else
             o.parameterFile = words[1];
+    } else if (command == "diff") {
+        o.command = Command::diff;
+        if (output)
+            parsed.error = "-o belongs to read";
+        else if (fileCount != 2)
+            parsed.error = "diff needs two files: A.kav B.kav";
+        else {
+            o.parameterFile = words[1];
+            o.secondFile = words[2];
+        }
     } else {
-        parsed.error = "unknown command " + words[0] + " (read or write)";
+        parsed.error = "unknown command " + command + " (read, write, verify, show or diff)";
+    }
+    const bool jsonCommand =
+        o.command == Command::verify || o.command == Command::show || o.command == Command::diff;
+    if (parsed.error.empty() && o.json && !jsonCommand) {
+        parsed.error = "--json belongs to show, diff and verify";
+    }
+    const bool lineCommand =
+        o.command == Command::read || o.command == Command::write || o.command == Command::verify;
+    if (parsed.error.empty() && o.addresses && !lineCommand) {
+        parsed.error = "--address belongs to read, write and verify";
     }
     return parsed;
 }

@@ -6,20 +6,22 @@
 
 namespace kav::cli {
 
-enum class Command { none, read, write, help };
+enum class Command { none, read, write, verify, show, diff, help };
 
 // What the command line asked for. Link settings left unset keep the value from KavTool.ini.
 struct CtlOptions {
     Command command = Command::none;
     std::string sharedFolder;      // empty: the default shared folder
-    std::string parameterFile;     // write: the file to send; read: -o, may be empty
+    std::string parameterFile;     // write, verify, show: the file; read: -o (may hold {addr})
+    std::string secondFile;        // diff: the second file
+    bool json = false;
     std::optional<int> comNumber;  // 1..24
     std::optional<std::string> devicePath;
     std::optional<int> baudRate;
     std::optional<int> parity;  // a model::ParityCode
     std::optional<int> stopBits;
     std::optional<int> timeoutMs;
-    std::optional<int> deviceAddress;
+    std::optional<std::vector<int>> addresses;  // each 1..99, in the order given
     std::optional<std::string> commLogPath;
 };
 

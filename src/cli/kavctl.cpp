@@ -1,7 +1,15 @@
 #include "cli/kavctl.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "cli/address_list.h"
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
+#include "cli/ctl_run.h"
+#include "cli/set_files.h"
+#include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
 #include "model/catalogue.h"
@@ -22,15 +30,6 @@ namespace kav::cli {
 namespace {
 
 constexpr std::size_t settingsReadLimit = 260;
-
-struct Run {
-    const CtlOptions& options;
-    std::ostream& out;
-    std::ostream& err;
-    std::string sharedFolder;
-    ToolState state;
-    ConsoleOutput console{out};
-};
 
 // KavTool.ini as the tool would load it, but never created here: a missing or unusable file
 // gives the defaults.
@@ -56,7 +55,7 @@ void applyOverrides(const CtlOptions& o, model::CommSettings& s) {
     if (o.parity) s.parity = *o.parity;
     if (o.stopBits) s.stopBits = *o.stopBits;
     if (o.timeoutMs) s.timeoutMs = *o.timeoutMs;
-    if (o.deviceAddress) s.deviceAddress = *o.deviceAddress;
+    if (o.addresses && o.addresses->size() == 1) s.deviceAddress = o.addresses->front();
     s.protocol = 0;
 }
 
@@ -69,20 +68,19 @@ bool openPort(Run& run) {
                                     run.console);
 }
 
-struct TransferRun {
-    int count;
-    bool logFailed;
-};
-
-// Runs one sequence on the open port and closes it, as the tool's commands do.
-TransferRun transferOnce(Run& run, link::TransferKind kind, transfer::TransferTally& tally) {
+// Runs one sequence on the open port for the device at `address` and saves its frames; the port
+// stays open for the next device.
+TransferRun transferAt(Run& run, int address, link::TransferKind kind,
+                       transfer::TransferTally& tally) {
+    run.state.settings.deviceAddress = address;
+    run.state.commLog.clear();
     transfer::TransferContext ctx = transfer::contextFor(run.state);
     const int count =
         kind == link::TransferKind::read
             ? transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally)
             : transfer::writeAllParameters(ctx, run.console, transfer::sleepFor, &tally);
-    const link::LogFileResult log = transfer::finishTransfer(
-        run.state, kind, {run.sharedFolder, run.options.commLogPath}, run.console);
+    const link::LogFileResult log =
+        transfer::saveCommLog(run.state, kind, commLogTargetFor(run, address), run.console);
     return {count, log == link::LogFileResult::failed};
 }
 
@@ -90,6 +88,12 @@ TransferRun transferOnce(Run& run, link::TransferKind kind, transfer::TransferTa
 int exitStatusOf(bool transferComplete, const TransferRun& transfer) {
     if (!transferComplete) return exitTransferFailed;
     return transfer.logFailed ? exitLogFailed : exitSuccess;
+}
+
+// read -o with the address put in; empty when no file was asked for.
+std::string outputFileFor(const Run& run, int address) {
+    const std::string& pattern = run.options.parameterFile;
+    return pattern.empty() ? pattern : expandAddress(pattern, address);
 }
 
 bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
@@ -103,59 +107,145 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
     return tally.optionsUnanswered || tally.rowsFailed != 0;
 }
 
-int runRead(Run& run) {
-    const std::string& file = run.options.parameterFile;
-    // A read of many seconds must not end in a file that could never be written.
-    if (!file.empty() && !model::canWriteFileAtomically(file)) {
-        run.err << "kavctl: cannot write " << file << '\n';
-        return exitUsage;
-    }
+DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
+    run.state.currentModel = startModel;
     model::resetToDefaults(run.state.values, run.state.currentModel);
-    run.state.commLog.clear();
-    if (!openPort(run)) return exitNoPort;
-
     transfer::TransferTally tally;
-    const TransferRun transfer = transferOnce(run, link::TransferKind::read, tally);
-    run.out << transfer::readResultText(run.state.currentModel, transfer.count) << '\n';
-    if (transfer.count == 0) return exitTransferFailed;
+    const TransferRun transfer = transferAt(run, address, link::TransferKind::read, tally);
+    const std::string result = transfer::readResultText(run.state.currentModel, transfer.count);
+    run.out << result << '\n';
+    if (transfer.count == 0) return {address, exitTransferFailed, "no known model answered"};
     const bool incomplete = reportMissingRows(run, tally);
 
-    if (!file.empty()) {
-        if (incomplete) {
-            run.err << "kavctl: " << file << " not saved: the set read is incomplete\n";
-        } else if (!model::writeParameterFile(file, run.state.values, run.state.currentModel)) {
-            run.err << "kavctl: cannot write " << file << '\n';
-            return exitUsage;
-        }
+    const std::string file = outputFileFor(run, address);
+    if (file.empty()) {
+        return {address, exitStatusOf(!incomplete, transfer),
+                incomplete ? "read incomplete" : result};
     }
-    return exitStatusOf(!incomplete, transfer);
+    if (incomplete) {
+        run.err << "kavctl: " << file << " not saved: the set read is incomplete\n";
+        return {address, exitTransferFailed, "read incomplete, not saved"};
+    }
+    if (!model::writeParameterFile(file, run.state.values, run.state.currentModel)) {
+        run.err << "kavctl: cannot write " << file << '\n';
+        return {address, exitUsage, "cannot write " + file};
+    }
+    return {address, exitStatusOf(true, transfer),
+            std::string(model::modelName(run.state.currentModel)) + " read, saved as " + file};
 }
 
-int runWrite(Run& run) {
+DeviceOutcome writeDevice(Run& run, int address, const model::ParameterSet& set) {
+    run.state.values = set.values;
+    run.state.currentModel = model::layoutModel(set.model);
+    transfer::TransferTally tally;
+    const TransferRun transfer = transferAt(run, address, link::TransferKind::write, tally);
+    const std::string result = transfer::writeResultText(run.state.currentModel, transfer.count);
+    run.out << result << '\n';
+    if (transfer.count == 0) return {address, exitTransferFailed, result};
+    if (reportMissingRows(run, tally)) {
+        return {address, exitTransferFailed, "written incompletely"};
+    }
+    return {address, exitStatusOf(true, transfer), result};
+}
+
+// The file to send or compare with, read before the port is touched; a file that cannot be
+// taken gets the tool's message.
+std::optional<model::ParameterSet> loadFileForDevices(Run& run) {
+    model::ParameterSet set;
     const model::ParameterFileRead file =
-        model::readParameterFile(run.options.parameterFile, run.state.values);
+        model::readParameterFile(run.options.parameterFile, set.values);
     switch (file.outcome) {
         case model::ParameterFileOutcome::cannotOpen:
             run.console.showMessage(std::string(model::cannotOpenFileText));
-            return exitUsage;
+            return std::nullopt;
         case model::ParameterFileOutcome::invalidData:
             run.console.showMessage(std::string(model::invalidFileDataText));
-            return exitUsage;
+            return std::nullopt;
         case model::ParameterFileOutcome::success:
             break;
     }
-    run.state.currentModel = model::layoutModel(file.model);
-    run.state.commLog.clear();
-    if (!openPort(run)) return exitNoPort;
+    set.model = file.model;
+    return set;
+}
 
-    transfer::TransferTally tally;
-    const TransferRun transfer = transferOnce(run, link::TransferKind::write, tally);
-    run.out << transfer::writeResultText(run.state.currentModel, transfer.count) << '\n';
-    if (transfer.count == 0) return exitTransferFailed;
-    return exitStatusOf(!reportMissingRows(run, tally), transfer);
+std::vector<int> addressesOf(const Run& run) {
+    if (run.options.addresses) return *run.options.addresses;
+    return {run.state.settings.deviceAddress};
+}
+
+void printSummary(std::ostream& out, const std::vector<DeviceOutcome>& outcomes) {
+    out << "summary\n";
+    for (const DeviceOutcome& o : outcomes) {
+        out << "  address " << (o.address < 10 ? " " : "") << o.address << "  exit " << o.exitCode
+            << "  " << o.text << '\n';
+    }
+}
+
+int worstOf(const std::vector<DeviceOutcome>& outcomes) {
+    int worst = exitSuccess;
+    for (const DeviceOutcome& o : outcomes) worst = std::max(worst, o.exitCode);
+    return worst;
+}
+
+// Opens the port once and serves every address in turn; one device that fails does not stop
+// the others.
+int runOnLine(Run& run, const std::function<DeviceOutcome(int)>& serve,
+              std::vector<DeviceOutcome>& outcomes) {
+    if (!openPort(run)) return exitNoPort;
+    const std::vector<int> addresses = addressesOf(run);
+    const bool several = addresses.size() > 1;
+    for (int address : addresses) {
+        if (several) run.console.showMessage("== address " + std::to_string(address) + " ==");
+        outcomes.push_back(serve(address));
+    }
+    run.state.port.closePort();
+    if (several) printSummary(run.options.json ? run.err : run.out, outcomes);
+    return worstOf(outcomes);
+}
+
+int runDevices(Run& run) {
+    std::vector<DeviceOutcome> outcomes;
+    const CtlOptions& o = run.options;
+    if (o.command == Command::read) {
+        // A read of many seconds must not end in a file that could never be written.
+        for (int address : addressesOf(run)) {
+            const std::string file = outputFileFor(run, address);
+            if (!file.empty() && !model::canWriteFileAtomically(file)) {
+                run.err << "kavctl: cannot write " << file << '\n';
+                return exitUsage;
+            }
+        }
+        const model::DeviceModel startModel = run.state.currentModel;
+        return runOnLine(
+            run, [&](int address) { return readDevice(run, address, startModel); }, outcomes);
+    }
+    const std::optional<model::ParameterSet> set = loadFileForDevices(run);
+    if (!set) return exitUsage;
+    if (o.command == Command::write) {
+        return runOnLine(
+            run, [&](int address) { return writeDevice(run, address, *set); }, outcomes);
+    }
+    const model::DeviceModel startModel = run.state.currentModel;
+    std::vector<VerifiedDevice> verified;
+    const int code = runOnLine(
+        run,
+        [&](int address) {
+            verified.push_back(verifyDevice(run, address, startModel, *set));
+            return verified.back().outcome;
+        },
+        outcomes);
+    if (code == exitNoPort && verified.empty()) return exitNoPort;
+    if (o.json) writeVerifyJson(run.out, o.parameterFile, *set, verified, code);
+    return code;
 }
 
 }  // namespace
+
+transfer::CommLogTarget commLogTargetFor(const Run& run, int address) {
+    transfer::CommLogTarget target{run.sharedFolder, std::nullopt};
+    if (run.options.commLogPath) target.explicitPath = expandAddress(*run.options.commLogPath, address);
+    return target;
+}
 
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const ParsedCommandLine parsed = parseCommandLine(args);
@@ -164,9 +254,16 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return exitUsage;
     }
     const CtlOptions& options = parsed.options;
-    if (options.command == Command::help) {
-        out << kavctlUsage;
-        return exitSuccess;
+    switch (options.command) {
+        case Command::help:
+            out << kavctlUsage;
+            return exitSuccess;
+        case Command::show:
+            return runShow(options.parameterFile, options.json, out, err);
+        case Command::diff:
+            return runDiff(options.parameterFile, options.secondFile, options.json, out, err);
+        default:
+            break;
     }
 
     Run run{options,
@@ -174,10 +271,11 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
             err,
             options.sharedFolder.empty() ? std::string(model::defaultSharedFolder)
                                          : options.sharedFolder,
-            {}};
+            {},
+            ConsoleOutput(options.json ? err : out)};
     loadSettingsFromFolder(run);
     applyOverrides(options, run.state.settings);
-    return options.command == Command::read ? runRead(run) : runWrite(run);
+    return runDevices(run);
 }
 
 }  // namespace kav::cli

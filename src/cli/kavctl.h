@@ -6,9 +6,11 @@
 
 namespace kav::cli {
 
+// A list of addresses ends with the worst (highest) code of its devices.
 enum ExitCode : int {
     exitSuccess = 0,
     exitTransferFailed = 1,
+    exitDiffers = 1,
     exitUsage = 2,
     exitNoPort = 3,
     exitLogFailed = 4,

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,17 +29,25 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    Regulator regulator(options.model, options.options, options.address);
-    configure(regulator, options);
-    PtyServer server(regulator, options.linkPath);
+    std::vector<std::unique_ptr<Regulator>> regulators;
+    std::vector<Regulator*> line;
+    std::string names;
+    for (const DeviceOptions& device : options.devices) {
+        regulators.push_back(
+            std::make_unique<Regulator>(device.model, device.options, device.address));
+        configure(*regulators.back(), device);
+        line.push_back(regulators.back().get());
+        if (!names.empty()) names += ", ";
+        names += std::string(kav::model::modelName(device.model));
+        if (options.devices.size() > 1) names += " at " + std::to_string(device.address);
+    }
+    PtyServer server(line, options.linkPath);
     server.hangUpAfter(options.hangUpAfter);
     if (!server.start()) {
         std::fprintf(stderr, "kavsim: %s\n", server.error().c_str());
         return 1;
     }
-    std::printf("kavsim: %s ready on %s\n",
-                std::string(kav::model::modelName(options.model)).c_str(),
-                options.linkPath.c_str());
+    std::printf("kavsim: %s ready on %s\n", names.c_str(), options.linkPath.c_str());
     std::fflush(stdout);
 
     int signal = 0;

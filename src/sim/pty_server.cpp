@@ -37,7 +37,10 @@ void writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
 }  // namespace
 
 PtyServer::PtyServer(Regulator& regulator, std::string linkPath)
-    : regulator_(regulator), linkPath_(std::move(linkPath)) {}
+    : PtyServer(std::vector<Regulator*>{&regulator}, std::move(linkPath)) {}
+
+PtyServer::PtyServer(std::vector<Regulator*> line, std::string linkPath)
+    : line_(std::move(line)), linkPath_(std::move(linkPath)) {}
 
 PtyServer::~PtyServer() { stop(); }
 
@@ -158,12 +161,15 @@ void PtyServer::serve() {
                 break;
             }
             ++answered;
-            const Reply reply = regulator_.handle(request);
-            if (reply.delayMs > 0 && waitOrStop(reply.delayMs)) return;
-            if (!reply.bytes.empty()) writeAll(master_, reply.bytes.data(), reply.bytes.size());
-            if (!reply.rest.empty()) {
-                if (reply.restDelayMs > 0 && waitOrStop(reply.restDelayMs)) return;
-                writeAll(master_, reply.rest.data(), reply.rest.size());
+            // A regulator not addressed answers with nothing at once, so only one is heard.
+            for (Regulator* regulator : line_) {
+                const Reply reply = regulator->handle(request);
+                if (reply.delayMs > 0 && waitOrStop(reply.delayMs)) return;
+                if (!reply.bytes.empty()) writeAll(master_, reply.bytes.data(), reply.bytes.size());
+                if (!reply.rest.empty()) {
+                    if (reply.restDelayMs > 0 && waitOrStop(reply.restDelayMs)) return;
+                    writeAll(master_, reply.rest.data(), reply.rest.size());
+                }
             }
         }
     }

@@ -3,17 +3,20 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sim/regulator.h"
 
 namespace kav::sim {
 
-// Serves a Regulator on a pseudo-terminal whose slave is linked at `linkPath`. The tool opens
+// Serves a Regulator, or several on one line (each answering only its own address), on a
+// pseudo-terminal whose slave is linked at `linkPath`. The tool opens
 // and closes the link as it likes; the server keeps its own slave descriptor so the line and its
 // raw settings outlive every close.
 class PtyServer {
 public:
     PtyServer(Regulator& regulator, std::string linkPath);
+    PtyServer(std::vector<Regulator*> line, std::string linkPath);
     PtyServer(const PtyServer&) = delete;
     PtyServer& operator=(const PtyServer&) = delete;
     ~PtyServer();
@@ -39,7 +42,7 @@ private:
     void closeAll();
     void hangUp();
 
-    Regulator& regulator_;
+    std::vector<Regulator*> line_;
     std::string linkPath_;
     std::string slavePath_;
     std::string error_;

@@ -10,10 +10,14 @@ const char* const usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]... [--fault REG=noreply|error|short|garbage|split]...\n"
     "              [--delay REG=MS]... [--hang-up-after N]\n"
+    "       kavsim --device MODEL:ADDRESS:OPTIONS [--device ...]... --link PATH [...]\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
     "SIGTERM or SIGINT. REG is 4 hexadecimal digits, VALUE a decimal number (-32768..65535),\n"
     "N the option word (KAV40: 1 analog input, 2 alarm 2, 4 digital output, 8 analog output;\n"
     "KAV30/KAV30E: 1 current detection) or the device address 1..99 (default 1).\n"
+    "Each --device adds a regulator on the same line (for example --device KAV40:3:15); each\n"
+    "answers only the frames addressed to it, an address nobody has stays silent. --set,\n"
+    "--fault and --delay act on the regulator named last before them.\n"
     "--set fixes a register's value (a monitored one stops varying; a missing one is added).\n"
     "--delay waits before the reply; with --fault REG=split the first 8 bytes of the reply\n"
     "come at once and the rest after the delay.\n"
@@ -47,6 +51,31 @@ std::optional<Fault> parseFault(std::string_view text) {
 }
 
 // Splits "REG=REST"; nullopt when the register part is bad.
+std::optional<model::DeviceModel> parseModel(std::string_view text) {
+    if (text == "KAV40") return model::DeviceModel::KAV40;
+    if (text == "KAV30") return model::DeviceModel::KAV30;
+    if (text == "KAV30E") return model::DeviceModel::KAV30E;
+    return std::nullopt;
+}
+
+// "MODEL:ADDRESS:OPTIONS", the options optional ("KAV30:2" has none).
+std::optional<DeviceOptions> parseDevice(std::string_view text) {
+    const auto first = text.find(':');
+    if (first == std::string_view::npos) return std::nullopt;
+    const auto second = text.find(':', first + 1);
+    const auto model = parseModel(text.substr(0, first));
+    const auto address = parseNumber(text.substr(first + 1, second - first - 1), 1, 99);
+    const auto options = second == std::string_view::npos
+                             ? std::optional<long>(0)
+                             : parseNumber(text.substr(second + 1), 0, 0xFFFF);
+    if (!model || !address || !options) return std::nullopt;
+    DeviceOptions d;
+    d.model = *model;
+    d.address = static_cast<int>(*address);
+    d.options = static_cast<std::uint16_t>(*options);
+    return d;
+}
+
 std::optional<std::pair<std::uint16_t, std::string_view>> splitAssignment(std::string_view text) {
     const auto eq = text.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
@@ -61,9 +90,19 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
     ParsedOptions result;
     SimOptions& o = result.options;
     bool haveModel = false;
+    bool havePrimary = false;  // devices[0] comes from --model/--options/--address
+    std::size_t current = 0;   // the device --set, --fault and --delay act on
     auto fail = [&result](std::string message) {
         result.error = std::move(message);
         return result;
+    };
+    auto primary = [&]() -> DeviceOptions& {
+        if (!havePrimary) {
+            o.devices.insert(o.devices.begin(), DeviceOptions{});
+            havePrimary = true;
+            if (!o.devices.empty() && o.devices.size() > 1) ++current;
+        }
+        return o.devices.front();
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
@@ -75,23 +114,23 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) return fail(name + " needs a value");
         const std::string_view value = args[++i];
         if (name == "--model") {
-            if (value == "KAV40")
-                o.model = model::DeviceModel::KAV40;
-            else if (value == "KAV30")
-                o.model = model::DeviceModel::KAV30;
-            else if (value == "KAV30E")
-                o.model = model::DeviceModel::KAV30E;
-            else
-                return fail("unknown model '" + std::string(value) + "'");
+            const auto m = parseModel(value);
+            if (!m) return fail("unknown model '" + std::string(value) + "'");
+            primary().model = *m;
             haveModel = true;
         } else if (name == "--options") {
             const auto v = parseNumber(value, 0, 0xFFFF);
             if (!v) return fail("bad --options '" + std::string(value) + "'");
-            o.options = static_cast<std::uint16_t>(*v);
+            primary().options = static_cast<std::uint16_t>(*v);
         } else if (name == "--address") {
             const auto v = parseNumber(value, 1, 99);
             if (!v) return fail("bad --address '" + std::string(value) + "' (1..99)");
-            o.address = static_cast<int>(*v);
+            primary().address = static_cast<int>(*v);
+        } else if (name == "--device") {
+            const auto d = parseDevice(value);
+            if (!d) return fail("bad --device '" + std::string(value) + "' (MODEL:ADDRESS:OPTIONS)");
+            o.devices.push_back(*d);
+            current = o.devices.size() - 1;
         } else if (name == "--hang-up-after") {
             const auto v = parseNumber(value, 1, 1000000);
             if (!v) return fail("bad --hang-up-after '" + std::string(value) + "'");
@@ -103,29 +142,38 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             const auto a = splitAssignment(value);
             const std::string bad = "bad " + name + " '" + std::string(value) + "'";
             if (!a) return fail(bad);
+            DeviceOptions& target = o.devices.empty() ? primary() : o.devices[current];
             if (name == "--set") {
                 const auto v = parseNumber(a->second, -32768, 65535);
                 if (!v) return fail(bad);
-                o.values.emplace_back(a->first, static_cast<std::int16_t>(*v));
+                target.values.emplace_back(a->first, static_cast<std::int16_t>(*v));
             } else if (name == "--fault") {
                 const auto f = parseFault(a->second);
                 if (!f) return fail(bad);
-                o.faults.emplace_back(a->first, *f);
+                target.faults.emplace_back(a->first, *f);
             } else {
                 const auto v = parseNumber(a->second, 0, 60000);
                 if (!v) return fail(bad);
-                o.delays.emplace_back(a->first, static_cast<int>(*v));
+                target.delays.emplace_back(a->first, static_cast<int>(*v));
             }
         } else {
             return fail("unknown option '" + name + "'");
         }
     }
-    if (!haveModel) return fail("--model is required");
+    if (havePrimary && !haveModel) return fail("--model is required with --options or --address");
+    if (o.devices.empty()) return fail("--model or --device is required");
+    for (std::size_t a = 0; a < o.devices.size(); ++a) {
+        for (std::size_t b = a + 1; b < o.devices.size(); ++b) {
+            if (o.devices[a].address == o.devices[b].address) {
+                return fail("two regulators at address " + std::to_string(o.devices[a].address));
+            }
+        }
+    }
     if (o.linkPath.empty()) return fail("--link is required");
     return result;
 }
 
-void configure(Regulator& regulator, const SimOptions& options) {
+void configure(Regulator& regulator, const DeviceOptions& options) {
     for (const auto& [reg, value] : options.values) regulator.setRegister(reg, value);
     for (const auto& [reg, fault] : options.faults) regulator.setFault(reg, fault);
     for (const auto& [reg, ms] : options.delays) regulator.setDelay(reg, ms);

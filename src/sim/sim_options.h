@@ -10,14 +10,21 @@
 
 namespace kav::sim {
 
-struct SimOptions {
+// One simulated regulator of the line.
+struct DeviceOptions {
     model::DeviceModel model = model::DeviceModel::KAV40;
     std::uint16_t options = 0;
     int address = 1;
-    std::string linkPath;
     std::vector<std::pair<std::uint16_t, std::int16_t>> values;
     std::vector<std::pair<std::uint16_t, Fault>> faults;
     std::vector<std::pair<std::uint16_t, int>> delays;
+};
+
+struct SimOptions {
+    // --model/--options/--address describe the first; each --device adds one. No two share an
+    // address.
+    std::vector<DeviceOptions> devices;
+    std::string linkPath;
     int hangUpAfter = 0;  // requests; 0: never
     bool help = false;
 };
@@ -31,7 +38,7 @@ struct ParsedOptions {
 ParsedOptions parseArguments(const std::vector<std::string>& args);
 
 // Applies --set, --fault and --delay to a fresh regulator.
-void configure(Regulator& regulator, const SimOptions& options);
+void configure(Regulator& regulator, const DeviceOptions& options);
 
 extern const char* const usageText;
 

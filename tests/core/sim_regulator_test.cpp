@@ -345,17 +345,18 @@ TEST(SimOptions, ParsesAFullCommandLine) {
                                             "--fault",         "0122=split",
                                             "--hang-up-after", "12"});
     ASSERT_EQ(p.error, "");
-    const SimOptions& o = p.options;
+    ASSERT_EQ(p.options.devices.size(), 1u);
+    EXPECT_EQ(p.options.linkPath, "/tmp/x");
+    const DeviceOptions& o = p.options.devices[0];
     EXPECT_EQ(o.model, DeviceModel::KAV30E);
     EXPECT_EQ(o.options, 1);
     EXPECT_EQ(o.address, 99);
-    EXPECT_EQ(o.linkPath, "/tmp/x");
     ASSERT_EQ(o.values.size(), 2u);
     EXPECT_EQ(o.values[0], (std::pair<std::uint16_t, std::int16_t>{0x012E, -2}));
     EXPECT_EQ(o.values[1].second, -1);
     ASSERT_EQ(o.faults.size(), 3u);
     EXPECT_EQ(o.faults[2].second, Fault::splitReply);
-    EXPECT_EQ(o.hangUpAfter, 12);
+    EXPECT_EQ(p.options.hangUpAfter, 12);
     EXPECT_EQ(o.faults[0].second, Fault::garbage);
     EXPECT_EQ(o.faults[1], (std::pair<std::uint16_t, Fault>{0x0102, Fault::noReply}));
     ASSERT_EQ(o.delays.size(), 1u);
@@ -368,6 +369,31 @@ TEST(SimOptions, ParsesAFullCommandLine) {
     EXPECT_TRUE(r.handle(readRequest("0102", 99)).bytes.empty());
 
     EXPECT_TRUE(parseArguments({"--link", "x", "--help"}).options.help);
+}
+
+TEST(SimOptions, DevicesOfALineTakeTheSettingsNamedAfterThem) {
+    const ParsedOptions p =
+        parseArguments({"--device", "KAV40:1:15", "--set", "0120=1", "--device", "KAV30:3",
+                        "--fault", "0102=noreply", "--link", "/tmp/x"});
+    ASSERT_EQ(p.error, "");
+    const std::vector<DeviceOptions>& d = p.options.devices;
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].model, DeviceModel::KAV40);
+    EXPECT_EQ(d[0].address, 1);
+    EXPECT_EQ(d[0].options, 15);
+    ASSERT_EQ(d[0].values.size(), 1u);
+    EXPECT_TRUE(d[0].faults.empty());
+    EXPECT_EQ(d[1].model, DeviceModel::KAV30);
+    EXPECT_EQ(d[1].address, 3);
+    EXPECT_EQ(d[1].options, 0);
+    ASSERT_EQ(d[1].faults.size(), 1u);
+
+    const ParsedOptions mixed = parseArguments(
+        {"--device", "KAV30E:5:1", "--model", "KAV40", "--address", "2", "--link", "/tmp/x"});
+    ASSERT_EQ(mixed.error, "");
+    ASSERT_EQ(mixed.options.devices.size(), 2u);
+    EXPECT_EQ(mixed.options.devices[0].address, 2);
+    EXPECT_EQ(mixed.options.devices[1].address, 5);
 }
 
 TEST(SimOptions, RejectsBadArguments) {
@@ -391,6 +417,13 @@ TEST(SimOptions, RejectsBadArguments) {
         {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "0"},
         {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "many"},
         {"--model", "KAV40", "--link", "/tmp/x", "stray"},
+        {"--device", "KAV40:1:15", "--device", "KAV30:1", "--link", "/tmp/x"},
+        {"--model", "KAV40", "--device", "KAV30:1", "--link", "/tmp/x"},
+        {"--device", "KAV50:1", "--link", "/tmp/x"},
+        {"--device", "KAV40:0:1", "--link", "/tmp/x"},
+        {"--device", "KAV40", "--link", "/tmp/x"},
+        {"--device", "KAV40:1:x", "--link", "/tmp/x"},
+        {"--options", "1", "--device", "KAV40:2", "--link", "/tmp/x"},
     };
     for (const auto& args : bad) {
         std::string joined;

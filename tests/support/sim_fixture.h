@@ -69,6 +69,40 @@ private:
     bool started_ = false;
 };
 
+// Several simulated regulators on one line, served in this process like InProcessSim.
+class InProcessLine {
+public:
+    struct Device {
+        model::DeviceModel model;
+        std::uint16_t options;
+        int address;
+    };
+
+    explicit InProcessLine(const std::vector<Device>& devices, int comNumber = 1) {
+        std::vector<sim::Regulator*> line;
+        for (const Device& d : devices) {
+            regulators_.push_back(std::make_unique<sim::Regulator>(d.model, d.options, d.address));
+            line.push_back(regulators_.back().get());
+        }
+        std::filesystem::create_directory(folder_.path() + "/ports");
+        server_ = std::make_unique<sim::PtyServer>(
+            line, folder_.path() + "/ports/com" + std::to_string(comNumber));
+        started_ = server_->start();
+    }
+
+    bool started() const { return started_; }
+    const std::string& error() const { return server_->error(); }
+    // In the order the devices were given.
+    sim::Regulator& regulator(std::size_t index) { return *regulators_.at(index); }
+    const std::string& sharedFolder() const { return folder_.path(); }
+
+private:
+    TempFolder folder_;
+    std::vector<std::unique_ptr<sim::Regulator>> regulators_;
+    std::unique_ptr<sim::PtyServer> server_;
+    bool started_ = false;
+};
+
 // kavsim as a child process. The constructor returns once it printed its ready line (or
 // failed); the destructor stops it by its own pid.
 class SubprocessSim {

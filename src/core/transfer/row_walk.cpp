@@ -23,7 +23,10 @@ int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait, const Ro
             if (normal) ++count;
             if (tally) {
                 ++tally->rowsExchanged;
-                if (!normal) ++tally->rowsFailed;
+                if (!normal) {
+                    ++tally->rowsFailed;
+                    tally->failedRegisters.push_back(row.registerText);
+                }
             }
         }
         position += walk.progressStep;

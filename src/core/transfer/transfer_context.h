@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "link/comm_log.h"
 #include "link/link.h"
@@ -38,6 +40,8 @@ struct TransferTally {
     int rowsFailed = 0;
     // A KAV40's option query failed: the set read says "no options" without knowing it.
     bool optionsUnanswered = false;
+    // The registers of the failed rows, in walk order.
+    std::vector<std::string_view> failedRegisters;
 };
 
 }  // namespace kav::transfer

@@ -14,6 +14,11 @@ std::tm localTimeNow() {
 link::LogFileResult finishTransfer(ToolState& state, link::TransferKind kind,
                                    const CommLogTarget& target, UserMessages& messages) {
     state.port.closePort();
+    return saveCommLog(state, kind, target, messages);
+}
+
+link::LogFileResult saveCommLog(const ToolState& state, link::TransferKind kind,
+                                const CommLogTarget& target, UserMessages& messages) {
     const link::CommLog& log = state.commLog;
     if (log.empty()) return link::LogFileResult::nothingToWrite;
     const std::tm local = localTimeNow();

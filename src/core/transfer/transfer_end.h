@@ -24,5 +24,8 @@ std::tm localTimeNow();
 // began (nothing when none were). A log that cannot be written says "ログファイルを作成できません".
 link::LogFileResult finishTransfer(ToolState& state, link::TransferKind kind,
                                    const CommLogTarget& target, UserMessages& messages);
+// The same save without closing the port, for a line of devices served on one opening.
+link::LogFileResult saveCommLog(const ToolState& state, link::TransferKind kind,
+                                const CommLogTarget& target, UserMessages& messages);
 
 }  // namespace kav::transfer

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "model/set_comparison.h"
+
+namespace kav::cli {
+
+// The set a parameter file holds; on failure says why on `err` (the tool's words) and gives
+// nullopt.
+std::optional<model::ParameterSet> loadSetFile(const std::string& path, std::ostream& err);
+
+// kavctl show FILE and kavctl diff A B; each returns its exit code.
+int runShow(const std::string& path, bool json, std::ostream& out, std::ostream& err);
+int runDiff(const std::string& pathA, const std::string& pathB, bool json, std::ostream& out,
+            std::ostream& err);
+
+}  // namespace kav::cli

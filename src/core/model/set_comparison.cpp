@@ -1,0 +1,62 @@
+#include "model/set_comparison.h"
+
+#include "model/parameter_meaning.h"
+
+namespace kav::model {
+
+namespace {
+
+std::optional<ParameterLine> lineFor(const ParameterSet& set, std::string_view registerText) {
+    for (const ParamEntry& row : catalogueFor(set.model)) {
+        if (row.isTerminator()) break;
+        if (row.registerText != registerText) continue;
+        if (!rowApplies(row, set.options())) return std::nullopt;
+        const std::int16_t value = set.values.*row.value;
+        return ParameterLine{&row, value, choiceMeaning(row, set.model, value),
+                             inDeclaredRange(row, value),
+                             !set.unknownRegisters.contains(row.registerText)};
+    }
+    return std::nullopt;
+}
+
+bool differ(const std::optional<ParameterLine>& a, const std::optional<ParameterLine>& b) {
+    if (a.has_value() != b.has_value()) return true;
+    if (!a) return false;
+    return !a->known || !b->known || a->value != b->value;
+}
+
+}  // namespace
+
+std::vector<ParameterLine> applicableParameters(const ParameterSet& set) {
+    std::vector<ParameterLine> lines;
+    for (const ParamEntry& row : catalogueFor(set.model)) {
+        if (row.isTerminator()) break;
+        if (auto line = lineFor(set, row.registerText)) lines.push_back(*line);
+    }
+    return lines;
+}
+
+SetComparison compareSets(const ParameterSet& a, const ParameterSet& b) {
+    SetComparison result;
+    result.modelDiffers = layoutModel(a.model) != layoutModel(b.model);
+    result.optionsDiffer = a.options() != b.options();
+
+    std::vector<std::string_view> registers;
+    for (const auto& table : {catalogueFor(a.model), catalogueFor(b.model)}) {
+        for (const ParamEntry& row : table) {
+            if (row.isTerminator()) break;
+            bool seen = false;
+            for (std::string_view r : registers) seen = seen || r == row.registerText;
+            if (!seen) registers.push_back(row.registerText);
+        }
+    }
+    for (std::string_view reg : registers) {
+        const std::optional<ParameterLine> lineA = lineFor(a, reg);
+        const std::optional<ParameterLine> lineB = lineFor(b, reg);
+        if ((lineA && !lineA->known) || (lineB && !lineB->known)) ++result.unknownRows;
+        if (differ(lineA, lineB)) result.parameters.push_back({reg, lineA, lineB});
+    }
+    return result;
+}
+
+}  // namespace kav::model

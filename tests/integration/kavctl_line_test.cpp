@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/kavctl.h"
+#include "model/catalogue.h"
+#include "model/parameter_file.h"
+#include "support/sim_fixture.h"
+
+namespace kav::cli {
+namespace {
+
+using model::DeviceModel;
+
+struct CtlRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+CtlRun kavctl(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = runKavctl(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The request lines of a comm log, numbers included.
+std::vector<std::string> requestsOf(const std::string& log) {
+    std::vector<std::string> requests;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("PC->KAV: ") != std::string::npos) requests.push_back(line);
+    }
+    return requests;
+}
+
+std::string saveSet(const std::string& path, DeviceModel m, std::uint16_t options,
+                    void (*change)(model::ParameterValues&) = nullptr) {
+    model::ParameterValues v;
+    model::resetToDefaults(v, m);
+    (m == DeviceModel::KAV40 ? v.optionFlags : v.currentDetectOption) = options;
+    if (change) change(v);
+    EXPECT_TRUE(model::writeParameterFile(path, v, m));
+    return path;
+}
+
+std::vector<std::string> lineArgs(const std::string& folder, std::vector<std::string> rest) {
+    std::vector<std::string> args{"--shared-folder", folder, "--timeout", "50"};
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
+}
+
+TEST(KavctlVerify, ADeviceHoldingTheSetReadsAsReadDoesAndWritesNothing) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV30E, 1);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string folder = sim.sharedFolder();
+    const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV30E, 1);
+
+    const CtlRun read = kavctl(lineArgs(folder, {"read"}));
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const std::string readLog = readFile(folder + "/comlog.txt");
+    std::filesystem::remove(folder + "/comlog.txt");
+
+    const CtlRun run = kavctl(lineArgs(folder, {"verify", file}));
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out,
+              "ﾊﾟﾗﾒｰﾀ読出し中.......\n"
+              "KAV30E ﾊﾟﾗﾒｰﾀ読出し中.......\n"
+              "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---\n"
+              "device 1: holds the file's set\n");
+    const std::string log = readFile(folder + "/comlog.txt");
+    EXPECT_NE(log.find("< Parameter Read >"), std::string::npos);
+    // The same requests in the same order (a live value in a reply may differ), none a write.
+    EXPECT_EQ(requestsOf(log), requestsOf(readLog));
+    EXPECT_EQ(requestsOf(log).size(), 18u);  // 0110, 0119, 0102 and 15 rows
+    for (const std::string& request : requestsOf(log)) {
+        EXPECT_NE(request.find("(STX)011R"), std::string::npos) << request;
+    }
+}
+
+TEST(KavctlVerify, DifferencesAreNamedAndTheModelComesFirst) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV40, 15);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string folder = sim.sharedFolder();
+    sim.regulator().setRegister(0x0124, 1);
+
+    const std::string same = saveSet(folder + "/kav40.kav", DeviceModel::KAV40, 15);
+    const CtlRun changed = kavctl(lineArgs(folder, {"verify", same}));
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_NE(changed.out.find("device 1: differs from the file\n"), std::string::npos);
+    EXPECT_NE(changed.out.find("\n0124  電流異常警報              0 AL1                             "
+                               "1 AL2\n"),
+              std::string::npos)
+        << changed.out;
+
+    const std::string other = saveSet(folder + "/kav30.kav", DeviceModel::KAV30, 1);
+    const CtlRun model = kavctl(lineArgs(folder, {"verify", other}));
+    EXPECT_EQ(model.exitCode, 1);
+    const std::size_t verdict = model.out.find("device 1: differs from the file\n");
+    ASSERT_NE(verdict, std::string::npos) << model.out;
+    std::istringstream after(model.out.substr(verdict));
+    std::string line;
+    std::getline(after, line);
+    std::getline(after, line);  // the column heads
+    std::getline(after, line);
+    EXPECT_EQ(line, "model                      KAV30                             KAV40");
+}
+
+TEST(KavctlVerify, AnUnansweredRowOrDeviceIsIncompleteAndNoPortIsThree) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1, 1, 4);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string folder = sim.sharedFolder();
+    const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV30, 1);
+    sim.regulator().setFault(0x012F, sim::Fault::noReply);
+
+    const CtlRun row = kavctl(lineArgs(folder, {"--address", "4", "verify", file}));
+    EXPECT_EQ(row.exitCode, 1);
+    EXPECT_NE(row.out.find("device 4: read incomplete\n"), std::string::npos) << row.out;
+    EXPECT_NE(row.out.find("\n012F  ﾋｰﾀ断線警報電流           0" + std::string(28, ' ') +
+                           "(no reply)\n"),
+              std::string::npos)
+        << row.out;
+
+    const CtlRun silent = kavctl(lineArgs(folder, {"--address", "5", "verify", file}));
+    EXPECT_EQ(silent.exitCode, 1);
+    EXPECT_NE(silent.out.find("device 5: no known model answered\n"), std::string::npos);
+
+    const CtlRun noPort = kavctl(lineArgs(folder, {"--port", "2", "--address", "4", "verify",
+                                                   file}));
+    EXPECT_EQ(noPort.exitCode, 3) << noPort.out;
+}
+
+TEST(KavctlVerify, JsonGoesAloneToStdout) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string folder = sim.sharedFolder();
+    sim.regulator().setRegister(0x012E, -1);
+    const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV30, 1);
+
+    const CtlRun run = kavctl(lineArgs(folder, {"verify", "--json", file}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.front(), '{');
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+    EXPECT_NE(run.out.find("\"devices\":[{\"address\":1,\"exitCode\":1,\"outcome\":\"differs from "
+                           "the file\",\"optionsAnswered\":true,\"equal\":false,"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"b\":{\"register\":\"012E\",\"label\":\"電流ﾘﾐｯﾀ\",\"value\":-1,"
+                           "\"meaning\":\"VR1\""),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("],\"exitCode\":1}\n"), std::string::npos);
+    EXPECT_NE(run.err.find("KAV30 ﾊﾟﾗﾒｰﾀ読出し中......."), std::string::npos);
+}
+
+// Three regulators on one line; the one at address 2 is silent.
+class LineOfThree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(line.started()) << line.error();
+        line.regulator(1).setFault(0x0110, sim::Fault::noReply);
+        line.regulator(1).setFault(0x0119, sim::Fault::noReply);
+    }
+
+    kav::testing::InProcessLine line{{{DeviceModel::KAV30, 1, 1},
+                                      {DeviceModel::KAV40, 9, 2},
+                                      {DeviceModel::KAV30, 1, 3}}};
+    std::string folder = line.sharedFolder();
+};
+
+TEST_F(LineOfThree, ReadSavesOneFilePerAnsweringAddressAndSummarises) {
+    line.regulator(0).setRegister(0x012E, 80);
+    line.regulator(2).setRegister(0x012E, 90);
+
+    const CtlRun run = kavctl(lineArgs(folder, {"--address", "1-3", "--comlog",
+                                                folder + "/log-{addr}.txt", "read", "-o",
+                                                folder + "/line-{addr}.kav"}));
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.out.find("summary\n"
+                           "  address  1  exit 0  KAV30 read, saved as " +
+                           folder + "/line-1.kav\n"
+                           "  address  2  exit 1  no known model answered\n"
+                           "  address  3  exit 0  KAV30 read, saved as " +
+                           folder + "/line-3.kav\n"),
+              std::string::npos)
+        << run.out;
+    model::ParameterValues one, three;
+    ASSERT_EQ(model::readParameterFile(folder + "/line-1.kav", one).outcome,
+              model::ParameterFileOutcome::success);
+    ASSERT_EQ(model::readParameterFile(folder + "/line-3.kav", three).outcome,
+              model::ParameterFileOutcome::success);
+    EXPECT_EQ(one.currentLimiter, 80);
+    EXPECT_EQ(three.currentLimiter, 90);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/line-2.kav"));
+    // Each device's frames went to its own log, addressed to it alone.
+    EXPECT_NE(readFile(folder + "/log-3.txt").find("(STX)031R"), std::string::npos);
+    EXPECT_EQ(readFile(folder + "/log-3.txt").find("(STX)011R"), std::string::npos);
+    EXPECT_NE(readFile(folder + "/log-2.txt").find("(STX)021R"), std::string::npos);
+}
+
+TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
+    const std::string file = saveSet(folder + "/master.kav", DeviceModel::KAV30, 1, [](auto& v) {
+        v.slowUpTime = 55;
+        v.heaterBreakCurrent = 30;
+    });
+
+    const CtlRun write = kavctl(lineArgs(folder, {"--address", "1-3", "write", file}));
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_NE(write.out.find("summary\n"
+                             "  address  1  exit 0  --- KAV30 ﾊﾟﾗﾒｰﾀ書込み終了 ---\n"
+                             "  address  2  exit 1  "),
+              std::string::npos)
+        << write.out;
+    EXPECT_NE(write.out.find("  address  3  exit 0  "), std::string::npos);
+    EXPECT_EQ(line.regulator(0).registerValue(0x012C), 55);
+    EXPECT_EQ(line.regulator(2).registerValue(0x012F), 30);
+    EXPECT_EQ(line.regulator(1).registerValue(0x012C), 10);
+
+    const CtlRun verify = kavctl(lineArgs(folder, {"--address", "1,3", "verify", file}));
+    EXPECT_EQ(verify.exitCode, 0) << verify.out;
+    EXPECT_NE(verify.out.find("summary\n"
+                              "  address  1  exit 0  holds the file's set\n"
+                              "  address  3  exit 0  holds the file's set\n"),
+              std::string::npos)
+        << verify.out;
+
+    const CtlRun all = kavctl(lineArgs(folder, {"--address", "1-3", "verify", "--json", file}));
+    EXPECT_EQ(all.exitCode, 1);
+    EXPECT_NE(all.out.find("\"devices\":[{\"address\":1,\"exitCode\":0,\"outcome\":\"holds "
+                           "the file's set\""),
+              std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("{\"address\":2,\"exitCode\":1,\"outcome\":\"no known model "
+                           "answered\",\"optionsAnswered\":false,\"model\":null}"),
+              std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("{\"address\":3,\"exitCode\":0,"), std::string::npos);
+    EXPECT_NE(all.err.find("  address  2  exit 1  no known model answered\n"),
+              std::string::npos);
+}
+
+TEST(KavctlLine, BadAddressListsAndPatternsAreUsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--address", "1-3", "read", "-o", "same.kav"},
+        {"--address", "0-3", "read"},
+        {"--address", "3-1", "read"},
+        {"--address", "1,1", "read"},
+        {"--address", "1,,2", "read"},
+        {"--address", "1-", "read"},
+        {"--address", "1", "show", "a.kav"},
+        {"--json", "read"},
+        {"--json", "write", "a.kav"},
+        {"diff", "a.kav"},
+        {"show"},
+        {"verify", "a.kav", "-o", "b.kav"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const CtlRun run = kavctl(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    }
+}
+
+// kavsim as a program: several --device on one link, one address nobody has.
+TEST(KavctlLine, KavsimExecutableServesSeveralDevices) {
+    kav::testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() + "/ports");
+    const std::string link = folder.path() + "/ports/com1";
+    kav::testing::SubprocessSim sim(KAVSIM_PATH, {"--device", "KAV40:1:15", "--device",
+                                                  "KAV30E:3:1", "--set", "012E=42", "--link",
+                                                  link});
+    ASSERT_EQ(sim.readyLine(), "kavsim: KAV40 at 1, KAV30E at 3 ready on " + link);
+    const std::string file = saveSet(folder.path() + "/e.kav", DeviceModel::KAV30E, 1,
+                                     [](auto& v) { v.currentLimiter = 42; });
+
+    const CtlRun run = kavctl({"--shared-folder", folder.path(), "--timeout", "100", "--address",
+                               "2-3", "verify", file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("  address  2  exit 1  no known model answered\n"
+                           "  address  3  exit 0  holds the file's set\n"),
+              std::string::npos)
+        << run.out << run.err;
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+}  // namespace
+}  // namespace kav::cli

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/json_writer.h"
+#include "cli/kavctl.h"
+#include "model/catalogue.h"
+#include "model/parameter_file.h"
+#include "support/sim_fixture.h"
+
+namespace kav::cli {
+namespace {
+
+using model::DeviceModel;
+
+struct CtlRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+CtlRun kavctl(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = runKavctl(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+bool hasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+bool hasRegister(const std::string& text, const std::string& reg) {
+    return ("\n" + text).find("\n" + reg + "  ") != std::string::npos;
+}
+
+// Parameter files written by the tool's own writer.
+class SetFiles : public ::testing::Test {
+protected:
+    std::string save(const std::string& name, DeviceModel m, std::uint16_t options,
+                     void (*change)(model::ParameterValues&) = nullptr) {
+        model::ParameterValues v;
+        model::resetToDefaults(v, m);
+        (m == DeviceModel::KAV40 ? v.optionFlags : v.currentDetectOption) = options;
+        if (change) change(v);
+        const std::string path = folder.path() + "/" + name;
+        EXPECT_TRUE(model::writeParameterFile(path, v, m));
+        return path;
+    }
+
+    kav::testing::TempFolder folder;
+};
+
+TEST_F(SetFiles, ShowListsTheRowsOfTheModelAndItsOptionsWithMeanings) {
+    const std::string all = save("all.kav", DeviceModel::KAV40, 15, [](auto& v) {
+        v.fuseBlownAlarm = 1;
+        v.controlInputRange = 3;
+        v.do2Function = 2;
+    });
+    const CtlRun run = kavctl({"show", all});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(hasLine(run.out, "model    KAV40")) << run.out;
+    EXPECT_TRUE(hasLine(run.out,
+                        "options  15  アナログ補助入力 ON, 警報出力２ ON, ディジタル制御出力 ON, "
+                        "アナログ出力 ON"))
+        << run.out;
+    EXPECT_TRUE(hasLine(run.out, "0122  ﾋｭｰｽﾞ溶断警報             1 AL2")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "0129  DO-2設定                  2 EXE")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "013D  制御入力レンジ            3 1-5V")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "011F  勾配上限設定           1000")) << run.out;
+
+    const std::string none = save("none.kav", DeviceModel::KAV40, 0);
+    const CtlRun bare = kavctl({"show", none});
+    EXPECT_TRUE(hasLine(bare.out, "options  0  アナログ補助入力 OFF, 警報出力２ OFF, "
+                                  "ディジタル制御出力 OFF, アナログ出力 OFF"))
+        << bare.out;
+    for (const char* reg : {"0128", "0129", "0135", "0136", "0137", "0138"}) {
+        EXPECT_FALSE(hasRegister(bare.out, reg)) << reg;
+    }
+    EXPECT_TRUE(hasRegister(bare.out, "0134"));
+}
+
+TEST_F(SetFiles, ShowOfTheSmallerModelsUsesTheirLabelsCodingAndOptions) {
+    const struct {
+        DeviceModel model;
+        std::uint16_t options;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {DeviceModel::KAV30,
+         0,
+         {"options  0  出力電流検出機能 OFF", "012C  変化率制限               10"},
+         {"0123", "012E", "012D", "0128"}},
+        {DeviceModel::KAV30,
+         1,
+         {"0123  電源異常警報              1 non", "012E  電流ﾘﾐｯﾀ                100"},
+         {"0122", "0126"}},
+        {DeviceModel::KAV30E,
+         1,
+         {"model    KAV30E", "0129  制御入力ｽｹｰﾙ上限       1000", "012C  ｽﾛｰｱｯﾌﾟ時間              10"},
+         {"013D", "0137"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(model::modelName(c.model)) + " " + std::to_string(c.options));
+        const std::string path =
+            save("small.kav", c.model, c.options, [](auto& v) { v.powerFaultAlarm = 1; });
+        const CtlRun run = kavctl({"show", path});
+        EXPECT_EQ(run.exitCode, 0);
+        for (const std::string& line : c.present) EXPECT_TRUE(hasLine(run.out, line)) << line;
+        for (const std::string& reg : c.absent) EXPECT_FALSE(hasRegister(run.out, reg)) << reg;
+    }
+}
+
+TEST_F(SetFiles, ShowFlagsValuesOutsideTheirRange) {
+    const std::string path = save("odd.kav", DeviceModel::KAV30E, 1, [](auto& v) {
+        v.currentLimiter = -3;  // VR3 is not a knob of the KAV30E
+        v.scaleHigh = 700;
+        v.powerDipFunction = 5;
+    });
+    const CtlRun run = kavctl({"show", path});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(hasLine(run.out, "012E  電流ﾘﾐｯﾀ                 -3 !out of range -2..120"))
+        << run.out;
+    EXPECT_TRUE(hasLine(run.out, "0129  制御入力ｽｹｰﾙ上限        700 !out of range 800..1000"));
+    EXPECT_TRUE(hasLine(run.out, "013F  電源瞬停対応機能          5 !out of range 0..1"));
+    EXPECT_TRUE(hasLine(run.out, "0128  制御入力ｽｹｰﾙ下限          0"));
+}
+
+TEST_F(SetFiles, DiffExitsZeroForEqualSetsAndOneForADifference) {
+    const std::string a = save("a.kav", DeviceModel::KAV40, 9);
+    // A field the model does not use differs: not a difference of the set.
+    const std::string same = save("same.kav", DeviceModel::KAV40, 9, [](auto& v) {
+        v.do1Function = 3;
+    });
+    const CtlRun equal = kavctl({"diff", a, same});
+    EXPECT_EQ(equal.exitCode, 0);
+    EXPECT_EQ(equal.out, "");
+
+    const std::string b = save("b.kav", DeviceModel::KAV40, 9, [](auto& v) {
+        v.heaterBreakAlarm = 2;
+        v.scaleLow = 1001;
+    });
+    const CtlRun run = kavctl({"diff", a, b});
+    EXPECT_EQ(run.exitCode, 1);
+    std::istringstream lines(run.out);
+    std::string header, first, second, rest;
+    std::getline(lines, header);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_FALSE(std::getline(lines, rest)) << run.out;
+    EXPECT_NE(header.find(a), std::string::npos);
+    EXPECT_NE(header.find(b), std::string::npos);
+    EXPECT_EQ(first, "0127  ﾋｰﾀ断線警報               0 AL1                             2 non");
+    EXPECT_EQ(second,
+              "0137  ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ下限      0                              1001 !out of "
+              "range 0..1000");
+}
+
+TEST_F(SetFiles, DiffOfTwoModelsSaysTheModelFirst) {
+    const std::string a = save("a.kav", DeviceModel::KAV30, 1);
+    const std::string b = save("b.kav", DeviceModel::KAV30E, 1);
+    const CtlRun run = kavctl({"diff", a, b});
+    EXPECT_EQ(run.exitCode, 1);
+    std::istringstream lines(run.out);
+    std::string header, model, next;
+    std::getline(lines, header);
+    std::getline(lines, model);
+    std::getline(lines, next);
+    EXPECT_EQ(model, "model                      KAV30                             KAV30E");
+    // a's rows first, then the rows only b's model has.
+    EXPECT_EQ(next, "013D  制御入力レンジ            0 4-20mA                     (does not apply)");
+    EXPECT_TRUE(hasLine(run.out, "0128  制御入力ｽｹｰﾙ下限     (does not apply)                       0"))
+        << run.out;
+}
+
+TEST_F(SetFiles, UnreadableFilesGiveTwoAndTheToolsWords) {
+    const std::string good = save("good.kav", DeviceModel::KAV40, 0);
+    const std::string bad = folder.path() + "/bad.kav";
+    std::ofstream(bad, std::ios::binary) << std::string(121, '\0');
+    const std::string missing = folder.path() + "/missing.kav";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"show", missing}, "kavctl: " + missing + ": ﾌｧｲﾙを開けません\n"},
+        {{"show", bad}, "kavctl: " + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\n"},
+        {{"diff", good, bad}, "kavctl: " + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\n"},
+        {{"diff", "--json", missing, good}, "kavctl: " + missing + ": ﾌｧｲﾙを開けません\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const CtlRun run = kavctl(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(SetFiles, JsonOfShowAndDiffCarriesLabelsMeaningsAndDifferences) {
+    const std::string path = folder.path() + "/say \"hi\"\\.kav";
+    model::ParameterValues v;
+    model::resetToDefaults(v, DeviceModel::KAV30);
+    v.currentDetectOption = 1;
+    v.heaterBreakAlarm = 1;
+    ASSERT_TRUE(model::writeParameterFile(path, v, DeviceModel::KAV30));
+
+    const CtlRun show = kavctl({"show", "--json", path});
+    EXPECT_EQ(show.exitCode, 0);
+    EXPECT_EQ(show.out.rfind("{\"file\":\"" + folder.path() + "/say \\\"hi\\\"\\\\.kav\","
+                             "\"model\":\"KAV30\",\"options\":{\"word\":1,\"bits\":[{\"bit\":1,"
+                             "\"name\":\"出力電流検出機能\",\"on\":true}]},\"parameters\":[",
+                             0),
+              0u)
+        << show.out;
+    EXPECT_NE(show.out.find("{\"register\":\"0127\",\"label\":\"ﾋｰﾀ断線警報\",\"value\":1,"
+                            "\"meaning\":\"non\",\"min\":0,\"max\":1,\"inRange\":true,"
+                            "\"answered\":true}"),
+              std::string::npos)
+        << show.out;
+    EXPECT_EQ(show.out.back(), '\n');
+    EXPECT_EQ(std::count(show.out.begin(), show.out.end(), '\n'), 1);
+
+    const std::string other = save("other.kav", DeviceModel::KAV30, 1);
+    const CtlRun diff = kavctl({"diff", "--json", path, other});
+    EXPECT_EQ(diff.exitCode, 1);
+    EXPECT_NE(diff.out.find("\"equal\":false,\"differences\":{\"model\":null,\"options\":null,"
+                            "\"parameters\":[{\"register\":\"0127\",\"a\":{\"register\":\"0127\","),
+              std::string::npos)
+        << diff.out;
+    EXPECT_NE(diff.out.find("\"unanswered\":0}}"), std::string::npos);
+}
+
+TEST(JsonWriter, EscapesControlsQuotesAndBytesThatAreNotUtf8) {
+    std::ostringstream out;
+    JsonWriter w(out);
+    w.beginObject()
+        .key("k\"")
+        .value(std::string_view("a\\b\n\t\x01\x7f ﾎﾟﾃﾝｼｮ \xff\xc3(\xe0\x80\x80\xed\xa0\x80"))
+        .key("n")
+        .value(-5)
+        .key("list")
+        .beginArray()
+        .value(true)
+        .null()
+        .beginObject()
+        .endObject()
+        .endArray()
+        .endObject();
+    EXPECT_EQ(out.str(),
+              "{\"k\\\"\":\"a\\\\b\\n\\t\\u0001\\u007f ﾎﾟﾃﾝｼｮ \\ufffd\\ufffd(\\ufffd\\ufffd\\ufffd"
+              "\\ufffd\\ufffd\\ufffd\",\"n\":-5,\"list\":[true,null,{}]}\n");
+}
+
+}  // namespace
+}  // namespace kav::cli
