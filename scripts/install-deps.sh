@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the tool need, only those missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n ccache)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-ipafont-gothic
+    qt6-translations-l10n ccache clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
