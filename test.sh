@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: a normal build, then the same tests
-# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer.
+# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer. Then the
+# transfer worker's tests under ThreadSanitizer, and each fuzz target for a short fixed time
+# (scripts/fuzz.sh runs them for as long as one likes).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -8,6 +10,9 @@ scripts/install-deps.sh
 jobs=$(nproc)
 scripts/build.sh build/release
 scripts/build.sh build/asan -DKAV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Only what the ThreadSanitizer run needs.
+cmake -S . -B build/tsan -G Ninja -DKAV_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/tsan --target tsan_tests
 
 status=0
 echo "== tests (release build) =="
@@ -15,4 +20,8 @@ echo "== tests (release build) =="
 echo "== tests (sanitizer build) =="
 (cd build/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -j "$jobs" --output-on-failure) || status=1
+echo "== tests (thread sanitizer build: transfer worker and progress dialog) =="
+(cd build/tsan && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure) || status=1
+echo "== fuzz smoke run (10 s per target) =="
+scripts/fuzz.sh 10 || status=1
 exit $status

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the tool need, only those missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n ccache
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-ipafont-gothic
+          qt6-translations-l10n ccache clang libclang-rt-dev
           poppler-utils desktop-file-utils shared-mime-info libxml2-utils dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do

@@ -81,13 +81,11 @@ bool writeParameterFile(const std::string& path, const ParameterValues& values,
                                std::string_view(reinterpret_cast<const char*>(r.data()), r.size()));
 }
 
-ParameterFileRead readParameterFile(const std::string& path, ParameterValues& values) {
-    const std::optional<std::string> file = readUserFile(path, readLimit);
-    if (!file) return {ParameterFileOutcome::cannotOpen};
-    if (file->size() != parameterFileSize) return {ParameterFileOutcome::invalidData};
-    const auto* buffer = reinterpret_cast<const std::uint8_t*>(file->data());
+std::optional<DeviceModel> decodeParameterFile(std::string_view bytes, ParameterValues& values) {
+    if (bytes.size() != parameterFileSize) return std::nullopt;
+    const auto* buffer = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::optional<DeviceModel> model = modelForTag(wordAt(buffer, 0));
-    if (!model) return {ParameterFileOutcome::invalidData};
+    if (!model) return std::nullopt;
 
     // Values go by position; the register numbers stored beside them are not consulted.
     for (std::size_t n = 0; n < fileRows; ++n) {
@@ -95,6 +93,14 @@ ParameterFileRead readParameterFile(const std::string& path, ParameterValues& va
     }
     values.currentDetectOption = wordAt(buffer, detectOptionOffset);
     values.optionFlags = wordAt(buffer, optionFlagsOffset);
+    return model;
+}
+
+ParameterFileRead readParameterFile(const std::string& path, ParameterValues& values) {
+    const std::optional<std::string> file = readUserFile(path, readLimit);
+    if (!file) return {ParameterFileOutcome::cannotOpen};
+    const std::optional<DeviceModel> model = decodeParameterFile(*file, values);
+    if (!model) return {ParameterFileOutcome::invalidData};
     return {ParameterFileOutcome::success, *model};
 }
 

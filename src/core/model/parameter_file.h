@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/device_model.h"
 #include "model/parameter_values.h"
@@ -22,6 +24,9 @@ struct ParameterFileRead {
     ParameterFileOutcome outcome;
     DeviceModel model = DeviceModel::KAV40;  // the file's model tag, on success
 };
+// The record's model; takes its 27 values and both option words only when it is 120 bytes
+// with a known tag (nullopt otherwise, `values` untouched).
+std::optional<DeviceModel> decodeParameterFile(std::string_view bytes, ParameterValues& values);
 // Changes `values` (27 fields and both option words) only on success.
 ParameterFileRead readParameterFile(const std::string& path, ParameterValues& values);
 

@@ -12,6 +12,7 @@
 
 #include "gui/forms/dialog_font.h"
 #include "gui/transfer/progress_ids.h"
+#include "gui/transfer/ui_hand_over.h"
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
 
@@ -44,6 +45,7 @@ Cprogress::Cprogress(transfer::TransferContext context, TransferDirection direct
       direction_(direction),
       messages_(messages),
       wait_(std::move(wait)),
+      handOver_(new UiHandOver(this)),
       messageText_(new QLabel(QStringLiteral("MSG1"), this)),
       progressBar_(new QProgressBar(this)) {
     setModal(true);
@@ -91,12 +93,10 @@ void Cprogress::runSequence() {
     transferDone_.store(true, std::memory_order_release);
 }
 
-template <typename F>
-void Cprogress::onUiThread(F update) {
-    QMetaObject::invokeMethod(this, std::move(update), Qt::BlockingQueuedConnection);
-}
+void Cprogress::onUiThread(std::function<void()> update) { handOver_->run(std::move(update)); }
 
 void Cprogress::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timerId_) handOver_->servePending();
     if (event->timerId() == timerId_ && transferDone()) {
         killTimer(timerId_);
         timerId_ = 0;

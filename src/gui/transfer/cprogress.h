@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "transfer/transfer_context.h"
@@ -11,6 +12,8 @@ class QLabel;
 class QProgressBar;
 
 namespace kav::gui {
+
+class UiHandOver;
 
 enum class TransferDirection { read = 0, write = 1 };
 
@@ -45,14 +48,14 @@ private:
     void startWorker();
     void runSequence();
     // Runs `update` on the UI thread and returns when it has run there.
-    template <typename F>
-    void onUiThread(F update);
+    void onUiThread(std::function<void()> update);
 
     transfer::TransferContext context_;
     TransferDirection direction_;
     UserMessages& messages_;
     transfer::Wait wait_;
 
+    UiHandOver* handOver_;
     QLabel* messageText_;
     QProgressBar* progressBar_;
     int timerId_ = 0;
