@@ -319,7 +319,9 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         EXPECT_EQ(messages.dialogs.size(), c.fileDialogs);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(edit->text(), text);
-        if (c.key != Qt::Key_R) EXPECT_EQ(edit->selectedText(), text.left(1));
+        if (c.key != Qt::Key_R) {
+            EXPECT_EQ(edit->selectedText(), text.left(1));
+        }
         EXPECT_EQ(QApplication::clipboard()->text(), "before");
         window.reset();
     }
