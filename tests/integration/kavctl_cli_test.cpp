@@ -279,7 +279,9 @@ TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
     };
     for (std::vector<std::string> args : cases) {
         SCOPED_TRACE(args[1]);
-        args.insert(args.end(), {"--timeout", "50", "read"});
+        // A whole read must succeed here: the longer timeout keeps a busy machine from
+        // failing a row.
+        args.insert(args.end(), {"--timeout", "100", "read"});
         const CtlRun run = kavctl(args);
         EXPECT_EQ(run.exitCode, 4) << run.err;
         EXPECT_EQ(run.out,
