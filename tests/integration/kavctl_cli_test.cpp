@@ -9,34 +9,19 @@
 #include <iterator>
 #include <sstream>
 
-#include "cli/kavctl.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
+#include "support/kavctl_run.h"
 #include "support/sim_fixture.h"
 
 namespace kav::cli {
 namespace {
 
 using model::DeviceModel;
-
-struct CtlRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-CtlRun kavctl(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = runKavctl(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::readText;
+using testing::CtlRun;
+using testing::kavctl;
 
 void writeSettings(const std::string& folder, const model::CommSettings& s, DeviceModel m) {
     const auto bytes = model::encodeSettings(s, m);
@@ -56,7 +41,7 @@ TEST(Kavctl, ReadUsesTheSharedSettingsAndSavesTheSetAsAFileOfTheIdentifiedModel)
     ASSERT_TRUE(sim.started()) << sim.error();
     sim.regulator().setRegister(0x012E, 55);
     writeSettings(sim.sharedFolder(), fastSettings(7), DeviceModel::KAV40);
-    const std::string iniBefore = readFile(sim.sharedFolder() + "/KavTool.ini");
+    const std::string iniBefore = readText(sim.sharedFolder() + "/KavTool.ini");
     const std::string kav = sim.sharedFolder() + "/set.kav";
 
     const mode_t oldMask = ::umask(077);
@@ -79,10 +64,10 @@ TEST(Kavctl, ReadUsesTheSharedSettingsAndSavesTheSetAsAFileOfTheIdentifiedModel)
     EXPECT_EQ(file.model, DeviceModel::KAV30);
     EXPECT_EQ(saved.currentLimiter, 55);
     EXPECT_EQ(saved.currentDetectOption, 1);
-    const std::string log = readFile(sim.sharedFolder() + "/comlog.txt");
+    const std::string log = readText(sim.sharedFolder() + "/comlog.txt");
     EXPECT_NE(log.find(" < Parameter Read > COM1 9600bps\r\n\r\n001. PC->KAV: "),
               std::string::npos);
-    EXPECT_EQ(readFile(sim.sharedFolder() + "/KavTool.ini"), iniBefore);
+    EXPECT_EQ(readText(sim.sharedFolder() + "/KavTool.ini"), iniBefore);
 }
 
 TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothingWithFlagsOverridingSettings) {
@@ -101,7 +86,7 @@ TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothingWithFlagsOverridingSetti
               std::string::npos);  // as the tool says
     EXPECT_NE(run.err.find("1 of 13 rows"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(kav));
-    EXPECT_NE(readFile(log).find("< Parameter Read > COM1 19200bps\r\n"), std::string::npos);
+    EXPECT_NE(readText(log).find("< Parameter Read > COM1 19200bps\r\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
 }
 
@@ -152,7 +137,7 @@ TEST(Kavctl, WriteRefusedForOptionsWritesNoRegister) {
               "\n\n画面の設定を確認してください\n"
               "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗\n");
     EXPECT_EQ(sim.regulator().registerValue(0x0133), limiterBefore);
-    const std::string log = readFile(sim.sharedFolder() + "/comlog.txt");
+    const std::string log = readText(sim.sharedFolder() + "/comlog.txt");
     EXPECT_NE(log.find("< Parameter Write >"), std::string::npos);
     EXPECT_EQ(log.find("PC->KAV: (STX)011W"), std::string::npos);
 }

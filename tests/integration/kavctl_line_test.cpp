@@ -5,33 +5,18 @@
 #include <iterator>
 #include <sstream>
 
-#include "cli/kavctl.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
+#include "support/kavctl_run.h"
 #include "support/sim_fixture.h"
 
 namespace kav::cli {
 namespace {
 
 using model::DeviceModel;
-
-struct CtlRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-CtlRun kavctl(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = runKavctl(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::readText;
+using testing::CtlRun;
+using testing::kavctl;
 
 // The request lines of a comm log, numbers included.
 std::vector<std::string> requestsOf(const std::string& log) {
@@ -67,7 +52,7 @@ TEST(KavctlVerify, ADeviceHoldingTheSetReadsAsReadDoesAndWritesNothing) {
 
     const CtlRun read = kavctl(lineArgs(folder, {"read"}));
     ASSERT_EQ(read.exitCode, 0) << read.err;
-    const std::string readLog = readFile(folder + "/comlog.txt");
+    const std::string readLog = readText(folder + "/comlog.txt");
     std::filesystem::remove(folder + "/comlog.txt");
 
     const CtlRun run = kavctl(lineArgs(folder, {"verify", file}));
@@ -77,7 +62,7 @@ TEST(KavctlVerify, ADeviceHoldingTheSetReadsAsReadDoesAndWritesNothing) {
               "KAV30E ﾊﾟﾗﾒｰﾀ読出し中.......\n"
               "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---\n"
               "device 1: holds the file's set\n");
-    const std::string log = readFile(folder + "/comlog.txt");
+    const std::string log = readText(folder + "/comlog.txt");
     EXPECT_NE(log.find("< Parameter Read >"), std::string::npos);
     // The same requests in the same order (a live value in a reply may differ), none a write.
     EXPECT_EQ(requestsOf(log), requestsOf(readLog));
@@ -202,9 +187,9 @@ TEST_F(LineOfThree, ReadSavesOneFilePerAnsweringAddressAndSummarises) {
     EXPECT_EQ(three.currentLimiter, 90);
     EXPECT_FALSE(std::filesystem::exists(folder + "/line-2.kav"));
     // Each device's frames went to its own log, addressed to it alone.
-    EXPECT_NE(readFile(folder + "/log-3.txt").find("(STX)031R"), std::string::npos);
-    EXPECT_EQ(readFile(folder + "/log-3.txt").find("(STX)011R"), std::string::npos);
-    EXPECT_NE(readFile(folder + "/log-2.txt").find("(STX)021R"), std::string::npos);
+    EXPECT_NE(readText(folder + "/log-3.txt").find("(STX)031R"), std::string::npos);
+    EXPECT_EQ(readText(folder + "/log-3.txt").find("(STX)011R"), std::string::npos);
+    EXPECT_NE(readText(folder + "/log-2.txt").find("(STX)021R"), std::string::npos);
 }
 
 TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {

@@ -4,28 +4,17 @@
 #include <sstream>
 
 #include "cli/json_writer.h"
-#include "cli/kavctl.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
+#include "support/kavctl_run.h"
 #include "support/sim_fixture.h"
 
 namespace kav::cli {
 namespace {
 
 using model::DeviceModel;
-
-struct CtlRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-CtlRun kavctl(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = runKavctl(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing::CtlRun;
+using testing::kavctl;
 
 bool hasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;

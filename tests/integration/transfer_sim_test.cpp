@@ -18,6 +18,7 @@ namespace kav::transfer {
 namespace {
 
 using model::DeviceModel;
+using testing::readText;
 
 class NullView : public TransferView {
 public:
@@ -49,11 +50,6 @@ std::vector<Exchange> join(std::initializer_list<std::vector<Exchange>> parts) {
     std::vector<Exchange> out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct LogFile {
@@ -106,7 +102,7 @@ protected:
         localtime_r(&now, &local);
         EXPECT_EQ(link::writeCommLogFile(log, sim.sharedFolder(), local, kind, settings),
                   link::LogFileResult::written);
-        return parseLog(readFile(sim.sharedFolder() + "/comlog.txt"));
+        return parseLog(readText(sim.sharedFolder() + "/comlog.txt"));
     }
     TransferContext context() { return {port, log, settings.deviceAddress, values, currentModel}; }
 

@@ -17,29 +17,11 @@
 #include "model/device_model.h"
 #include "sim/pty_server.h"
 #include "sim/regulator.h"
+#include "temp_folder.h"
 
 extern char** environ;
 
 namespace kav::testing {
-
-// A fresh folder under /tmp, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        char name[] = "/tmp/kavtest.XXXXXX";
-        if (::mkdtemp(name) != nullptr) path_ = name;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // A simulated regulator served in this process, linked as COMn of a temporary shared folder
 // (<folder>/ports/comN), so the port can be opened through the same mapping the tool uses.

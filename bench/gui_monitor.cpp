@@ -1,0 +1,176 @@
+// The live monitor against kavsim (a separate process, so its work is not counted) for a fixed
+// time, offscreen, with the trend graph shown and a recording running: the gaps between polls
+// against the 200 ms period, the share of one core the tool used, and the time of one redraw of
+// the plot at 556 points.
+//
+//   gui_monitor [SECONDS_PER_TIMEOUT]      (default 20)
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tests/support/sim_fixture.h"
+#include "gui/forms/dialog_font.h"
+#include "gui/monitor/cmon.h"
+#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/monitor_ids.h"
+#include "gui/monitor/trend_plot.h"
+#include "monitor/trend_series.h"
+#include "tool_state.h"
+#include "user_messages.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace ids = kav::gui::monitorIds;
+
+constexpr double periodMs = 200.0;
+
+class PrintedMessages : public kav::UserMessages {
+public:
+    void showMessage(const std::string& text) override { showMessage(text, {}); }
+    void showMessage(const std::string& text, const std::string&) override {
+        std::printf("  message: %s\n", text.c_str());
+    }
+    kav::PromptAnswer askYesNoCancel(const std::string&) override { return kav::PromptAnswer::no; }
+    std::optional<std::string> chooseOpenFile(const kav::FileDialogOptions&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseSaveFile(const kav::FileDialogOptions&) override {
+        return std::nullopt;
+    }
+    void openDocument(const std::string&) override {}
+};
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void runEventsFor(Clock::duration span) {
+    const auto end = Clock::now() + span;
+    while (Clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+// One run at one reply timeout; returns false when the goals were missed.
+bool measureMonitor(int timeoutMs, int seconds) {
+    kav::testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() + "/ports");
+    kav::testing::SubprocessSim sim(KAVSIM_PATH, {"--model", "KAV40", "--options", "15", "--link",
+                                                  folder.path() + "/ports/com1"});
+    if (sim.readyLine().empty()) {
+        std::printf("kavsim did not start\n");
+        return false;
+    }
+    kav::ToolState state;
+    state.paths.sharedFolder = folder.path();
+    state.settings.timeoutMs = timeoutMs;
+    state.settings.sampleInterval = 10;
+    state.settings.recordDuration = 600;
+    PrintedMessages messages;
+    kav::gui::Cmon window(state, messages);
+    window.show();
+    qobject_cast<QPushButton*>(window.control(ids::graphButton))->click();
+    qobject_cast<QCheckBox*>(window.control(ids::recordCheck))->setChecked(true);
+
+    std::vector<Clock::time_point> polls;
+    QObject::connect(&window, &kav::gui::Cmon::polled, [&polls] { polls.push_back(Clock::now()); });
+    qobject_cast<QPushButton*>(window.control(ids::startStop))->click();
+    runEventsFor(std::chrono::seconds(1));  // past the start-up reads and the graph's first tick
+
+    polls.clear();
+    const double cpuBefore = cpuSeconds();
+    const auto wallBefore = Clock::now();
+    runEventsFor(std::chrono::seconds(seconds));
+    const double cpuUsed = cpuSeconds() - cpuBefore;
+    const double wall = ms(Clock::now() - wallBefore) / 1000.0;
+    qobject_cast<QPushButton*>(window.control(ids::startStop))->click();
+
+    if (polls.size() < 2) {
+        std::printf("reply timeout %d ms: only %zu polls\n", timeoutMs, polls.size());
+        return false;
+    }
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < polls.size(); ++i) gaps.push_back(ms(polls[i] - polls[i - 1]));
+    double sum = 0;
+    for (double g : gaps) sum += g;
+    const double mean = sum / static_cast<double>(gaps.size());
+    const double worst = *std::max_element(gaps.begin(), gaps.end());
+    // A tick lasts its whole reply timeout, so a timeout at the period stretches the gap to it.
+    const double expected = std::max(periodMs, static_cast<double>(timeoutMs));
+    const double corePercent = 100.0 * cpuUsed / wall;
+    const bool recorded = std::filesystem::exists(folder.path() + "/datalog.csv");
+    std::printf(
+        "reply timeout %3d ms: %zu polls in %.1f s, gap mean %.1f ms, worst %.1f ms, "
+        "expected %.0f ms, mean/expected %.3f (goal <= 1.02); CPU %.2f %% of a core "
+        "(goal < 1 %%); recording file %s\n",
+        timeoutMs, polls.size(), wall, mean, worst, expected, mean / expected, corePercent,
+        recorded ? "written" : "MISSING");
+    return mean / expected <= 1.02 && corePercent < 1.0 && recorded;
+}
+
+// The plot at the graph window's size with both traces full, redrawn and copied to the
+// (offscreen) screen, as the graph does after each new pair.
+bool measureRedraw() {
+    kav::gui::CTrendGraphDlg graph(nullptr);
+    graph.show();
+    const QSize area = graph.plot()->contentsRect().size();
+
+    std::vector<int> input(kav::monitor::trendPointCount);
+    std::vector<int> output(kav::monitor::trendPointCount);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input[i] = static_cast<int>(500 + 450 * std::sin(static_cast<double>(i) / 20.0));
+        output[i] = static_cast<int>(500 + 400 * std::sin(static_cast<double>(i) / 17.0));
+    }
+    kav::gui::TrendPlot plot;
+    plot.configure(1000, {input, output});
+    plot.setFixedSize(graph.plot()->size());
+    plot.show();
+    QCoreApplication::processEvents();
+
+    constexpr int rounds = 500;
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = Clock::now();
+        plot.redraw();
+        plot.repaint();
+        times.push_back(ms(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    const double mean = sum / rounds;
+    std::printf(
+        "TrendPlot redraw at %d points, %dx%d: mean %.3f ms, median %.3f ms, worst %.3f ms "
+        "(goal < 2 ms)\n",
+        kav::monitor::trendPointCount, area.width(), area.height(), mean, times[rounds / 2],
+        times.back());
+    return mean < 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kav::gui::registerDialogFont();
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    bool ok = measureRedraw();
+    for (int timeoutMs : {50, 100, 200}) ok &= measureMonitor(timeoutMs, seconds);
+    return ok ? 0 : 1;
+}
