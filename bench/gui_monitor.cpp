@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -60,11 +62,11 @@ double cpuSeconds() {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void runEventsFor(Clock::duration span) {
-    const auto end = Clock::now() + span;
-    while (Clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+// A real event loop, idle between events as the tool's own is.
+void runEventsFor(std::chrono::milliseconds span) {
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // One run at one reply timeout; returns false when the goals were missed.
