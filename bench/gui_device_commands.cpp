@@ -8,34 +8,17 @@
 #include <string>
 
 #include "../tests/support/sim_fixture.h"
+#include "printed_messages.h"
 #include "sent_frames.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/kav_tool_dlg.h"
 #include "gui/forms/dialog_font.h"
 #include "model/catalogue.h"
 #include "tool_state.h"
-#include "user_messages.h"
 
 namespace {
 
 using kav::model::DeviceModel;
-
-// Prints what the tool would show and answers no question.
-class PrintedMessages : public kav::UserMessages {
-public:
-    void showMessage(const std::string& text) override { showMessage(text, {}); }
-    void showMessage(const std::string& text, const std::string&) override {
-        std::printf("  message: %s\n", text.c_str());
-    }
-    kav::PromptAnswer askYesNoCancel(const std::string&) override { return kav::PromptAnswer::no; }
-    std::optional<std::string> chooseOpenFile(const kav::FileDialogOptions&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseSaveFile(const kav::FileDialogOptions&) override {
-        return std::nullopt;
-    }
-    void openDocument(const std::string&) override {}
-};
 
 bool measure(const char* what, DeviceModel model, std::uint16_t options, int command,
              int rowWaitMs) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../tests/support/sim_fixture.h"
+#include "printed_messages.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/monitor/cmon.h"
 #include "gui/monitor/ctrend_graph_dlg.h"
@@ -28,7 +29,6 @@
 #include "gui/monitor/trend_plot.h"
 #include "monitor/trend_series.h"
 #include "tool_state.h"
-#include "user_messages.h"
 
 namespace {
 
@@ -36,22 +36,6 @@ using Clock = std::chrono::steady_clock;
 namespace ids = kav::gui::monitorIds;
 
 constexpr double periodMs = 200.0;
-
-class PrintedMessages : public kav::UserMessages {
-public:
-    void showMessage(const std::string& text) override { showMessage(text, {}); }
-    void showMessage(const std::string& text, const std::string&) override {
-        std::printf("  message: %s\n", text.c_str());
-    }
-    kav::PromptAnswer askYesNoCancel(const std::string&) override { return kav::PromptAnswer::no; }
-    std::optional<std::string> chooseOpenFile(const kav::FileDialogOptions&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseSaveFile(const kav::FileDialogOptions&) override {
-        return std::nullopt;
-    }
-    void openDocument(const std::string&) override {}
-};
 
 double cpuSeconds() {
     rusage usage{};

@@ -9,24 +9,13 @@
 
 #include "model/shared_folder.h"
 #include "model_temp_folder.h"
+#include "support/exclusive_holder.h"
 
 namespace kav::model {
 namespace {
 
 using testing::TempFolder;
-
-// Holds an exclusive lock on a file, as another program holding it without sharing would.
-class ExclusiveHolder {
-public:
-    explicit ExclusiveHolder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {
-        EXPECT_GE(fd_, 0) << path;
-        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
-    }
-    ~ExclusiveHolder() { ::close(fd_); }
-
-private:
-    int fd_;
-};
+using kav::testing::ExclusiveHolder;
 
 TEST(SharedFolderRead, StatusFollowsWhatLiesUnderTheName) {
     const struct {

@@ -17,23 +17,12 @@
 #include "commands/app_texts.h"
 #include "gui/app/qt_user_messages.h"
 #include "support/temp_folder.h"
+#include "support/when_shown.h"
 
 namespace kav::gui {
 namespace {
 
-// Runs `act` on the modal dialog of type T as soon as it is up.
-template <class T>
-void whenShown(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start(5);
-}
+using testing::whenShown;
 
 FileDialogOptions parameterFiles(std::string initialName, std::string initialFolder = {}) {
     return {std::string(commands::text::fileExtension), std::move(initialName),

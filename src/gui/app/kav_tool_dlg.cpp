@@ -13,6 +13,7 @@
 #include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
+#include "gui/forms/dialog_keys.h"
 #include "gui/app/menu_table.h"
 #include "gui/forms/csetup.h"
 #include "gui/forms/parameter_form.h"
@@ -41,10 +42,6 @@ int modelCommand(DeviceModel model) {
             return cmd::modelKav30E;
     }
     return 0;
-}
-
-bool isEnterOrEsc(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
 }  // namespace
@@ -269,13 +266,8 @@ bool CKavToolDlg::handleAccelerator(QObject* watched, QKeyEvent* key) {
     return true;
 }
 
-// Enter and Esc stay with the focused control: no default button, no closing.
 void CKavToolDlg::keyPressEvent(QKeyEvent* event) {
-    if (isEnterOrEsc(event->key())) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
 void CKavToolDlg::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "gui/forms/dialog_font.h"
+#include "gui/forms/dialog_keys.h"
 #include "gui/monitor/ctrend_graph_dlg.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_template.h"
@@ -297,17 +298,8 @@ void Cmon::lightMarker(int row) {
     litMarker_ = row;
 }
 
-// Enter and Esc stay with the focused control: no default button, no closing.
 void Cmon::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            event->accept();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
-    }
+    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
 void Cmon::closeEvent(QCloseEvent* event) {

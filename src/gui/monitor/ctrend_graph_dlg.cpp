@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "gui/forms/dialog_font.h"
+#include "gui/forms/dialog_keys.h"
 #include "gui/forms/dialog_units.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/trend_plot.h"
@@ -102,17 +103,8 @@ void CTrendGraphDlg::tick() {
     timer_.start(ids::tickMs);
 }
 
-// Enter and Esc stay with the focused control and never hide the window.
 void CTrendGraphDlg::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            event->accept();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
-    }
+    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace kav::gui

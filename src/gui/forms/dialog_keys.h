@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QKeyEvent>
+
+namespace kav::gui {
+
+// The tool's windows keep Enter and Esc with the focused control: no default button, no
+// closing. True when the event was one of them and has been taken.
+inline bool keepEnterAndEsc(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            event->accept();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace kav::gui
