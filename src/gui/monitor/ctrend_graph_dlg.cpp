@@ -37,7 +37,7 @@ QLabel* colouredLabel(QWidget* parent, std::string_view s, const QColor& colour)
 
 }  // namespace
 
-CTrendGraphDlg::CTrendGraphDlg(QWidget* owner) : QDialog(owner) {
+CTrendGraphDlg::CTrendGraphDlg(QWidget* owner, GraphPace pace) : QDialog(owner), pace_(pace) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
@@ -49,7 +49,7 @@ CTrendGraphDlg::CTrendGraphDlg(QWidget* owner) : QDialog(owner) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CTrendGraphDlg::tick);
-    timer_.start(ids::firstTickMs);
+    timer_.start(pace_.first);
 }
 
 void CTrendGraphDlg::build() {
@@ -99,7 +99,7 @@ void CTrendGraphDlg::clear() { series_.clear(); }
 void CTrendGraphDlg::tick() {
     series_.takePending();
     plot_->redraw();
-    timer_.start(ids::tickMs);
+    timer_.start(pace_.tick);
 }
 
 // Enter and Esc stay with the focused control and never hide the window.
