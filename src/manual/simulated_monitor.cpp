@@ -79,8 +79,7 @@ SimulatedMonitor::SimulatedMonitor(sim::Regulator& regulator, const QString& sha
     server_ = std::make_unique<sim::PtyServer>(
         regulator, (sharedFolder + QStringLiteral("/ports/com1")).toStdString());
     if (!server_->start()) {
-        std::fprintf(stderr, "kavdoc: the simulator did not start: %s\n",
-                     server_->error().c_str());
+        std::fprintf(stderr, "kavdoc: the simulator did not start: %s\n", server_->error().c_str());
     }
     state_.paths.sharedFolder = sharedFolder.toStdString();
     state_.settings.port = 1;
@@ -120,8 +119,12 @@ bool feedTrendGraph(gui::CTrendGraphDlg& graph, sim::Regulator& regulator, int c
     link::LinkSession unlogged(line, 1);
     link::LinkSession logged(line, log, 1);
     monitor::MonitorState state;
-    state.running = true;
-    graph.setScaling(monitor::startMonitor(state, unlogged, logged).scaling);
+    const monitor::StartResult started = monitor::startMonitor(state, unlogged, logged);
+    if (started.layout != model::DeviceModel::KAV40) {
+        fail("the monitor did not identify the simulated KAV40");
+        return false;
+    }
+    graph.setScaling(started.scaling);
     graph.clear();
     QElapsedTimer elapsed;
     elapsed.start();

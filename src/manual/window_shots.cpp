@@ -198,8 +198,8 @@ QImage monitorWindow(const QString& sharedFolder) {
 // The trend graph once the monitor has run long enough to fill it: 600 cycles, 24 minutes.
 QImage trendGraph(const QString&) {
     const auto regulator = simulatedKav40(0.0);
-    gui::CTrendGraphDlg graph(nullptr, gui::GraphPace{std::chrono::milliseconds(0),
-                                                      std::chrono::milliseconds(0)});
+    gui::CTrendGraphDlg graph(
+        nullptr, gui::GraphPace{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     graph.show();
     settle();
     if (!feedTrendGraph(graph, *regulator, 600)) return {};

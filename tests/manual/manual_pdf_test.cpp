@@ -1,4 +1,6 @@
 // The layout of the manual itself, on a chapter of its own.
+#include "manual/manual_pdf.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,7 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "manual/manual_pdf.h"
 #include "support/temp_folder.h"
 
 namespace kav::manual {
