@@ -163,6 +163,8 @@ void styleBlocks(QTextDocument& doc, const Page& page) {
             cursor.setCharFormat(image);
             QTextBlockFormat centred = b.blockFormat();
             centred.setAlignment(Qt::AlignHCenter);
+            // The text's line spacing would leave a third of the picture's height blank.
+            centred.setLineHeight(0, QTextBlockFormat::SingleHeight);
             centred.setTopMargin(2 * mm);
             centred.setBottomMargin(4 * mm);
             cursor.setBlockFormat(centred);
@@ -353,12 +355,14 @@ bool writeManualPdf(const QString& sourceFolder, const QMap<QString, QImage>& sh
     const Page page = pageGeometry(writer);
 
     auto body = makeDocument(writer, page);
+    body->setMarkdown(text, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                            QTextDocument::MarkdownNoHTML));
+    // After the text: setting it clears the resources, and the document would then load
+    // whatever shots/NAME.png lies in the working folder.
     for (auto it = shots.begin(); it != shots.end(); ++it) {
         body->addResource(QTextDocument::ImageResource,
                           QUrl(QStringLiteral("shots/%1.png").arg(it.key())), it.value());
     }
-    body->setMarkdown(text, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                            QTextDocument::MarkdownNoHTML));
     styleBlocks(*body, page);
     styleTables(body->rootFrame());
     keepHeadingsWithText(*body);

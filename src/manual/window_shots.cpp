@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
+#include <cstdio>
 #include <set>
 
 #include "commands/app_texts.h"
@@ -18,9 +19,13 @@
 #include "gui/app/kav_tool_dlg.h"
 #include "gui/app/qt_user_messages.h"
 #include "gui/forms/csetup.h"
+#include "gui/monitor/cmon.h"
+#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/monitor_ids.h"
 #include "gui/transfer/cprogress.h"
 #include "gui/transfer/progress_ids.h"
 #include "manual/quiet_messages.h"
+#include "manual/simulated_monitor.h"
 #include "model/parameter_values.h"
 #include "tool_state.h"
 #include "transfer/transfer_texts.h"
@@ -163,6 +168,45 @@ QImage settingsDialog(const QString& sharedFolder) {
     return modalWindow([&] { gui::runCsetup(state, nullptr); });
 }
 
+// The simulator's sweep stands at about three quarters, with two digital inputs on, when the alarm
+// and input lamps are read.
+constexpr double monitorStartSeconds = 15.5;
+
+// The monitor in its second polling cycle, just after reading the control input: every field
+// holds a value and the control input's marker is lit.
+QImage monitorWindow(const QString& sharedFolder) {
+    const auto regulator = simulatedKav40(monitorStartSeconds);
+    SimulatedMonitor run(*regulator, sharedFolder);
+    gui::Cmon& window = run.window();
+    window.show();
+    settle();
+    constexpr int rowsPerCycle = 12;
+    constexpr int inputRow = 4;
+    int polls = 0;
+    if (!run.runUntil([&](int row) { return ++polls > rowsPerCycle && row == inputRow; })) {
+        return {};
+    }
+    for (const int id : gui::monitorIds::valueControls) {
+        if (qobject_cast<QLabel*>(window.control(id))->text() == QLatin1String("xxxx")) {
+            std::fprintf(stderr, "kavdoc: the simulated monitor left the field %d unread\n", id);
+            return {};
+        }
+    }
+    return withTitleBar(window);
+}
+
+// The trend graph once the monitor has run long enough to fill it: 600 cycles, 24 minutes.
+QImage trendGraph(const QString&) {
+    const auto regulator = simulatedKav40(0.0);
+    gui::CTrendGraphDlg graph(
+        nullptr, gui::GraphPace{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    graph.show();
+    settle();
+    if (!feedTrendGraph(graph, *regulator, 600)) return {};
+    settle();
+    return withTitleBar(graph);
+}
+
 }  // namespace
 
 const std::vector<WindowShot>& windowShots() {
@@ -179,6 +223,8 @@ const std::vector<WindowShot>& windowShots() {
         {"menu_help", "ヘルプメニュー", [](const QString& f) { return mainMenu(f, 3); }},
         {"progress", "読出し中の進行表示", progressWindow},
         {"settings", "通信設定", settingsDialog},
+        {"monitor", "モニタ (KAV40、動作中)", monitorWindow},
+        {"trend_graph", "グラフ表示", trendGraph},
         {"message_about", "バージョン情報",
          [](const QString&) {
              return messageBox([](UserMessages& m) { m.showMessage(commands::aboutText()); });

@@ -98,6 +98,24 @@ TEST_F(InstalledTree, ProgramsManualAndDesktopFilesAreInPlace) {
     EXPECT_FALSE(fs::exists(root() / "var"));
 }
 
+// Each program's page, gzipped, renders without a complaint from man and names its program
+// where the index of manual pages looks for it.
+TEST_F(InstalledTree, ManualPagesRenderCleanly) {
+    for (const std::string program : {"kavtool", "kavctl", "kavsim"}) {
+        SCOPED_TRACE(program);
+        const fs::path page = usr("share/man/man1/" + program + ".1.gz");
+        ASSERT_TRUE(fs::is_regular_file(page));
+        const Outcome shown =
+            run("MANWIDTH=80 man --warnings -E UTF-8 -l " + shellQuoted(page.string()));
+        EXPECT_EQ(shown.status, 0) << shown.output;
+        EXPECT_EQ(shown.output.find("warning"), std::string::npos) << shown.output;
+        EXPECT_EQ(shown.output.find("@PROJECT_VERSION@"), std::string::npos);
+        // How mandb and whatis read the page's NAME line.
+        const Outcome name = run("lexgrog " + shellQuoted(page.string()));
+        EXPECT_NE(name.output.find(": \"" + program + " - "), std::string::npos) << name.output;
+    }
+}
+
 TEST_F(InstalledTree, DesktopEntryIsValidAndOpensParameterFiles) {
     const fs::path entry = usr("share/applications/kavtool.desktop");
     const Outcome validate = run("desktop-file-validate " + shellQuoted(entry.string()));
@@ -225,7 +243,9 @@ TEST_F(DebianPackage, HoldsTheInstalledTreeAndNoSharedFolder) {
           "./usr/bin/kavsim\n", "./usr/share/applications/kavtool.desktop\n",
           "./usr/share/mime/packages/kavtool.xml\n",
           "./usr/share/icons/hicolor/48x48/apps/kavtool.png\n",
-          "./usr/share/doc/kavtool/copyright\n", "./usr/share/doc/kavtool/changelog.gz\n"}) {
+          "./usr/share/doc/kavtool/copyright\n", "./usr/share/doc/kavtool/changelog.gz\n",
+          "./usr/share/man/man1/kavtool.1.gz\n", "./usr/share/man/man1/kavctl.1.gz\n",
+          "./usr/share/man/man1/kavsim.1.gz\n"}) {
         EXPECT_NE(contents.find(path), std::string::npos) << path;
     }
     EXPECT_EQ(contents.find("./var/"), std::string::npos);
@@ -267,10 +287,14 @@ TEST_F(DebianPackage, SharedFolderComesWithInstallStaysOnRemoveGoesOnPurge) {
     EXPECT_FALSE(fs::exists(shared));
 }
 
-TEST_F(DebianPackage, LintianFindsNoErrors) {
+// Lintian works offline; its errors and warnings are packaging faults.
+TEST_F(DebianPackage, LintianFindsNoErrorsOrWarnings) {
     const Outcome lintian = run("lintian --tag-display-limit 0 " + shellQuoted(deb_));
-    EXPECT_EQ(lintian.output.find("\nE: "), std::string::npos) << lintian.output;
-    EXPECT_NE(lintian.output.rfind("E: ", 0), 0u) << lintian.output;
+    for (const char* level : {"E: ", "W: "}) {
+        EXPECT_EQ(lintian.output.find(std::string("\n") + level), std::string::npos)
+            << lintian.output;
+        EXPECT_NE(lintian.output.rfind(level, 0), 0u) << lintian.output;
+    }
     EXPECT_EQ(lintian.status, 0) << lintian.output;
 }
 

@@ -38,7 +38,7 @@ QLabel* colouredLabel(QWidget* parent, std::string_view s, const QColor& colour)
 
 }  // namespace
 
-CTrendGraphDlg::CTrendGraphDlg(QWidget* owner) : QDialog(owner) {
+CTrendGraphDlg::CTrendGraphDlg(QWidget* owner, GraphPace pace) : QDialog(owner), pace_(pace) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
@@ -50,7 +50,7 @@ CTrendGraphDlg::CTrendGraphDlg(QWidget* owner) : QDialog(owner) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CTrendGraphDlg::tick);
-    timer_.start(ids::firstTickMs);
+    timer_.start(pace_.first);
 }
 
 void CTrendGraphDlg::build() {
@@ -100,7 +100,7 @@ void CTrendGraphDlg::clear() { series_.clear(); }
 void CTrendGraphDlg::tick() {
     series_.takePending();
     plot_->redraw();
-    timer_.start(ids::tickMs);
+    timer_.start(pace_.tick);
 }
 
 void CTrendGraphDlg::keyPressEvent(QKeyEvent* event) {

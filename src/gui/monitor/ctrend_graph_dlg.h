@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QHash>
 #include <QTimer>
+#include <chrono>
 
+#include "gui/monitor/monitor_ids.h"
 #include "monitor/graph_scaling.h"
 #include "monitor/polling_step.h"
 #include "monitor/trend_series.h"
@@ -12,12 +14,18 @@ namespace kav::gui {
 
 class TrendPlot;
 
+// The periods of the graph's timer. Shortened only where a long run is replayed in seconds.
+struct GraphPace {
+    std::chrono::milliseconds first{graphIds::firstTickMs};
+    std::chrono::milliseconds tick{graphIds::tickMs};
+};
+
 // The trend graph: control input and output over the last 556 polling cycles. Modeless and
 // owned by the monitor window; OK and the close box only hide it, with its traces intact.
 class CTrendGraphDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTrendGraphDlg(QWidget* owner);
+    explicit CTrendGraphDlg(QWidget* owner, GraphPace pace = {});
 
     // The monitor's graph button: shown when hidden, hidden when shown, then repainted.
     void toggle();
@@ -44,6 +52,7 @@ private:
     monitor::TrendSeries series_;
     TrendPlot* plot_ = nullptr;
     QHash<int, QWidget*> controls_;
+    GraphPace pace_;
     QTimer timer_;
 };
 
