@@ -6,14 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
+#include "../tests/support/kavctl_run.h"
 #include "../tests/support/sim_fixture.h"
 #include "sent_frames.h"
-#include "cli/kavctl.h"
 #include "link/comm_log.h"
 #include "model/parameter_file.h"
 #include "link/serial_port.h"
@@ -99,23 +96,18 @@ bool measureLine() {
         std::printf("line: cannot write the parameter file\n");
         return false;
     }
-    std::ostringstream out;
-    std::ostringstream err;
     const auto start = std::chrono::steady_clock::now();
-    const int code = kav::cli::runKavctl(
+    const kav::testing::CtlRun run = kav::testing::kavctl(
         {"--shared-folder", folder, "--timeout", std::to_string(timeoutMs), "--address", "1-3",
-         "--comlog", folder + "/log-{addr}.txt", "verify", folder + "/line.kav"},
-        out, err);
+         "--comlog", folder + "/log-{addr}.txt", "verify", folder + "/line.kav"});
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (code != 0) {
-        std::printf("line: verify gave %d\n%s%s", code, out.str().c_str(), err.str().c_str());
+    if (run.exitCode != 0) {
+        std::printf("line: verify gave %d\n%s%s", run.exitCode, run.out.c_str(), run.err.c_str());
         return false;
     }
 
     // The read floor of one device, from the frames its verify sent (the same as a read's).
-    std::ifstream log(folder + "/log-1.txt", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
-    const int exchanges = sentFrames(text);
+    const int exchanges = sentFrames(kav::testing::readText(folder + "/log-1.txt"));
     const int rowsWithTerminator =
         static_cast<int>(kav::model::catalogueFor(DeviceModel::KAV40).size());
     const double readFloorMs = rowsWithTerminator * rowWaitMs + exchanges * timeoutMs;

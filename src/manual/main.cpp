@@ -37,8 +37,10 @@ bool makeManual(const QString& pdfPath, const QString& chapters, const QString& 
     return true;
 }
 
-bool makeIcons(const QString& folder) {
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+// The sizes come from the build, which installs exactly these.
+bool makeIcons(const QString& folder, const QStringList& sizes) {
+    for (const QString& sizeText : sizes) {
+        const int size = sizeText.toInt();
         const QString sizeFolder = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
         QDir().mkpath(sizeFolder);
         if (!kav::gui::appIconPixmap(size).save(sizeFolder + QStringLiteral("/kavtool.png"))) {
@@ -62,7 +64,10 @@ int main(int argc, char** argv) {
     if (args.size() == 5 && args[1] == QLatin1String("manual")) {
         return makeManual(args[2], args[3], args[4]) ? 0 : 1;
     }
-    if (args.size() == 3 && args[1] == QLatin1String("icons")) return makeIcons(args[2]) ? 0 : 1;
-    fail(QStringLiteral("usage: kavdoc manual OUT.pdf CHAPTERS SHOTS | kavdoc icons FOLDER"));
+    if (args.size() >= 4 && args[1] == QLatin1String("icons")) {
+        return makeIcons(args[2], args.mid(3)) ? 0 : 1;
+    }
+    fail(QStringLiteral(
+        "usage: kavdoc manual OUT.pdf CHAPTERS SHOTS | kavdoc icons FOLDER SIZE..."));
     return 2;
 }

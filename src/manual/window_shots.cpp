@@ -26,7 +26,9 @@
 #include "gui/transfer/progress_ids.h"
 #include "manual/quiet_messages.h"
 #include "manual/simulated_monitor.h"
+#include "model/catalogue.h"
 #include "model/parameter_values.h"
+#include "monitor/monitor_texts.h"
 #include "tool_state.h"
 #include "transfer/transfer_texts.h"
 
@@ -98,8 +100,8 @@ QImage mainWindow(const QString& sharedFolder, DeviceModel model) {
 // The top of the main window with one of its menus dropped down, the log and the recording
 // present so that every item is offered.
 QImage mainMenu(const QString& sharedFolder, int menuIndex) {
-    for (const char* name : {"comlog.txt", "datalog.csv"}) {
-        QFile file(sharedFolder + "/" + name);
+    for (const std::string_view name : {model::commLogFileName, model::dataLogFileName}) {
+        QFile file(sharedFolder + "/" + QString::fromUtf8(name));
         file.open(QIODevice::WriteOnly);
     }
     ToolState state;
@@ -187,7 +189,8 @@ QImage monitorWindow(const QString& sharedFolder) {
         return {};
     }
     for (const int id : gui::monitorIds::valueControls) {
-        if (qobject_cast<QLabel*>(window.control(id))->text() == QLatin1String("xxxx")) {
+        if (qobject_cast<QLabel*>(window.control(id))->text() ==
+            QString::fromUtf8(monitor::text::placeholder)) {
             std::fprintf(stderr, "kavdoc: the simulated monitor left the field %d unread\n", id);
             return {};
         }

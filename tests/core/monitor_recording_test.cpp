@@ -49,7 +49,7 @@ struct Recording : ::testing::Test {
 
     RecordingStartResult start(int interval, int duration) {
         recorder.reset(interval, duration);
-        return recorder.start(folder.path(), interval, duration);
+        return recorder.start(folder.path());
     }
     // Runs the given number of seconds, or until the recording finishes.
     bool runSeconds(long seconds, const std::string& input = "12",
@@ -184,7 +184,7 @@ TEST_F(Recording, TheFileIsReplacedAndHeldExclusivelyWhileRecording) {
     int otherLastSecond = 0;
     Recorder second(otherLastSecond);
     second.reset(10, 600);
-    EXPECT_TRUE(second.start(folder.path(), 10, 600).fileFailed);
+    EXPECT_TRUE(second.start(folder.path()).fileFailed);
     recorder.closeFile();
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     ::close(other);
@@ -235,7 +235,7 @@ TEST_F(Recording, ALinkPlantedUnderTheNameIsNotFollowed) {
 }
 
 TEST_F(Recording, AFolderThatCannotBeWrittenFailsTheCreate) {
-    EXPECT_TRUE(recorder.start("", 10, 600).fileFailed);
+    EXPECT_TRUE(recorder.start("").fileFailed);
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     const auto outcome = testing::runUnprivileged([this] {
         return start(10, 600).fileFailed ? std::string("failed") : std::string("created");

@@ -8,6 +8,7 @@
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "support/kavctl_run.h"
+#include "support/saved_set.h"
 #include "support/sim_fixture.h"
 
 namespace kav::cli {
@@ -17,6 +18,7 @@ using model::DeviceModel;
 using testing::readText;
 using testing::CtlRun;
 using testing::kavctl;
+using testing::saveSet;
 
 // The request lines of a comm log, numbers included.
 std::vector<std::string> requestsOf(const std::string& log) {
@@ -26,16 +28,6 @@ std::vector<std::string> requestsOf(const std::string& log) {
         if (line.find("PC->KAV: ") != std::string::npos) requests.push_back(line);
     }
     return requests;
-}
-
-std::string saveSet(const std::string& path, DeviceModel m, std::uint16_t options,
-                    void (*change)(model::ParameterValues&) = nullptr) {
-    model::ParameterValues v;
-    model::resetToDefaults(v, m);
-    (m == DeviceModel::KAV40 ? v.optionFlags : v.currentDetectOption) = options;
-    if (change) change(v);
-    EXPECT_TRUE(model::writeParameterFile(path, v, m));
-    return path;
 }
 
 std::vector<std::string> lineArgs(const std::string& folder, std::vector<std::string> rest) {

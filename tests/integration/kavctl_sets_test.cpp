@@ -7,6 +7,7 @@
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "support/kavctl_run.h"
+#include "support/saved_set.h"
 #include "support/sim_fixture.h"
 
 namespace kav::cli {
@@ -29,13 +30,7 @@ class SetFiles : public ::testing::Test {
 protected:
     std::string save(const std::string& name, DeviceModel m, std::uint16_t options,
                      void (*change)(model::ParameterValues&) = nullptr) {
-        model::ParameterValues v;
-        model::resetToDefaults(v, m);
-        (m == DeviceModel::KAV40 ? v.optionFlags : v.currentDetectOption) = options;
-        if (change) change(v);
-        const std::string path = folder.path() + "/" + name;
-        EXPECT_TRUE(model::writeParameterFile(path, v, m));
-        return path;
+        return testing::saveSet(folder.path() + "/" + name, m, options, change);
     }
 
     kav::testing::TempFolder folder;

@@ -115,8 +115,10 @@ StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
     return result;
 }
 
-void stopMonitor(MonitorState& state) {
+void stopMonitor(MonitorState& state, Recorder& recorder) {
     state.running = false;
+    state.recording = false;
+    recorder.closeFile();
     state.rowIndex = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "model/device_model.h"
 #include "monitor/graph_scaling.h"
 #include "monitor/monitor_state.h"
+#include "monitor/recording.h"
 
 namespace kav::monitor {
 
@@ -26,7 +27,8 @@ struct StartResult {
 StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
                          link::LinkSession& logged);
 
-// The monitor's part of a stop: the rows start again from the first at the next start.
-void stopMonitor(MonitorState& state);
+// The monitor's part of a stop: the recording ends with the lines written so far, and the rows
+// start again from the first at the next start.
+void stopMonitor(MonitorState& state, Recorder& recorder);
 
 }  // namespace kav::monitor

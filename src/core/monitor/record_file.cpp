@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "model/catalogue.h"
+#include "model/file_io.h"
 #include "model/shared_folder.h"
 
 namespace kav::monitor {
@@ -15,19 +14,7 @@ bool RecordFile::create(const std::string& sharedFolder) {
     return isOpen();
 }
 
-bool RecordFile::write(std::string_view bytes) {
-    if (!isOpen()) return false;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
+bool RecordFile::write(std::string_view bytes) { return isOpen() && model::writeAll(fd_, bytes); }
 
 void RecordFile::close() {
     if (fd_ < 0) return;

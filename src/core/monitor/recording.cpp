@@ -68,9 +68,8 @@ void Recorder::reset(int sampleInterval, int recordDuration) {
     samplesTotal_ = sampleInterval > 0 ? recordDuration / sampleInterval : 0;
 }
 
-RecordingStartResult Recorder::start(const std::string& sharedFolder, int sampleInterval,
-                                     int recordDuration) {
-    RecordingStartResult result{recordingStatusText(sampleInterval, recordDuration), false};
+RecordingStartResult Recorder::start(const std::string& sharedFolder) {
+    RecordingStartResult result{recordingStatusText(sampleInterval_, recordDuration_), false};
     if (!file_.create(sharedFolder)) {
         result.fileFailed = true;
         return result;

@@ -38,8 +38,8 @@ public:
     explicit Recorder(int& lastSecond) : lastSecond_(lastSecond) {}
 
     void reset(int sampleInterval, int recordDuration);
-    RecordingStartResult start(const std::string& sharedFolder, int sampleInterval,
-                               int recordDuration);
+    // Creates the file for the interval and duration of the last reset.
+    RecordingStartResult start(const std::string& sharedFolder);
     RecordingStepResult step(const std::optional<LocalTime>& now, std::string_view latestInput,
                              std::string_view latestOutput);
     // Stop and close: the lines written so far stay in the file.

@@ -104,7 +104,7 @@ Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent, monitor::L
     build();
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Cmon::tick);
-    open();
+    prepareOnOpening();
 }
 
 Cmon::~Cmon() { release(); }
@@ -139,10 +139,8 @@ void Cmon::build() {
 
 QLabel* Cmon::label(int id) const { return qobject_cast<QLabel*>(control(id)); }
 
-void Cmon::open() {
+void Cmon::prepareOnOpening() {
     status_->clear();
-    monitor_ = monitor::MonitorState{};
-    recorder_.closeFile();
     for (QLabel* value : values_) value->setText(text(monitor_.placeholderText));
     recordCheck_->setChecked(false);
     recordCheck_->setEnabled(true);
@@ -162,9 +160,7 @@ void Cmon::open() {
     if (outputLampImages_.isEmpty() || inputLampImages_.isEmpty() || markerImages_.isEmpty()) {
         return;
     }
-    for (std::size_t i = 0; i < lamps_.size(); ++i) {
-        setLamp(lamps_[i], i < 4 ? outputLampImages_ : inputLampImages_, false);
-    }
+    for (std::size_t i = 0; i < lamps_.size(); ++i) setLampAt(static_cast<int>(i), false);
     darkenMarkers();
     graph_ = new CTrendGraphDlg(this);
 }
@@ -188,13 +184,11 @@ void Cmon::start() {
     monitor_.recording = recordCheck_->isChecked();
     recordCheck_->setEnabled(false);
 
-    const model::CommSettings& settings = tool_.settings;
-    recorder_.reset(settings.sampleInterval, settings.recordDuration);
+    recorder_.reset(tool_.settings.sampleInterval, tool_.settings.recordDuration);
     progress_->setValue(0);
     status_->clear();
     if (monitor_.recording) {
-        const monitor::RecordingStartResult started = recorder_.start(
-            tool_.paths.sharedFolder, settings.sampleInterval, settings.recordDuration);
+        const monitor::RecordingStartResult started = recorder_.start(tool_.paths.sharedFolder);
         status_->setText(QString::fromStdString(started.statusText));
         if (started.fileFailed) messages_.showMessage(std::string(monitor::text::recordFileFailed));
     }
@@ -224,20 +218,15 @@ void Cmon::showLayoutFor(model::DeviceModel model) {
 }
 
 void Cmon::stop() {
-    monitor_.running = false;
+    monitor::stopMonitor(monitor_, recorder_);
     tool_.port.closePort();
     timer_.stop();
     wait_(std::chrono::milliseconds(ids::waitAfterStopMs));
     recordCheck_->setChecked(false);
     status_->clear();
     progress_->setValue(0);
-    if (monitor_.recording) {
-        recorder_.closeFile();
-        monitor_.recording = false;
-    }
     recordCheck_->setEnabled(true);
     startStop_->setText(text(monitor::text::startButton));
-    monitor::stopMonitor(monitor_);
     darkenMarkers();
     if (graph_) graph_->dropPending();
 }
@@ -273,8 +262,7 @@ void Cmon::applyPoll(const monitor::PollResult& poll) {
     lightMarker(static_cast<int>(poll.row));
     values_[poll.row]->setText(QString::fromStdString(poll.text));
     for (const monitor::LampSetting& setting : poll.lamps) {
-        const int i = lampIndex(setting.lamp);
-        setLamp(lamps_[i], i < 4 ? outputLampImages_ : inputLampImages_, setting.on);
+        setLampAt(lampIndex(setting.lamp), setting.on);
     }
     if (poll.trendPair && graph_) graph_->handOver(*poll.trendPair);
 }
@@ -283,6 +271,11 @@ void Cmon::setLamp(QLabel* lamp, const LampImages& images, bool on) {
     if (images.isEmpty()) return;
     lamp->setPixmap(images.image(on ? 1 : 0));
     lamp->setAccessibleDescription(text(on ? t::lampOn : t::lampOff));
+}
+
+// AL1, AL2, DO1 and DO2 come first, in red; the digital inputs follow, in green.
+void Cmon::setLampAt(int index, bool on) {
+    setLamp(lamps_[index], index < 4 ? outputLampImages_ : inputLampImages_, on);
 }
 
 void Cmon::darkenMarkers() {

@@ -58,7 +58,7 @@ protected:
 
 private:
     void build();
-    void open();
+    void prepareOnOpening();
     void startStop();
     void start();
     void stop();
@@ -70,6 +70,7 @@ private:
     void applyPoll(const monitor::PollResult& poll);
     void showLayoutFor(model::DeviceModel model);
     void setLamp(QLabel* lamp, const LampImages& images, bool on);
+    void setLampAt(int index, bool on);
     void darkenMarkers();
     void lightMarker(int row);
     void release();

@@ -38,7 +38,7 @@ constexpr int rowY(int row) { return rowTop + row * rowStep; }
 constexpr int lampX(int slot) { return lampBoxX + 8 + slot * lampStep; }
 
 constexpr MonitorControl controls[] = {
-    NUMERIC_ROW(0, ids::outputLabel, t::outputLabel),
+    NUMERIC_ROW(0, ids::outputLabel, monitor::text::outputInTenthPercent),
     NUMERIC_ROW(1, ids::loadVoltageLabel, t::loadVoltageLabel),
     NUMERIC_ROW(2, ids::unnumbered, t::loadCurrentLabel),
     NUMERIC_ROW(3, ids::loadPowerLabel, t::loadPowerLabel),
@@ -49,7 +49,8 @@ constexpr MonitorControl controls[] = {
 
     // Output lamps AL1, AL2, DO1, DO2 in their box.
     {K::marker, ids::rowMarkers[8], "", rightMarkerX, 21, 16, 16},
-    {K::text, ids::outputLampsLabel, t::outputLampsLabel, rightLabelX, 18, 100, rowHeight},
+    {K::text, ids::outputLampsLabel, monitor::text::outputLampsKav40, rightLabelX, 18, 100,
+     rowHeight},
     {K::box, ids::unnumbered, "", lampBoxX, 4, 4 * lampStep + 8, 46},
     {K::caption, ids::lampCaptions[0], ids::lampNames[0], lampX(0), 8, 32, 14},
     {K::caption, ids::lampCaptions[1], ids::lampNames[1], lampX(1), 8, 32, 14},
