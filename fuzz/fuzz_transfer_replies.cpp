@@ -159,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string& r : line.requests) checkFrame(r, address);
     KAV_FUZZ_CHECK(line.discardedBeforeEverySend);
-    KAV_FUZZ_CHECK(tally.rowsFailed >= 0 && tally.rowsFailed <= tally.rowsExchanged);
-    KAV_FUZZ_CHECK(result == tally.rowsExchanged - tally.rowsFailed);
+    KAV_FUZZ_CHECK(tally.rowsFailed() >= 0 && tally.rowsFailed() <= tally.rowsExchanged);
+    KAV_FUZZ_CHECK(result == tally.rowsExchanged - tally.rowsFailed());
     checkLog(log);
 
     if (write) {

@@ -5,7 +5,9 @@
 
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
+#include "model/device_model.h"
 #include "tool_state.h"
+#include "transfer/transfer_context.h"
 #include "transfer/transfer_end.h"
 
 namespace kav::cli {
@@ -21,13 +23,15 @@ struct Run {
     ConsoleOutput console;
 };
 
-// Where the frames of the device at `address` are saved.
-transfer::CommLogTarget commLogTargetFor(const Run& run, int address);
-
 struct TransferRun {
-    int count;
+    int count;  // the rows that got a normal reply
     bool logFailed;
 };
+
+// Reads the device at `address` on the open port into the state, from `startModel`'s defaults
+// as the read command does, and saves its frames; the port stays open for the next device.
+TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
+                   transfer::TransferTally& tally);
 
 // What happened at one address, for the summary of a line.
 struct DeviceOutcome {

@@ -68,6 +68,15 @@ bool openPort(Run& run) {
                                     run.console);
 }
 
+// Where the frames of the device at `address` are saved.
+transfer::CommLogTarget commLogTargetFor(const Run& run, int address) {
+    transfer::CommLogTarget target{run.sharedFolder, std::nullopt};
+    if (run.options.commLogPath) {
+        target.explicitPath = expandAddress(*run.options.commLogPath, address);
+    }
+    return target;
+}
+
 // Runs one sequence on the open port for the device at `address` and saves its frames; the port
 // stays open for the next device.
 TransferRun transferAt(Run& run, int address, link::TransferKind kind,
@@ -100,18 +109,16 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
     if (tally.optionsUnanswered) {
         run.err << "kavctl: the option registers got no normal reply\n";
     }
-    if (tally.rowsFailed != 0) {
-        run.err << "kavctl: " << tally.rowsFailed << " of " << tally.rowsExchanged
+    if (tally.rowsFailed() != 0) {
+        run.err << "kavctl: " << tally.rowsFailed() << " of " << tally.rowsExchanged
                 << " rows got no normal reply\n";
     }
-    return tally.optionsUnanswered || tally.rowsFailed != 0;
+    return tally.optionsUnanswered || tally.rowsFailed() != 0;
 }
 
 DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
-    run.state.currentModel = startModel;
-    model::resetToDefaults(run.state.values, run.state.currentModel);
     transfer::TransferTally tally;
-    const TransferRun transfer = transferAt(run, address, link::TransferKind::read, tally);
+    const TransferRun transfer = readAt(run, address, startModel, tally);
     const std::string result = transfer::readResultText(run.state.currentModel, transfer.count);
     run.out << result << '\n';
     if (transfer.count == 0) return {address, exitTransferFailed, "no known model answered"};
@@ -151,20 +158,9 @@ DeviceOutcome writeDevice(Run& run, int address, const model::ParameterSet& set)
 // The file to send or compare with, read before the port is touched; a file that cannot be
 // taken gets the tool's message.
 std::optional<model::ParameterSet> loadFileForDevices(Run& run) {
-    model::ParameterSet set;
-    const model::ParameterFileRead file =
-        model::readParameterFile(run.options.parameterFile, set.values);
-    switch (file.outcome) {
-        case model::ParameterFileOutcome::cannotOpen:
-            run.console.showMessage(std::string(model::cannotOpenFileText));
-            return std::nullopt;
-        case model::ParameterFileOutcome::invalidData:
-            run.console.showMessage(std::string(model::invalidFileDataText));
-            return std::nullopt;
-        case model::ParameterFileOutcome::success:
-            break;
-    }
-    set.model = file.model;
+    std::string_view failure;
+    std::optional<model::ParameterSet> set = readParameterSet(run.options.parameterFile, failure);
+    if (!set) run.console.showMessage(std::string(failure));
     return set;
 }
 
@@ -241,10 +237,11 @@ int runDevices(Run& run) {
 
 }  // namespace
 
-transfer::CommLogTarget commLogTargetFor(const Run& run, int address) {
-    transfer::CommLogTarget target{run.sharedFolder, std::nullopt};
-    if (run.options.commLogPath) target.explicitPath = expandAddress(*run.options.commLogPath, address);
-    return target;
+TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
+                   transfer::TransferTally& tally) {
+    run.state.currentModel = startModel;
+    model::resetToDefaults(run.state.values, run.state.currentModel);
+    return transferAt(run, address, link::TransferKind::read, tally);
 }
 
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -7,20 +7,20 @@
 
 namespace kav::cli {
 
-std::optional<model::ParameterSet> loadSetFile(const std::string& path, std::ostream& err) {
+std::optional<model::ParameterSet> readParameterSet(const std::string& path,
+                                                    std::string_view& failure) {
     model::ParameterSet set;
     const model::ParameterFileRead file = model::readParameterFile(path, set.values);
-    switch (file.outcome) {
-        case model::ParameterFileOutcome::cannotOpen:
-            err << "kavctl: " << path << ": " << model::cannotOpenFileText << '\n';
-            return std::nullopt;
-        case model::ParameterFileOutcome::invalidData:
-            err << "kavctl: " << path << ": " << model::invalidFileDataText << '\n';
-            return std::nullopt;
-        case model::ParameterFileOutcome::success:
-            break;
-    }
+    failure = model::parameterFileFailureText(file.outcome);
+    if (file.outcome != model::ParameterFileOutcome::success) return std::nullopt;
     set.model = file.model;
+    return set;
+}
+
+std::optional<model::ParameterSet> loadSetFile(const std::string& path, std::ostream& err) {
+    std::string_view failure;
+    std::optional<model::ParameterSet> set = readParameterSet(path, failure);
+    if (!set) err << "kavctl: " << path << ": " << failure << '\n';
     return set;
 }
 
@@ -53,7 +53,7 @@ int runDiff(const std::string& pathA, const std::string& pathB, bool json, std::
     } else {
         printComparison(out, comparison, *a, *b, pathA, pathB);
     }
-    return comparison.equal() ? exitSuccess : exitTransferFailed;
+    return comparison.equal() ? exitSuccess : exitDiffers;
 }
 
 }  // namespace kav::cli

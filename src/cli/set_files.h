@@ -3,13 +3,17 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "model/set_comparison.h"
 
 namespace kav::cli {
 
-// The set a parameter file holds; on failure says why on `err` (the tool's words) and gives
-// nullopt.
+// The set a parameter file holds; nullopt with the tool's message in `failure` when the file
+// cannot be taken.
+std::optional<model::ParameterSet> readParameterSet(const std::string& path,
+                                                    std::string_view& failure);
+// The same, saying why on `err` (the tool's words).
 std::optional<model::ParameterSet> loadSetFile(const std::string& path, std::ostream& err);
 
 // kavctl show FILE and kavctl diff A B; each returns its exit code.

@@ -2,7 +2,6 @@
 
 #include "cli/kavctl.h"
 #include "cli/set_report.h"
-#include "transfer/read_sequence.h"
 #include "transfer/transfer_texts.h"
 
 namespace kav::cli {
@@ -21,17 +20,11 @@ std::string deviceName(int address) { return "device " + std::to_string(address)
 
 VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel,
                             const model::ParameterSet& file) {
-    ToolState& state = run.state;
-    state.currentModel = startModel;
-    model::resetToDefaults(state.values, state.currentModel);
-    state.settings.deviceAddress = address;
-    state.commLog.clear();
-    transfer::TransferContext ctx = transfer::contextFor(state);
+    const ToolState& state = run.state;
     transfer::TransferTally tally;
-    const int count = transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally);
-    const bool logFailed =
-        transfer::saveCommLog(state, link::TransferKind::read, commLogTargetFor(run, address),
-                              run.console) == link::LogFileResult::failed;
+    const TransferRun transfer = readAt(run, address, startModel, tally);
+    const int count = transfer.count;
+    const bool logFailed = transfer.logFailed;
     run.console.showMessage(transfer::readResultText(state.currentModel, count));
 
     VerifiedDevice v{{address, exitTransferFailed, noAnswerText}, std::nullopt, {}, false};
@@ -46,7 +39,7 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
     v.optionsUnanswered = tally.optionsUnanswered;
     v.comparison = model::compareSets(file, held);
 
-    const bool incomplete = tally.optionsUnanswered || tally.rowsFailed != 0;
+    const bool incomplete = tally.optionsUnanswered || tally.rowsFailed() != 0;
     if (v.comparison.equal() && !incomplete) {
         v.outcome = logFailed ? DeviceOutcome{address, exitLogFailed, holdsLogLostText}
                               : DeviceOutcome{address, exitSuccess, holdsText};

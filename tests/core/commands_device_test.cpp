@@ -86,7 +86,7 @@ protected:
     testing::ScriptedMessages messages;
     RecordingDeviceView view{state, messages};
     DocumentCommands documents{state, document, view, messages};
-    DeviceCommands device{state, document, documents, view, messages};
+    DeviceCommands device{state, documents, view, messages};
 };
 
 TEST_F(DeviceCommandsTest, ReadRunsItsStepsAndFillsTheStoreFromTheDevice) {

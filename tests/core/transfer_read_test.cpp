@@ -142,7 +142,7 @@ TEST_F(TransferFixture, KavFortyWithAFailingOptionRegisterReadsWithoutOptionRows
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "R0135"), 0);
     // The set holds "no options" without the device having said so.
     EXPECT_TRUE(tally.optionsUnanswered);
-    EXPECT_EQ(tally.rowsFailed, 0);
+    EXPECT_EQ(tally.rowsFailed(), 0);
 
     TransferTally answered;
     link.answerRead("0117", 0);

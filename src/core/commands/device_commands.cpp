@@ -7,10 +7,9 @@
 
 namespace kav::commands {
 
-DeviceCommands::DeviceCommands(ToolState& state, DocumentState& document,
-                               DocumentCommands& documents, DeviceView& view,
+DeviceCommands::DeviceCommands(ToolState& state, DocumentCommands& documents, DeviceView& view,
                                UserMessages& messages)
-    : state_(state), document_(document), documents_(documents), view_(view), messages_(messages) {}
+    : state_(state), documents_(documents), view_(view), messages_(messages) {}
 
 bool DeviceCommands::openPort() {
     return link::openPortTellingWhy(state_.port, state_.settings, state_.paths.sharedFolder,
@@ -19,10 +18,7 @@ bool DeviceCommands::openPort() {
 
 void DeviceCommands::read() {
     view_.moveFocusOffFields();
-    if (!documents_.askSaveChanges()) return;
-    document_.modified = false;
-    // The title follows at once, so a cancelled settings dialog does not leave a stale "*".
-    view_.updateTitle();
+    if (!documents_.askSaveThenDiscard()) return;
     if (!view_.runSettingsDialog()) return;
 
     model::resetToDefaults(state_.values, state_.currentModel);

@@ -2,7 +2,6 @@
 
 #include "commands/device_view.h"
 #include "commands/document_commands.h"
-#include "commands/document_state.h"
 #include "tool_state.h"
 #include "user_messages.h"
 
@@ -12,8 +11,8 @@ namespace kav::commands {
 // result message, in that order. The port is closed again on every path that opened it.
 class DeviceCommands {
 public:
-    DeviceCommands(ToolState& state, DocumentState& document, DocumentCommands& documents,
-                   DeviceView& view, UserMessages& messages);
+    DeviceCommands(ToolState& state, DocumentCommands& documents, DeviceView& view,
+                   UserMessages& messages);
 
     void read();
     void write();
@@ -22,7 +21,6 @@ private:
     bool openPort();
 
     ToolState& state_;
-    DocumentState& document_;
     DocumentCommands& documents_;
     DeviceView& view_;
     UserMessages& messages_;

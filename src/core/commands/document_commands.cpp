@@ -136,10 +136,15 @@ SaveOutcome DocumentCommands::save() {
     return writeDocument(text::saveFailed);
 }
 
-void DocumentCommands::open() {
-    if (!askSaveChanges()) return;
+bool DocumentCommands::askSaveThenDiscard() {
+    if (!askSaveChanges()) return false;
     document_.modified = false;
     view_.updateTitle();
+    return true;
+}
+
+void DocumentCommands::open() {
+    if (!askSaveThenDiscard()) return;
     const auto path = messages_.chooseOpenFile(parameterFileDialog(""));
     if (!path) {
         show(text::cancelled);
@@ -151,15 +156,9 @@ void DocumentCommands::open() {
 
 void DocumentCommands::openFile(const std::string& path) {
     const model::ParameterFileRead read = model::readParameterFile(path, state_.values);
-    switch (read.outcome) {
-        case model::ParameterFileOutcome::cannotOpen:
-            show(text::cannotOpenFile);
-            return;
-        case model::ParameterFileOutcome::invalidData:
-            show(text::invalidFileData);
-            return;
-        case model::ParameterFileOutcome::success:
-            break;
+    if (read.outcome != model::ParameterFileOutcome::success) {
+        show(model::parameterFileFailureText(read.outcome));
+        return;
     }
     view_.showValues();
     adoptFile(path);

@@ -23,6 +23,9 @@ public:
     // True when the caller may go on. Yes saves through Save As first; when that is cancelled
     // or fails the answer is stop, so the unsaved changes are never thrown away.
     bool askSaveChanges();
+    // askSaveChanges, then the document counts as unchanged and the title says so at once, so a
+    // later step that is cancelled does not leave a stale "*".
+    bool askSaveThenDiscard();
     void applyModelLayout(model::DeviceModel model);
     void markModified();
 

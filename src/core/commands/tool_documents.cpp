@@ -6,6 +6,8 @@
 
 namespace kav::commands {
 
+namespace {
+
 const std::string& pathOf(ToolDocument document, const model::WorkingPaths& paths) {
     switch (document) {
         case ToolDocument::commLog:
@@ -17,6 +19,8 @@ const std::string& pathOf(ToolDocument document, const model::WorkingPaths& path
     }
     return paths.manualPath;
 }
+
+}  // namespace
 
 void openToolDocument(ToolDocument document, const model::WorkingPaths& paths,
                       UserMessages& messages) {

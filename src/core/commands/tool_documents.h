@@ -11,8 +11,6 @@ namespace kav::commands {
 // The files that the Tools and Help menus hand to the desktop's default application.
 enum class ToolDocument { commLog, recordedData, manual };
 
-const std::string& pathOf(ToolDocument document, const model::WorkingPaths& paths);
-
 // An empty path (its folder could not be determined) does nothing; whether the desktop
 // managed to open the file is not reported.
 void openToolDocument(ToolDocument document, const model::WorkingPaths& paths,

@@ -1,12 +1,13 @@
 #include "forms/form_mapping.h"
 
 #include <array>
-#include <initializer_list>
+#include <span>
 #include <utility>
 
 #include "forms/edit_number.h"
 #include "forms/form_ids.h"
 #include "forms/model_layout_table.h"
+#include "forms/radio_choices.h"
 
 namespace kav::forms {
 
@@ -17,13 +18,14 @@ using model::DeviceModel;
 bool modelCoded(DeviceModel model) { return model != DeviceModel::KAV40; }
 
 // Checks radios[value], or the last radio for a value outside 0..n-1.
-void checkByIndex(FormControls& c, std::initializer_list<int> radios, int value) {
+void checkByIndex(FormControls& c, std::span<const int> radios, int value) {
     const int count = static_cast<int>(radios.size());
-    checkRadio(c, *(radios.begin() + ((value >= 0 && value < count) ? value : count - 1)));
+    const int index = (value >= 0 && value < count) ? value : count - 1;
+    checkRadio(c, radios[static_cast<std::size_t>(index)]);
 }
 
 // Position of the first checked radio, or -1.
-int checkedIndex(const FormControls& c, std::initializer_list<int> radios) {
+int checkedIndex(const FormControls& c, std::span<const int> radios) {
     int index = 0;
     for (const int id : radios) {
         if (c.isChecked(id)) return index;
@@ -33,51 +35,27 @@ int checkedIndex(const FormControls& c, std::initializer_list<int> radios) {
 }
 
 // Unchecked or the last radio: the last radio's value.
-std::int16_t codeOf(const FormControls& c, std::initializer_list<int> radios) {
+std::int16_t codeOf(const FormControls& c, std::span<const int> radios) {
     const int index = checkedIndex(c, radios);
     return static_cast<std::int16_t>(index < 0 ? static_cast<int>(radios.size()) - 1 : index);
 }
 
-struct AlarmGroup {
-    std::int16_t model::ParameterValues::*field;
-    int al1, al2, non;
-    bool modelCoding;
-};
-
-constexpr AlarmGroup alarmGroups[] = {
-    {&model::ParameterValues::fuseBlownAlarm, ids::fuseBlownAl1, ids::fuseBlownAl2,
-     ids::fuseBlownNon, false},
-    {&model::ParameterValues::powerFaultAlarm, ids::powerFaultAl1, ids::powerFaultAl2,
-     ids::powerFaultNon, true},
-    {&model::ParameterValues::currentFaultAlarm, ids::currentFaultAl1, ids::currentFaultAl2,
-     ids::currentFaultNon, true},
-    {&model::ParameterValues::hardwareFaultAlarm, ids::hardwareFaultAl1, ids::hardwareFaultAl2,
-     ids::hardwareFaultNon, true},
-    {&model::ParameterValues::temperatureFaultAlarm, ids::temperatureFaultAl1,
-     ids::temperatureFaultAl2, ids::temperatureFaultNon, false},
-    {&model::ParameterValues::heaterBreakAlarm, ids::heaterBreakAl1, ids::heaterBreakAl2,
-     ids::heaterBreakNon, true},
-};
-
-void showAlarm(FormControls& c, const AlarmGroup& g, std::int16_t value, DeviceModel model) {
-    if (g.modelCoding && modelCoded(model)) {
-        checkRadio(c, value == 0 ? g.al1 : g.non);
+// The radios of an alarm: AL1, AL2, non.
+void showAlarm(FormControls& c, const radios::IndexedChoice& g, std::int16_t value,
+               DeviceModel model) {
+    if (g.smallModelsCodeNonAsOne && modelCoded(model)) {
+        checkRadio(c, value == 0 ? g.radios[0] : g.radios[2]);
     } else {
-        checkByIndex(c, {g.al1, g.al2, g.non}, value);
+        checkByIndex(c, g.radios, value);
     }
 }
 
-std::int16_t collectAlarm(const FormControls& c, const AlarmGroup& g, DeviceModel model) {
-    if (c.isChecked(g.al1)) return 0;
-    if (c.isChecked(g.al2)) return 1;
-    return (g.modelCoding && modelCoded(model)) ? 1 : 2;
+std::int16_t collectAlarm(const FormControls& c, const radios::IndexedChoice& g,
+                          DeviceModel model) {
+    if (c.isChecked(g.radios[0])) return 0;
+    if (c.isChecked(g.radios[1])) return 1;
+    return (g.smallModelsCodeNonAsOne && modelCoded(model)) ? 1 : 2;
 }
-
-constexpr std::array controlInputTypes{
-    ids::controlInput4to20mA, ids::controlInput0to20mA,      ids::controlInput0to1V,
-    ids::controlInput1to5V,   ids::controlInput0to10V,       ids::controlInputPotentiometer,
-    ids::controlInputContact, ids::controlInputVoltagePulse,
-};
 
 constexpr std::pair<int, unsigned> optionBits[] = {{ids::optionAnalogAuxInput, 1},
                                                    {ids::optionAlarm2, 2},
@@ -89,7 +67,9 @@ constexpr std::pair<int, unsigned> optionBits[] = {{ids::optionAnalogAuxInput, 1
 void showValues(FormControls& c, const model::ParameterValues& v, DeviceModel currentModel) {
     // 1. Key lock and the alarm groups
     checkRadio(c, v.keyLock == 1 ? ids::keyLockOn : ids::keyLockOff);
-    for (const AlarmGroup& group : alarmGroups) showAlarm(c, group, v.*group.field, currentModel);
+    for (const radios::IndexedChoice& alarm : radios::alarms) {
+        showAlarm(c, alarm, v.*alarm.field, currentModel);
+    }
 
     // 2. Gradient lower limit
     uncheckGroupOf(c, ids::gradientLowerNumeric);
@@ -132,8 +112,8 @@ void showValues(FormControls& c, const model::ParameterValues& v, DeviceModel cu
     showNumber(c, ids::heaterBreakCurrentEdit, v.heaterBreakCurrent);
 
     // 7. Digital inputs
-    checkByIndex(c, {ids::di1Non, ids::di1Pos, ids::di1Inv}, v.di1ManualMode);
-    checkByIndex(c, {ids::di2Non, ids::di2Pos, ids::di2Inv}, v.di2ExeMode);
+    checkByIndex(c, radios::di1, v.di1ManualMode);
+    checkByIndex(c, radios::di2, v.di2ExeMode);
     uncheckGroupOf(c, ids::di3Non);
     if (v.di3StartupLimit == 0 || v.di3StartupLimit == 1) {
         checkRadio(c, v.di3StartupLimit == 0 ? ids::di3Non : ids::di3Pos);
@@ -144,21 +124,21 @@ void showValues(FormControls& c, const model::ParameterValues& v, DeviceModel cu
     showNumber(c, ids::startupTimeEdit, v.startupLimiterTime);
 
     // 9. Analog input and output
-    checkByIndex(c, {ids::analogInputNon, ids::analogInputGain}, v.analogInputMode);
-    checkByIndex(c, {ids::analogOutputOutp, ids::analogOutputInpt}, v.analogOutputMode);
+    checkByIndex(c, radios::analogInput, v.analogInputMode);
+    checkByIndex(c, radios::analogOutput, v.analogOutputMode);
 
     // 10.
     showNumber(c, ids::scaleLowEdit, v.scaleLow);
     showNumber(c, ids::scaleHighEdit, v.scaleHigh);
 
     // 11. Digital outputs
-    checkByIndex(c, {ids::do1Non, ids::do1Sty, ids::do1Exe, ids::do1Hb}, v.do1Function);
-    checkByIndex(c, {ids::do2Non, ids::do2Sty, ids::do2Exe, ids::do2Hb}, v.do2Function);
+    checkByIndex(c, radios::do1, v.do1Function);
+    checkByIndex(c, radios::do2, v.do2Function);
 
     // 12. Control input type, then the current/voltage pair
     uncheckGroupOf(c, ids::controlInput4to20mA);
     if (v.controlInputRange >= 0 && v.controlInputRange <= 7) {
-        checkRadio(c, controlInputTypes[static_cast<std::size_t>(v.controlInputRange)]);
+        checkRadio(c, radios::controlInput[v.controlInputRange]);
     }
     checkRadio(c, v.controlInputRange < 2 ? ids::controlInputCurrent : ids::controlInputVoltage);
 
@@ -180,8 +160,9 @@ void collectValues(const FormControls& c, model::ParameterValues& v, DeviceModel
     const auto number = [&c](int id) { return editNumber(c.text(id)); };
 
     v.keyLock = c.isChecked(ids::keyLockOff) ? 0 : 1;
-    for (const AlarmGroup& group : alarmGroups)
-        v.*group.field = collectAlarm(c, group, currentModel);
+    for (const radios::IndexedChoice& alarm : radios::alarms) {
+        v.*alarm.field = collectAlarm(c, alarm, currentModel);
+    }
     v.heaterBreakCurrent = number(ids::heaterBreakCurrentEdit);
 
     v.gradientLowerLimit = c.isChecked(ids::gradientLowerNumeric) ? number(ids::gradientLowerEdit)
@@ -195,32 +176,29 @@ void collectValues(const FormControls& c, model::ParameterValues& v, DeviceModel
     v.slowDownTime = number(ids::slowDownEdit);
 
     // "数値" gives the number, VR1..VR3 give -1..-3, no radio at all gives -4.
-    const int limiterChoice = checkedIndex(c, {ids::currentLimiterNumeric, ids::currentLimiterVr1,
-                                               ids::currentLimiterVr2, ids::currentLimiterVr3});
+    constexpr int limiterRadios[] = {ids::currentLimiterNumeric, ids::currentLimiterVr1,
+                                     ids::currentLimiterVr2, ids::currentLimiterVr3};
+    const int limiterChoice = checkedIndex(c, limiterRadios);
     v.currentLimiter = limiterChoice == 0  ? number(ids::currentLimiterEdit)
                        : limiterChoice < 0 ? std::int16_t{-4}
                                            : static_cast<std::int16_t>(-limiterChoice);
 
-    v.do1Function = codeOf(c, {ids::do1Non, ids::do1Sty, ids::do1Exe, ids::do1Hb});
-    v.do2Function = codeOf(c, {ids::do2Non, ids::do2Sty, ids::do2Exe, ids::do2Hb});
-    v.di1ManualMode = codeOf(c, {ids::di1Non, ids::di1Pos, ids::di1Inv});
-    v.di2ExeMode = codeOf(c, {ids::di2Non, ids::di2Pos, ids::di2Inv});
-    v.di3StartupLimit = codeOf(c, {ids::di3Non, ids::di3Pos});
+    v.do1Function = codeOf(c, radios::do1);
+    v.do2Function = codeOf(c, radios::do2);
+    v.di1ManualMode = codeOf(c, radios::di1);
+    v.di2ExeMode = codeOf(c, radios::di2);
+    v.di3StartupLimit = codeOf(c, radios::di3);
     v.startupLimiter = number(ids::startupLimiterEdit);
     v.startupLimiterTime = number(ids::startupTimeEdit);
-    v.analogInputMode = codeOf(c, {ids::analogInputNon, ids::analogInputGain});
-    v.analogOutputMode = codeOf(c, {ids::analogOutputOutp, ids::analogOutputInpt});
+    v.analogInputMode = codeOf(c, radios::analogInput);
+    v.analogOutputMode = codeOf(c, radios::analogOutput);
     v.scaleLow = number(ids::scaleLowEdit);
     v.scaleHigh = number(ids::scaleHighEdit);
 
-    for (std::size_t type = 0; type < controlInputTypes.size(); ++type) {
-        if (c.isChecked(controlInputTypes[type])) {
-            v.controlInputRange = static_cast<std::int16_t>(type);
-            break;
-        }
-    }
+    const int controlInputType = checkedIndex(c, radios::controlInput);
+    if (controlInputType >= 0) v.controlInputRange = static_cast<std::int16_t>(controlInputType);
 
-    v.powerDipFunction = codeOf(c, {ids::powerDipOff, ids::powerDipOn});
+    v.powerDipFunction = codeOf(c, radios::powerDip);
 
     v.currentDetectOption = c.isChecked(ids::optionCurrentDetect) ? 1 : 0;
     unsigned flags = 0;

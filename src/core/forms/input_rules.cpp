@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "forms/form_ids.h"
 #include "forms/form_mapping.h"
+#include "forms/radio_choices.h"
 
 namespace kav::forms {
 
@@ -18,69 +20,12 @@ using Field = std::int16_t ParameterValues::*;
 
 constexpr int currentLimiterHighest = 120;
 
-struct RadioRow {
-    int id;
-    Field field;
-    int value;
+// The one choice whose codes are not radio positions.
+constexpr std::pair<int, int> gradientUpperRadios[] = {
+    {ids::gradientUpperSettingOnly, 0},
+    {ids::gradientUpperVr1, -1},
+    {ids::gradientUpperVr2, -2},
 };
-
-constexpr RadioRow plainRadios[] = {
-    {ids::fuseBlownAl1, &ParameterValues::fuseBlownAlarm, 0},
-    {ids::fuseBlownAl2, &ParameterValues::fuseBlownAlarm, 1},
-    {ids::fuseBlownNon, &ParameterValues::fuseBlownAlarm, 2},
-    {ids::powerFaultAl1, &ParameterValues::powerFaultAlarm, 0},
-    {ids::powerFaultAl2, &ParameterValues::powerFaultAlarm, 1},
-    {ids::powerFaultNon, &ParameterValues::powerFaultAlarm, 2},
-    {ids::currentFaultAl1, &ParameterValues::currentFaultAlarm, 0},
-    {ids::currentFaultAl2, &ParameterValues::currentFaultAlarm, 1},
-    {ids::currentFaultNon, &ParameterValues::currentFaultAlarm, 2},
-    {ids::hardwareFaultAl1, &ParameterValues::hardwareFaultAlarm, 0},
-    {ids::hardwareFaultAl2, &ParameterValues::hardwareFaultAlarm, 1},
-    {ids::hardwareFaultNon, &ParameterValues::hardwareFaultAlarm, 2},
-    {ids::temperatureFaultAl1, &ParameterValues::temperatureFaultAlarm, 0},
-    {ids::temperatureFaultAl2, &ParameterValues::temperatureFaultAlarm, 1},
-    {ids::temperatureFaultNon, &ParameterValues::temperatureFaultAlarm, 2},
-    {ids::heaterBreakAl1, &ParameterValues::heaterBreakAlarm, 0},
-    {ids::heaterBreakAl2, &ParameterValues::heaterBreakAlarm, 1},
-    {ids::heaterBreakNon, &ParameterValues::heaterBreakAlarm, 2},
-    {ids::gradientUpperSettingOnly, &ParameterValues::gradientUpperSelect, 0},
-    {ids::gradientUpperVr1, &ParameterValues::gradientUpperSelect, -1},
-    {ids::gradientUpperVr2, &ParameterValues::gradientUpperSelect, -2},
-    {ids::do1Non, &ParameterValues::do1Function, 0},
-    {ids::do1Sty, &ParameterValues::do1Function, 1},
-    {ids::do1Exe, &ParameterValues::do1Function, 2},
-    {ids::do1Hb, &ParameterValues::do1Function, 3},
-    {ids::do2Non, &ParameterValues::do2Function, 0},
-    {ids::do2Sty, &ParameterValues::do2Function, 1},
-    {ids::do2Exe, &ParameterValues::do2Function, 2},
-    {ids::do2Hb, &ParameterValues::do2Function, 3},
-    {ids::di1Non, &ParameterValues::di1ManualMode, 0},
-    {ids::di1Pos, &ParameterValues::di1ManualMode, 1},
-    {ids::di1Inv, &ParameterValues::di1ManualMode, 2},
-    {ids::di2Non, &ParameterValues::di2ExeMode, 0},
-    {ids::di2Pos, &ParameterValues::di2ExeMode, 1},
-    {ids::di2Inv, &ParameterValues::di2ExeMode, 2},
-    {ids::di3Non, &ParameterValues::di3StartupLimit, 0},
-    {ids::di3Pos, &ParameterValues::di3StartupLimit, 1},
-    {ids::analogInputNon, &ParameterValues::analogInputMode, 0},
-    {ids::analogInputGain, &ParameterValues::analogInputMode, 1},
-    {ids::analogOutputOutp, &ParameterValues::analogOutputMode, 0},
-    {ids::analogOutputInpt, &ParameterValues::analogOutputMode, 1},
-    {ids::controlInput4to20mA, &ParameterValues::controlInputRange, 0},
-    {ids::controlInput0to20mA, &ParameterValues::controlInputRange, 1},
-    {ids::controlInput0to1V, &ParameterValues::controlInputRange, 2},
-    {ids::controlInput1to5V, &ParameterValues::controlInputRange, 3},
-    {ids::controlInput0to10V, &ParameterValues::controlInputRange, 4},
-    {ids::controlInputPotentiometer, &ParameterValues::controlInputRange, 5},
-    {ids::controlInputContact, &ParameterValues::controlInputRange, 6},
-    {ids::controlInputVoltagePulse, &ParameterValues::controlInputRange, 7},
-    {ids::powerDipOff, &ParameterValues::powerDipFunction, 0},
-    {ids::powerDipOn, &ParameterValues::powerDipFunction, 1},
-};
-
-// "non" of these groups is 1 on the smaller models.
-constexpr int modelCodedNonRadios[] = {ids::powerFaultNon, ids::currentFaultNon,
-                                       ids::hardwareFaultNon, ids::heaterBreakNon};
 
 // Radios that share a knob or a terminal: the shared-input rule runs before the plain rule.
 constexpr int sharedInputRadios[] = {ids::gradientUpperSettingOnly,
@@ -91,11 +36,6 @@ constexpr int sharedInputRadios[] = {ids::gradientUpperSettingOnly,
                                      ids::di1Inv,
                                      ids::analogInputNon,
                                      ids::analogInputGain};
-
-constexpr std::array voltageTypes{ids::controlInput0to1V,   ids::controlInput1to5V,
-                                  ids::controlInput0to10V,  ids::controlInputPotentiometer,
-                                  ids::controlInputContact, ids::controlInputVoltagePulse};
-constexpr std::array currentTypes{ids::controlInput4to20mA, ids::controlInput0to20mA};
 
 constexpr int currentDetectControls[] = {
     ids::powerFaultGroup,         ids::currentFaultGroup,      ids::hardwareFaultGroup,
@@ -150,12 +90,6 @@ bool contains(const Range& range, int id) {
     return std::find(std::begin(range), std::end(range), id) != std::end(range);
 }
 
-bool isOptionBox(int id) {
-    return id == ids::optionCurrentDetect || id == ids::optionAnalogAuxInput ||
-           id == ids::optionAlarm2 || id == ids::optionDigitalOutput ||
-           id == ids::optionAnalogOutput;
-}
-
 }  // namespace
 
 std::optional<FieldLimits> fieldLimits(int editId, DeviceModel model) {
@@ -203,11 +137,19 @@ LimiterStep currentLimiterStep(int shown, int delta) {
 }
 
 std::optional<RadioMeaning> plainRadioMeaning(int radioId, DeviceModel model) {
-    for (const RadioRow& row : plainRadios) {
-        if (row.id != radioId) continue;
-        const bool smallModelNon =
-            model != DeviceModel::KAV40 && contains(modelCodedNonRadios, radioId);
-        return RadioMeaning{row.field, smallModelNon ? 1 : row.value};
+    for (const auto& [id, value] : gradientUpperRadios) {
+        if (id == radioId) return RadioMeaning{&ParameterValues::gradientUpperSelect, value};
+    }
+    using Choices = std::span<const radios::IndexedChoice>;
+    for (const Choices choices : {Choices(radios::alarms), Choices(radios::others)}) {
+        for (const radios::IndexedChoice& choice : choices) {
+            const auto at = std::find(choice.radios.begin(), choice.radios.end(), radioId);
+            if (at == choice.radios.end()) continue;
+            const int index = static_cast<int>(at - choice.radios.begin());
+            const bool smallModelNon =
+                choice.smallModelsCodeNonAsOne && index == 2 && model != DeviceModel::KAV40;
+            return RadioMeaning{choice.field, smallModelNon ? 1 : index};
+        }
     }
     return std::nullopt;
 }
@@ -265,7 +207,8 @@ void InputRules::clicked(int id) {
         default:
             break;
     }
-    if (isOptionBox(id)) {
+    // Only the option boxes have controls that follow them.
+    if (!controlsFollowing(id).empty()) {
         optionBox(id);
     } else if (id == ids::keyLockOff || id == ids::keyLockOn ||
                plainRadioMeaning(id, currentModel_)) {
@@ -313,12 +256,12 @@ void InputRules::currentVoltageSwitch(int id) {
     const auto anyChecked = [this](const auto& radios) {
         return std::any_of(radios.begin(), radios.end(), [this](int r) { return isChecked(r); });
     };
-    if (toCurrent ? !anyChecked(voltageTypes) : !anyChecked(currentTypes)) return;
-    for (const int r : voltageTypes) {
+    if (toCurrent ? !anyChecked(radios::voltageTypes) : !anyChecked(radios::currentTypes)) return;
+    for (const int r : radios::voltageTypes) {
         controls_.setEnabled(r, !toCurrent);
         if (toCurrent) controls_.setChecked(r, false);
     }
-    for (const int r : currentTypes) {
+    for (const int r : radios::currentTypes) {
         controls_.setEnabled(r, toCurrent);
         if (!toCurrent) controls_.setChecked(r, false);
     }

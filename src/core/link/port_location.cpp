@@ -7,25 +7,13 @@
 
 #include <cerrno>
 #include <fstream>
-#include <vector>
 
 #include "link/serial_port.h"
+#include "model/file_io.h"
 
 namespace kav::link {
 
 namespace {
-
-std::string linkTargetOf(const std::string& path) {
-    std::vector<char> buffer(256);
-    for (;;) {
-        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < buffer.size()) {
-            return std::string(buffer.data(), static_cast<std::size_t>(n));
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 // A serial driver that keeps names for chips that may be absent (ttyS) reports type 0 for
 // those; other drivers have no such attribute and only name what is there.
@@ -46,7 +34,7 @@ PortLocation locateComPort(int comNumber, const std::string& sharedFolder) {
     const bool mapped =
         !location.mappingLink.empty() && ::lstat(location.mappingLink.c_str(), &st) == 0;
     location.path = devicePathFor(comNumber, sharedFolder, mapped);
-    if (mapped && S_ISLNK(st.st_mode)) location.linkTarget = linkTargetOf(location.path);
+    if (mapped && S_ISLNK(st.st_mode)) location.linkTarget = model::readLinkTarget(location.path);
     return location;
 }
 

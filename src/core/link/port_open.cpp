@@ -18,6 +18,7 @@ bool tellWhy(PortOpenResult result, const PortLocation& location, UserMessages& 
 bool openPortTellingWhy(SerialPort& port, model::CommSettings& settings,
                         const std::string& sharedFolder, UserMessages& messages) {
     const PortOpenResult result = port.openPort(settings, sharedFolder);
+    if (result == PortOpenResult::opened) return true;
     // Located after the open, which may have brought `port` back into range.
     return tellWhy(result, locateComPort(settings.comNumber(), sharedFolder), messages);
 }

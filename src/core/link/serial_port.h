@@ -19,11 +19,6 @@ enum class PortOpenResult {
     setupFailed,        // the line parameters were refused
 };
 
-constexpr bool isUnusable(PortOpenResult result) {
-    return result == PortOpenResult::missing || result == PortOpenResult::notSerialDevice ||
-           result == PortOpenResult::permissionRefused || result == PortOpenResult::inUse;
-}
-
 // The program's serial port. Opened on the UI thread, used by whichever thread runs the
 // activity, closed on the UI thread.
 class SerialPort : public Link {

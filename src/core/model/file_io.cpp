@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <random>
+#include <vector>
 
 namespace kav::model {
 
@@ -90,6 +91,18 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+std::string readLinkTarget(const std::string& path) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            return std::string(buffer.data(), static_cast<std::size_t>(n));
+        }
+        buffer.resize(buffer.size() * 2);  // may have been cut short: try a bigger buffer
+    }
 }
 
 bool readUpTo(int fd, std::size_t maxBytes, std::string& out) {

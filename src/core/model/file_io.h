@@ -34,6 +34,8 @@ enum class Links { follow, refuse };
 int openRegularAt(int folderFd, const std::string& name, int flags, Links links);
 
 bool writeAll(int fd, std::string_view bytes);
+// Where the symbolic link `path` points, however long; empty when it is no readable link.
+std::string readLinkTarget(const std::string& path);
 // Reads until `maxBytes` or the end of the file; false on a read error.
 bool readUpTo(int fd, std::size_t maxBytes, std::string& out);
 // Tries to take this lock (LOCK_SH or LOCK_EX) on the file: true when another process holds one

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/catalogue.h"
+#include "model/model_texts.h"
 #include "model/user_file.h"
 
 namespace kav::model {
@@ -102,6 +103,18 @@ ParameterFileRead readParameterFile(const std::string& path, ParameterValues& va
     const std::optional<DeviceModel> model = decodeParameterFile(*file, values);
     if (!model) return {ParameterFileOutcome::invalidData};
     return {ParameterFileOutcome::success, *model};
+}
+
+std::string_view parameterFileFailureText(ParameterFileOutcome outcome) {
+    switch (outcome) {
+        case ParameterFileOutcome::cannotOpen:
+            return cannotOpenFileText;
+        case ParameterFileOutcome::invalidData:
+            return invalidFileDataText;
+        case ParameterFileOutcome::success:
+            break;
+    }
+    return {};
 }
 
 }  // namespace kav::model

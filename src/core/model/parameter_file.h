@@ -29,5 +29,7 @@ struct ParameterFileRead {
 std::optional<DeviceModel> decodeParameterFile(std::string_view bytes, ParameterValues& values);
 // Changes `values` (27 fields and both option words) only on success.
 ParameterFileRead readParameterFile(const std::string& path, ParameterValues& values);
+// The tool's message for a file that could not be taken; empty on success.
+std::string_view parameterFileFailureText(ParameterFileOutcome outcome);
 
 }  // namespace kav::model

@@ -6,15 +6,19 @@ namespace kav::model {
 
 namespace {
 
+// The row's line when it applies to the set's model and options.
+std::optional<ParameterLine> lineAt(const ParameterSet& set, const ParamEntry& row) {
+    if (!rowApplies(row, set.options())) return std::nullopt;
+    const std::int16_t value = set.values.*row.value;
+    return ParameterLine{&row, value, choiceMeaning(row, set.model, value),
+                         inDeclaredRange(row, value),
+                         !set.unknownRegisters.contains(row.registerText)};
+}
+
 std::optional<ParameterLine> lineFor(const ParameterSet& set, std::string_view registerText) {
     for (const ParamEntry& row : catalogueFor(set.model)) {
         if (row.isTerminator()) break;
-        if (row.registerText != registerText) continue;
-        if (!rowApplies(row, set.options())) return std::nullopt;
-        const std::int16_t value = set.values.*row.value;
-        return ParameterLine{&row, value, choiceMeaning(row, set.model, value),
-                             inDeclaredRange(row, value),
-                             !set.unknownRegisters.contains(row.registerText)};
+        if (row.registerText == registerText) return lineAt(set, row);
     }
     return std::nullopt;
 }
@@ -31,7 +35,7 @@ std::vector<ParameterLine> applicableParameters(const ParameterSet& set) {
     std::vector<ParameterLine> lines;
     for (const ParamEntry& row : catalogueFor(set.model)) {
         if (row.isTerminator()) break;
-        if (auto line = lineFor(set, row.registerText)) lines.push_back(*line);
+        if (auto line = lineAt(set, row)) lines.push_back(*line);
     }
     return lines;
 }

@@ -4,24 +4,14 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "model/catalogue.h"
+#include "model/file_io.h"
 #include "model/model_texts.h"
 
 namespace kav::model {
 
-std::string runningExecutablePath() {
-    std::vector<char> buffer(256);
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < buffer.size()) {
-            return std::string(buffer.data(), static_cast<std::size_t>(n));
-        }
-        buffer.resize(buffer.size() * 2);  // may have been cut short: try a bigger buffer
-    }
-}
+std::string runningExecutablePath() { return readLinkTarget("/proc/self/exe"); }
 
 namespace {
 

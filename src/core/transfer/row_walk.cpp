@@ -23,10 +23,7 @@ int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait, const Ro
             if (normal) ++count;
             if (tally) {
                 ++tally->rowsExchanged;
-                if (!normal) {
-                    ++tally->rowsFailed;
-                    tally->failedRegisters.push_back(row.registerText);
-                }
+                if (!normal) tally->failedRegisters.push_back(row.registerText);
             }
         }
         position += walk.progressStep;

@@ -37,11 +37,12 @@ void sleepFor(std::chrono::milliseconds duration);
 // looks here.
 struct TransferTally {
     int rowsExchanged = 0;
-    int rowsFailed = 0;
     // A KAV40's option query failed: the set read says "no options" without knowing it.
     bool optionsUnanswered = false;
     // The registers of the failed rows, in walk order.
     std::vector<std::string_view> failedRegisters;
+
+    int rowsFailed() const { return static_cast<int>(failedRegisters.size()); }
 };
 
 }  // namespace kav::transfer

@@ -4,12 +4,17 @@
 
 namespace kav::transfer {
 
+namespace {
+
+// The local time now; a clock that cannot be read gives the epoch's fields.
 std::tm localTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return local;
 }
+
+}  // namespace
 
 link::LogFileResult finishTransfer(ToolState& state, link::TransferKind kind,
                                    const CommLogTarget& target, UserMessages& messages) {

@@ -17,9 +17,6 @@ struct CommLogTarget {
     std::optional<std::string> explicitPath;
 };
 
-// The local time now; a clock that cannot be read gives the epoch's fields.
-std::tm localTimeNow();
-
 // The end of every transfer: closes the port, then saves the frames logged since the transfer
 // began (nothing when none were). A log that cannot be written says "ログファイルを作成できません".
 link::LogFileResult finishTransfer(ToolState& state, link::TransferKind kind,

@@ -53,7 +53,7 @@ CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string s
       messages_(messages),
       sharedFolder_(std::move(sharedFolder)),
       commands_(state, document_, *this, messages),
-      deviceCommands_(state, document_, commands_, *this, messages) {
+      deviceCommands_(state, commands_, *this, messages) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -235,8 +235,7 @@ bool CKavToolDlg::runSettingsDialog() {
 
 int CKavToolDlg::runTransfer(link::TransferKind kind) {
     const bool read = kind == link::TransferKind::read;
-    Cprogress progress(transfer::contextFor(state_),
-                       read ? TransferDirection::read : TransferDirection::write, messages_, this);
+    Cprogress progress(transfer::contextFor(state_), kind, messages_, this);
     progress.exec();
     return read ? progress.readCount() : progress.writeCount();
 }

@@ -4,18 +4,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
-#include "forms/edit_number.h"
-
 namespace kav::gui {
 
 NumberEdit::NumberEdit(bool digitsOnly, QWidget* parent)
     : QLineEdit(parent), digitsOnly_(digitsOnly) {
     setAlignment(Qt::AlignCenter);
 }
-
-std::int16_t NumberEdit::number() const { return forms::editNumber(text().toStdString()); }
-
-void NumberEdit::showNumber(int value) { setText(QString::number(value)); }
 
 bool NumberEdit::refuses(const QString& typed) const {
     if (!digitsOnly_) return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <cstdint>
 
 namespace kav::gui {
 
@@ -13,8 +12,6 @@ public:
     NumberEdit(bool digitsOnly, QWidget* parent = nullptr);
 
     bool digitsOnly() const { return digitsOnly_; }
-    std::int16_t number() const;
-    void showNumber(int value);
 
 signals:
     // The field lost the keyboard focus (the place for leaving rules).

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <array>
 #include <map>
 
 #include "forms/form_ids.h"

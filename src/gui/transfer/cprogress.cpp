@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "gui/forms/dialog_font.h"
+#include "gui/forms/dialog_keys.h"
 #include "gui/transfer/progress_ids.h"
 #include "gui/transfer/ui_hand_over.h"
 #include "transfer/read_sequence.h"
@@ -114,19 +115,9 @@ void Cprogress::reject() {
     if (transferDone()) QDialog::reject();
 }
 
+// While the transfer runs, Enter and Esc end nothing; afterwards the dialog's own handling.
 void Cprogress::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            if (!transferDone()) {
-                event->accept();
-                return;
-            }
-            break;
-        default:
-            break;
-    }
+    if (!transferDone() && keepEnterAndEsc(event)) return;
     QDialog::keyPressEvent(event);
 }
 

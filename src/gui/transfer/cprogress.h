@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "link/comm_log.h"
 #include "transfer/transfer_context.h"
 #include "user_messages.h"
 
@@ -15,7 +16,8 @@ namespace kav::gui {
 
 class UiHandOver;
 
-enum class TransferDirection { read = 0, write = 1 };
+// The transfer the window runs: the kind its communication log is written for.
+using TransferDirection = link::TransferKind;
 
 // The modal window of one whole-set transfer. Opening it starts the sequence on a worker
 // thread; it ends itself at the first tick after the sequence has returned, and cannot be
