@@ -1,7 +1,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
+#include "cli/printable.h"
 #include "transfer/transfer_view.h"
 #include "user_messages.h"
 
@@ -15,11 +17,11 @@ public:
 
     void setMessageText(const std::string& text) override { print(text); }
     void setProgress(int) override {}
-    void showMessageBox(const std::string& text) override { print(text); }
+    void showMessageBox(const std::string& text) override { tell(text); }
 
-    void showMessage(const std::string& text) override { print(text); }
+    void showMessage(const std::string& text) override { tell(text); }
     void showMessage(const std::string& text, const std::string& detail) override {
-        print(detail.empty() ? text : text + "\n" + detail);
+        tell(detail.empty() ? text : text + "\n" + detail);
     }
     // Nothing asks questions on this path; a question is answered as a cancel would be.
     PromptAnswer askYesNoCancel(const std::string& text) override {
@@ -34,10 +36,20 @@ public:
     }
     void openDocument(const std::string&) override {}
 
+    // The last message (not progress text) shown, as printed.
+    const std::string& lastMessage() const { return lastMessage_; }
+
 private:
-    void print(const std::string& text) { out_ << text << '\n' << std::flush; }
+    void print(const std::string& text) {
+        out_ << escapeControlsKeepingLayout(text) << '\n' << std::flush;
+    }
+    void tell(const std::string& text) {
+        lastMessage_ = escapeControlsKeepingLayout(text);
+        print(text);
+    }
 
     std::ostream& out_;
+    std::string lastMessage_;
 };
 
 }  // namespace kav::cli

@@ -1,5 +1,6 @@
 #include "cli/ctl_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -44,7 +45,8 @@ regulator against a file; shows and compares parameter files.
   --json          (show, diff, verify) print one JSON document on stdout instead of the
                   text: model, options, parameters (register, label, value, meaning,
                   range), differences, and for verify each address with its outcome;
-                  the progress texts then go to stderr
+                  the progress texts then go to stderr. A run that ends with status 2
+                  or 3 prints {"error": TEXT, "exitCode": STATUS} instead
 
 The link settings come from KavTool.ini in the shared folder; these options override
 them for this run only (the file is never changed):
@@ -65,7 +67,9 @@ them for this run only (the file is never changed):
                           unless PATH holds {addr}, e.g. --comlog comlog-{addr}.txt
 Options also take the form --name=VALUE.
 
-Output (UTF-8): the progress texts, the tool's messages and its result text.
+Output (UTF-8): the progress texts, the tool's messages and its result text; control
+characters of file names show as escapes (\n, \x1b). An address where no known model
+answered the model request is reported as such, in place of a result text naming a model.
 Exit status: 0 success (verify: the device holds the file's set; diff: the files hold
 the same set); 1 the transfer failed, was refused or left rows without a normal reply
 (verify: the device differs or its read was incomplete; diff: the sets differ); 2 usage
@@ -173,6 +177,10 @@ const std::map<std::string, Flag>& valueFlags() {
 }
 
 }  // namespace
+
+bool asksForJson(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--json") != args.end();
+}
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;

@@ -33,6 +33,10 @@ struct ParsedCommandLine {
 // The arguments after the program name.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
+// --json anywhere among the arguments, also where parsing stopped before it: a failing run
+// then still answers in JSON.
+bool asksForJson(const std::vector<std::string>& args);
+
 extern const char* const kavctlUsage;
 
 }  // namespace kav::cli

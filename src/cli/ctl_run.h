@@ -2,7 +2,9 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
+#include "cli/complaints.h"
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "model/device_model.h"
@@ -17,6 +19,7 @@ struct Run {
     const CtlOptions& options;
     std::ostream& out;
     std::ostream& err;
+    Complaints& complaints;
     std::string sharedFolder;
     ToolState state;
     // The tool's texts; on stderr when stdout carries a JSON document.
@@ -27,6 +30,14 @@ struct TransferRun {
     int count;  // the rows that got a normal reply
     bool logFailed;
 };
+
+// The model request got no answer naming a known model: nothing the sequence says of a model
+// came from this device.
+bool noKnownModelAnswered(const transfer::TransferTally& tally);
+inline constexpr std::string_view noKnownModelText = "no known model answered";
+
+// Says on stderr which rows (and the option query) got no normal reply; true when any did.
+bool reportMissingRows(Run& run, const transfer::TransferTally& tally);
 
 // Reads the device at `address` on the open port into the state, from `startModel`'s defaults
 // as the read command does, and saves its frames; the port stays open for the next device.

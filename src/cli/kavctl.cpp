@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "cli/address_list.h"
+#include "cli/complaints.h"
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/printable.h"
 #include "cli/set_files.h"
+#include "cli/set_report.h"
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
@@ -40,8 +43,8 @@ void loadSettingsFromFolder(Run& run) {
         model::decodeSettings(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
                               file.bytes.size(), run.state.settings, run.state.currentModel);
     } else if (file.status == model::FolderReadStatus::unusable) {
-        run.err << "kavctl: cannot read " << run.sharedFolder << "/" << model::settingsFileName
-                << ", using the default settings\n";
+        run.complaints.say("cannot read " + run.sharedFolder + "/" +
+                           std::string(model::settingsFileName) + ", using the default settings");
     }
     run.state.currentModel = model::layoutModel(run.state.currentModel);
 }
@@ -105,23 +108,18 @@ std::string outputFileFor(const Run& run, int address) {
     return pattern.empty() ? pattern : expandAddress(pattern, address);
 }
 
-bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
-    if (tally.optionsUnanswered) {
-        run.err << "kavctl: the option registers got no normal reply\n";
-    }
-    if (tally.rowsFailed() != 0) {
-        run.err << "kavctl: " << tally.rowsFailed() << " of " << tally.rowsExchanged
-                << " rows got no normal reply\n";
-    }
-    return tally.optionsUnanswered || tally.rowsFailed() != 0;
+// In place of the tool's result text, which would name the model the run started from.
+DeviceOutcome noKnownModel(Run& run, int address) {
+    run.out << "device " << address << ": " << noKnownModelText << '\n';
+    return {address, exitTransferFailed, std::string(noKnownModelText)};
 }
 
 DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
     transfer::TransferTally tally;
     const TransferRun transfer = readAt(run, address, startModel, tally);
+    if (noKnownModelAnswered(tally)) return noKnownModel(run, address);
     const std::string result = transfer::readResultText(run.state.currentModel, transfer.count);
     run.out << result << '\n';
-    if (transfer.count == 0) return {address, exitTransferFailed, "no known model answered"};
     const bool incomplete = reportMissingRows(run, tally);
 
     const std::string file = outputFileFor(run, address);
@@ -130,11 +128,11 @@ DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
                 incomplete ? "read incomplete" : result};
     }
     if (incomplete) {
-        run.err << "kavctl: " << file << " not saved: the set read is incomplete\n";
+        run.complaints.say(file + " not saved: the set read is incomplete");
         return {address, exitTransferFailed, "read incomplete, not saved"};
     }
     if (!model::writeParameterFile(file, run.state.values, run.state.currentModel)) {
-        run.err << "kavctl: cannot write " << file << '\n';
+        run.complaints.say("cannot write " + file);
         return {address, exitUsage, "cannot write " + file};
     }
     return {address, exitStatusOf(true, transfer),
@@ -146,12 +144,16 @@ DeviceOutcome writeDevice(Run& run, int address, const model::ParameterSet& set)
     run.state.currentModel = model::layoutModel(set.model);
     transfer::TransferTally tally;
     const TransferRun transfer = transferAt(run, address, link::TransferKind::write, tally);
+    if (noKnownModelAnswered(tally)) return noKnownModel(run, address);
     const std::string result = transfer::writeResultText(run.state.currentModel, transfer.count);
     run.out << result << '\n';
-    if (transfer.count == 0) return {address, exitTransferFailed, result};
-    if (reportMissingRows(run, tally)) {
-        return {address, exitTransferFailed, "written incompletely"};
+    const bool incomplete = reportMissingRows(run, tally);
+    if (transfer.count == 0) {
+        return {
+            address, exitTransferFailed,
+            tally.optionsUnanswered ? "refused: the option registers got no normal reply" : result};
     }
+    if (incomplete) return {address, exitTransferFailed, "written incompletely"};
     return {address, exitStatusOf(true, transfer), result};
 }
 
@@ -160,7 +162,11 @@ DeviceOutcome writeDevice(Run& run, int address, const model::ParameterSet& set)
 std::optional<model::ParameterSet> loadFileForDevices(Run& run) {
     std::string_view failure;
     std::optional<model::ParameterSet> set = readParameterSet(run.options.parameterFile, failure);
-    if (!set) run.console.showMessage(std::string(failure));
+    if (!set) {
+        run.console.showMessage(std::string(failure));
+        run.complaints.keep(escapeControls(run.options.parameterFile) + ": " +
+                            std::string(failure));
+    }
     return set;
 }
 
@@ -173,7 +179,7 @@ void printSummary(std::ostream& out, const std::vector<DeviceOutcome>& outcomes)
     out << "summary\n";
     for (const DeviceOutcome& o : outcomes) {
         out << "  address " << (o.address < 10 ? " " : "") << o.address << "  exit " << o.exitCode
-            << "  " << o.text << '\n';
+            << "  " << escapeControls(o.text) << '\n';
     }
 }
 
@@ -187,7 +193,10 @@ int worstOf(const std::vector<DeviceOutcome>& outcomes) {
 // the others.
 int runOnLine(Run& run, const std::function<DeviceOutcome(int)>& serve,
               std::vector<DeviceOutcome>& outcomes) {
-    if (!openPort(run)) return exitNoPort;
+    if (!openPort(run)) {
+        run.complaints.keep(run.console.lastMessage());
+        return exitNoPort;
+    }
     const std::vector<int> addresses = addressesOf(run);
     const bool several = addresses.size() > 1;
     for (int address : addresses) {
@@ -207,7 +216,7 @@ int runDevices(Run& run) {
         for (int address : addressesOf(run)) {
             const std::string file = outputFileFor(run, address);
             if (!file.empty() && !model::canWriteFileAtomically(file)) {
-                run.err << "kavctl: cannot write " << file << '\n';
+                run.complaints.say("cannot write " + file);
                 return exitUsage;
             }
         }
@@ -244,10 +253,26 @@ TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
     return transferAt(run, address, link::TransferKind::read, tally);
 }
 
-int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+bool noKnownModelAnswered(const transfer::TransferTally& tally) {
+    return !link::identifiedModel(tally.identification).has_value();
+}
+
+bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
+    if (tally.optionsUnanswered) run.complaints.say("the option registers got no normal reply");
+    if (tally.rowsFailed() != 0) {
+        run.complaints.say(std::to_string(tally.rowsFailed()) + " of " +
+                           std::to_string(tally.rowsExchanged) + " rows got no normal reply");
+    }
+    return tally.optionsUnanswered || tally.rowsFailed() != 0;
+}
+
+namespace {
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               Complaints& complaints) {
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
-        err << "kavctl: " << parsed.error << " (see kavctl --help)\n";
+        complaints.say(parsed.error + " (see kavctl --help)");
         return exitUsage;
     }
     const CtlOptions& options = parsed.options;
@@ -256,9 +281,10 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
             out << kavctlUsage;
             return exitSuccess;
         case Command::show:
-            return runShow(options.parameterFile, options.json, out, err);
+            return runShow(options.parameterFile, options.json, out, complaints);
         case Command::diff:
-            return runDiff(options.parameterFile, options.secondFile, options.json, out, err);
+            return runDiff(options.parameterFile, options.secondFile, options.json, out,
+                           complaints);
         default:
             break;
     }
@@ -266,6 +292,7 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     Run run{options,
             out,
             err,
+            complaints,
             options.sharedFolder.empty() ? std::string(model::defaultSharedFolder)
                                          : options.sharedFolder,
             {},
@@ -273,6 +300,18 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     loadSettingsFromFolder(run);
     applyOverrides(options, run.state.settings);
     return runDevices(run);
+}
+
+}  // namespace
+
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Complaints complaints(err);
+    const int code = runCommand(args, out, err, complaints);
+    // A script that asked for JSON gets a document on failure too, not an empty stdout.
+    if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
+        writeFailureJson(out, complaints.text(), code);
+    }
+    return code;
 }
 
 }  // namespace kav::cli

@@ -1,6 +1,7 @@
 #include "cli/set_files.h"
 
 #include "cli/kavctl.h"
+#include "cli/printable.h"
 #include "cli/set_report.h"
 #include "model/model_texts.h"
 #include "model/parameter_file.h"
@@ -17,15 +18,15 @@ std::optional<model::ParameterSet> readParameterSet(const std::string& path,
     return set;
 }
 
-std::optional<model::ParameterSet> loadSetFile(const std::string& path, std::ostream& err) {
+std::optional<model::ParameterSet> loadSetFile(const std::string& path, Complaints& complaints) {
     std::string_view failure;
     std::optional<model::ParameterSet> set = readParameterSet(path, failure);
-    if (!set) err << "kavctl: " << path << ": " << failure << '\n';
+    if (!set) complaints.say(path + ": " + std::string(failure));
     return set;
 }
 
-int runShow(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
-    const std::optional<model::ParameterSet> set = loadSetFile(path, err);
+int runShow(const std::string& path, bool json, std::ostream& out, Complaints& complaints) {
+    const std::optional<model::ParameterSet> set = loadSetFile(path, complaints);
     if (!set) return exitUsage;
     if (json) {
         JsonWriter w(out);
@@ -33,16 +34,16 @@ int runShow(const std::string& path, bool json, std::ostream& out, std::ostream&
         writeSetMembers(w, *set);
         w.endObject();
     } else {
-        out << "file     " << path << '\n';
+        out << "file     " << escapeControls(path) << '\n';
         printSet(out, *set);
     }
     return exitSuccess;
 }
 
 int runDiff(const std::string& pathA, const std::string& pathB, bool json, std::ostream& out,
-            std::ostream& err) {
-    const std::optional<model::ParameterSet> a = loadSetFile(pathA, err);
-    const std::optional<model::ParameterSet> b = loadSetFile(pathB, err);
+            Complaints& complaints) {
+    const std::optional<model::ParameterSet> a = loadSetFile(pathA, complaints);
+    const std::optional<model::ParameterSet> b = loadSetFile(pathB, complaints);
     if (!a || !b) return exitUsage;
     const model::SetComparison comparison = model::compareSets(*a, *b);
     if (json) {
@@ -51,7 +52,7 @@ int runDiff(const std::string& pathA, const std::string& pathB, bool json, std::
         writeComparisonMembers(w, comparison, *a, *b);
         w.endObject();
     } else {
-        printComparison(out, comparison, *a, *b, pathA, pathB);
+        printComparison(out, comparison, *a, *b, escapeControls(pathA), escapeControls(pathB));
     }
     return comparison.equal() ? exitSuccess : exitDiffers;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/complaints.h"
 #include "model/set_comparison.h"
 
 namespace kav::cli {
@@ -13,12 +14,12 @@ namespace kav::cli {
 // cannot be taken.
 std::optional<model::ParameterSet> readParameterSet(const std::string& path,
                                                     std::string_view& failure);
-// The same, saying why on `err` (the tool's words).
-std::optional<model::ParameterSet> loadSetFile(const std::string& path, std::ostream& err);
+// The same, complaining why (the tool's words).
+std::optional<model::ParameterSet> loadSetFile(const std::string& path, Complaints& complaints);
 
 // kavctl show FILE and kavctl diff A B; each returns its exit code.
-int runShow(const std::string& path, bool json, std::ostream& out, std::ostream& err);
+int runShow(const std::string& path, bool json, std::ostream& out, Complaints& complaints);
 int runDiff(const std::string& pathA, const std::string& pathB, bool json, std::ostream& out,
-            std::ostream& err);
+            Complaints& complaints);
 
 }  // namespace kav::cli

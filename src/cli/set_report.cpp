@@ -134,6 +134,11 @@ void writeSetMembers(JsonWriter& json, const ParameterSet& set) {
     json.endArray();
 }
 
+void writeFailureJson(std::ostream& out, const std::string& error, int exitCode) {
+    JsonWriter json(out);
+    json.beginObject().key("error").value(error).key("exitCode").value(exitCode).endObject();
+}
+
 void writeComparisonMembers(JsonWriter& json, const model::SetComparison& comparison,
                             const ParameterSet& a, const ParameterSet& b) {
     json.key("equal").value(comparison.equal());

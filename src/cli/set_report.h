@@ -9,7 +9,7 @@
 namespace kav::cli {
 
 // How show, diff and verify print a set and the difference between two sets, as text for a
-// person and as JSON members for a script.
+// person and as JSON members for a script; and the JSON of a run that failed.
 
 void printSet(std::ostream& out, const model::ParameterSet& set);
 // Prints nothing when the sets are equal.
@@ -19,6 +19,9 @@ void printComparison(std::ostream& out, const model::SetComparison& comparison,
 
 // Members "model", "options" and "parameters" of the object being written.
 void writeSetMembers(JsonWriter& json, const model::ParameterSet& set);
+// The document of a run that failed with `exitCode` (2 or 3): {"error": ..., "exitCode": ...}.
+void writeFailureJson(std::ostream& out, const std::string& error, int exitCode);
+
 // Members "equal" and "differences" of the object being written.
 void writeComparisonMembers(JsonWriter& json, const model::SetComparison& comparison,
                             const model::ParameterSet& a, const model::ParameterSet& b);

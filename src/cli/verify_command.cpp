@@ -12,7 +12,6 @@ const char* const holdsText = "holds the file's set";
 const char* const holdsLogLostText = "holds the file's set; its log was not written";
 const char* const differsText = "differs from the file";
 const char* const incompleteText = "read incomplete";
-const char* const noAnswerText = "no known model answered";
 
 std::string deviceName(int address) { return "device " + std::to_string(address); }
 
@@ -23,16 +22,17 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
     const ToolState& state = run.state;
     transfer::TransferTally tally;
     const TransferRun transfer = readAt(run, address, startModel, tally);
-    const int count = transfer.count;
     const bool logFailed = transfer.logFailed;
-    run.console.showMessage(transfer::readResultText(state.currentModel, count));
 
-    VerifiedDevice v{{address, exitTransferFailed, noAnswerText}, std::nullopt, {}, false};
+    VerifiedDevice v{
+        {address, exitTransferFailed, std::string(noKnownModelText)}, std::nullopt, {}, false};
     std::ostream& text = run.options.json ? run.err : run.out;
-    if (count == 0) {
-        text << deviceName(address) << ": " << noAnswerText << '\n';
+    // The tool's result text would name the model the run started from.
+    if (noKnownModelAnswered(tally)) {
+        text << deviceName(address) << ": " << noKnownModelText << '\n';
         return v;
     }
+    run.console.showMessage(transfer::readResultText(state.currentModel, transfer.count));
     model::ParameterSet held{state.currentModel, state.values, {}};
     held.unknownRegisters.insert(tally.failedRegisters.begin(), tally.failedRegisters.end());
     v.held = held;

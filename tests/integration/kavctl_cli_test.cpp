@@ -13,6 +13,7 @@
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
 #include "support/kavctl_run.h"
+#include "support/saved_set.h"
 #include "support/sim_fixture.h"
 
 namespace kav::cli {
@@ -155,6 +156,39 @@ TEST(Kavctl, PortThatCannotBeOpenedGivesThreeAndNoLog) {
                            folder.path() + "/ports/com24)\nﾃﾞﾊﾞｲｽが見つかりません。\nﾘﾝｸ " +
                            folder.path() + "/ports/com24 の行き先を確認してください。\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/comlog.txt"));
+}
+
+// A script that asked for JSON reads the failure from stdout as a document too; the text
+// for a person stays on stderr.
+TEST(Kavctl, VerifyWithJsonThatCannotRunGivesTheErrorAsADocument) {
+    kav::testing::TempFolder folder;
+    const std::string file = kav::testing::saveSet(folder.path() + "/set.kav",
+                                                   DeviceModel::KAV30, 1);
+    const std::string device = folder.path() + "/none";
+
+    const CtlRun noPort = kavctl({"--shared-folder", folder.path(), "--device", device,
+                                  "verify", "--json", file});
+    EXPECT_EQ(noPort.exitCode, 3);
+    EXPECT_EQ(noPort.out, "{\"error\":\"ポートが利用できません\\n" + device +
+                              "\\nﾃﾞﾊﾞｲｽが見つかりません。\",\"exitCode\":3}\n");
+    EXPECT_EQ(noPort.err, "ポートが利用できません\n" + device + "\nﾃﾞﾊﾞｲｽが見つかりません。\n");
+
+    const CtlRun noFile = kavctl({"--shared-folder", folder.path(), "--device", device,
+                                  "verify", "--json", folder.path() + "/gone.kav"});
+    EXPECT_EQ(noFile.exitCode, 2);
+    EXPECT_EQ(noFile.out, "{\"error\":\"" + folder.path() +
+                              "/gone.kav: ﾌｧｲﾙを開けません\",\"exitCode\":2}\n");
+
+    const CtlRun usage = kavctl({"--json", "--timeout", "75", "verify", file});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.out, "{\"error\":\"--timeout must be 50, 100 or 200, not \\\"75\\\" (see "
+                         "kavctl --help)\",\"exitCode\":2}\n");
+
+    // Without --json nothing changes: stdout holds no document.
+    const CtlRun text = kavctl({"--shared-folder", folder.path(), "--device", device,
+                                "verify", file});
+    EXPECT_EQ(text.exitCode, 3);
+    EXPECT_EQ(text.out.find('{'), std::string::npos);
 }
 
 TEST(Kavctl, WriteOfABadFileStopsBeforeThePort) {

@@ -109,11 +109,32 @@ TEST(KavctlVerify, AnUnansweredRowOrDeviceIsIncompleteAndNoPortIsThree) {
 
     const CtlRun silent = kavctl(lineArgs(folder, {"--address", "5", "verify", file}));
     EXPECT_EQ(silent.exitCode, 1);
-    EXPECT_NE(silent.out.find("device 5: no known model answered\n"), std::string::npos);
+    EXPECT_EQ(silent.out, "ﾊﾟﾗﾒｰﾀ読出し中.......\ndevice 5: no known model answered\n");
 
     const CtlRun noPort = kavctl(lineArgs(folder, {"--port", "2", "--address", "4", "verify",
                                                    file}));
     EXPECT_EQ(noPort.exitCode, 3) << noPort.out;
+}
+
+// The KAV40 answers 0110 and then nothing: verify and read say what it did answer.
+TEST(KavctlVerify, ADeviceSilentAfterTheModelRequestIsNotASilentDevice) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV40, 15);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string folder = sim.sharedFolder();
+    const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV40, 15);
+    sim.server().hangUpAfter(1);
+
+    const CtlRun verify = kavctl(lineArgs(folder, {"verify", "--json", file}));
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_NE(verify.err.find("KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗\n"
+                              "device 1: read incomplete\n"
+                              "the option registers got no normal reply\n"),
+              std::string::npos)
+        << verify.err;
+    EXPECT_NE(verify.out.find("\"outcome\":\"read incomplete\",\"optionsAnswered\":false,"),
+              std::string::npos)
+        << verify.out;
+    EXPECT_EQ(verify.out.find("no known model"), std::string::npos);
 }
 
 TEST(KavctlVerify, JsonGoesAloneToStdout) {
@@ -198,6 +219,14 @@ TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
               std::string::npos)
         << write.out;
     EXPECT_NE(write.out.find("  address  3  exit 0  "), std::string::npos);
+    // The silent KAV40 at 2 is not named, nor is the file's KAV30 said to have failed there.
+    EXPECT_NE(write.out.find("== address 2 ==\n"
+                             "ﾊﾟﾗﾒｰﾀ書込み中.......\n"
+                             "device 2: no known model answered\n"
+                             "== address 3 =="),
+              std::string::npos)
+        << write.out;
+    EXPECT_EQ(write.out.find("書込み失敗"), std::string::npos);
     EXPECT_EQ(line.regulator(0).registerValue(0x012C), 55);
     EXPECT_EQ(line.regulator(2).registerValue(0x012F), 30);
     EXPECT_EQ(line.regulator(1).registerValue(0x012C), 10);
@@ -246,8 +275,12 @@ TEST(KavctlLine, BadAddressListsAndPatternsAreUsageErrors) {
         SCOPED_TRACE(shown);
         const CtlRun run = kavctl(args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+        // Who asked for JSON gets the complaint as a document, even where --json is refused.
+        const std::string complaint = run.err.substr(8, run.err.size() - 9);
+        EXPECT_EQ(run.out, args[0] == "--json"
+                               ? "{\"error\":\"" + complaint + "\",\"exitCode\":2}\n"
+                               : "");
     }
 }
 

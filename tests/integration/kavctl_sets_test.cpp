@@ -166,19 +166,66 @@ TEST_F(SetFiles, UnreadableFilesGiveTwoAndTheToolsWords) {
     const struct {
         std::vector<std::string> args;
         std::string err;
+        std::string out;  // with --json, the error as a document
     } cases[] = {
-        {{"show", missing}, "kavctl: " + missing + ": ﾌｧｲﾙを開けません\n"},
-        {{"show", bad}, "kavctl: " + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\n"},
-        {{"diff", good, bad}, "kavctl: " + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\n"},
-        {{"diff", "--json", missing, good}, "kavctl: " + missing + ": ﾌｧｲﾙを開けません\n"},
+        {{"show", missing}, "kavctl: " + missing + ": ﾌｧｲﾙを開けません\n", ""},
+        {{"show", bad}, "kavctl: " + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\n", ""},
+        {{"diff", good, bad}, "kavctl: " + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\n", ""},
+        {{"diff", "--json", missing, good},
+         "kavctl: " + missing + ": ﾌｧｲﾙを開けません\n",
+         "{\"error\":\"" + missing + ": ﾌｧｲﾙを開けません\",\"exitCode\":2}\n"},
+        {{"diff", missing, "--json", bad},
+         "kavctl: " + missing + ": ﾌｧｲﾙを開けません\nkavctl: " + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\n",
+         "{\"error\":\"" + missing + ": ﾌｧｲﾙを開けません\\n" + bad +
+             ": ﾌｧｲﾙﾃﾞｰﾀが不正です\",\"exitCode\":2}\n"},
+        {{"show", "--json", bad},
+         "kavctl: " + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\n",
+         "{\"error\":\"" + bad + ": ﾌｧｲﾙﾃﾞｰﾀが不正です\",\"exitCode\":2}\n"},
+        // Parsing stops at the bad value, before it reaches --json.
+        {{"show", "--bogus", bad, "--json"},
+         "kavctl: unknown option --bogus (see kavctl --help)\n",
+         "{\"error\":\"unknown option --bogus (see kavctl --help)\",\"exitCode\":2}\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
         const CtlRun run = kavctl(c.args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
     }
+}
+
+// A file name is outside input: on a terminal its control characters show as escapes, never
+// as a cursor move, a colour or a line of output of its own; JSON keeps the name as it is.
+TEST_F(SetFiles, ControlCharactersOfFileNamesAreEscapedInText) {
+    const std::string name = "a\x1b[2J\nfile     b\t\xc2\x9b.kav";
+    const std::string shown = "a\\x1b[2J\\nfile     b\\t\\u009b.kav";
+    const std::string path = save(name, DeviceModel::KAV30, 1);
+    const std::string other = save("other.kav", DeviceModel::KAV30, 0);
+    const std::string missing = folder.path() + "/" + name + ".gone";
+
+    const CtlRun show = kavctl({"show", path});
+    EXPECT_EQ(show.out.substr(0, show.out.find('\n')), "file     " + folder.path() + "/" + shown);
+    const CtlRun diff = kavctl({"diff", path, other});
+    EXPECT_NE(diff.out.find(folder.path() + "/" + shown + " "), std::string::npos) << diff.out;
+    const CtlRun gone = kavctl({"show", missing});
+    EXPECT_EQ(gone.err, "kavctl: " + folder.path() + "/" + shown + ".gone: ﾌｧｲﾙを開けません\n");
+    const CtlRun read = kavctl({"--shared-folder", folder.path(), "read", "-o",
+                                folder.path() + "/no/" + name});
+    EXPECT_EQ(read.exitCode, 2);
+    EXPECT_EQ(read.err, "kavctl: cannot write " + folder.path() + "/no/" + shown + "\n");
+    for (const CtlRun* run : {&show, &diff, &gone, &read}) {
+        for (const char control : {'\x1b', '\t', '\r'}) {
+            EXPECT_EQ((run->out + run->err).find(control), std::string::npos);
+        }
+        EXPECT_EQ((run->out + run->err).find("\xc2\x9b"), std::string::npos);
+    }
+
+    const CtlRun json = kavctl({"show", "--json", path});
+    EXPECT_EQ(json.out.rfind("{\"file\":\"" + folder.path() + "/a\\u001b[2J\\nfile     b\\t\xc2\x9b.kav\"",
+                             0),
+              0u)
+        << json.out;
 }
 
 TEST_F(SetFiles, JsonOfShowAndDiffCarriesLabelsMeaningsAndDifferences) {

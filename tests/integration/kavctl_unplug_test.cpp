@@ -77,15 +77,21 @@ TEST_P(KavctlUnplug, EndsPromptlyReportsTheFailureAndSavesNoPartialSet) {
 INSTANTIATE_TEST_SUITE_P(
     Points, KavctlUnplug,
     ::testing::Values(
-        UnplugCase{"ReadAfterIdentification", "read", 1, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗", ""},
-        UnplugCase{"ReadInsideTheOptionQuery", "read", 3, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗", ""},
+        // The KAV40 answered the model request: its failure is not a silent device's.
+        UnplugCase{"ReadAfterIdentification", "read", 1, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗",
+                   "kavctl: the option registers got no normal reply\n"
+                   "kavctl: 21 of 21 rows got no normal reply\n"},
+        UnplugCase{"ReadInsideTheOptionQuery", "read", 3, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗",
+                   "kavctl: the option registers got no normal reply\n"},
         UnplugCase{"ReadHalfWayThroughTheRows", "read", 18, "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---",
                    "kavctl: 14 of 27 rows got no normal reply\n"},
         UnplugCase{"ReadBeforeTheLastRow", "read", 31, "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---",
                    "kavctl: 1 of 27 rows got no normal reply\n"},
         UnplugCase{"WriteInsideTheOptionQuery", "write", 2,
-                   "\n\n画面の設定を確認してください\nKAV40 ﾊﾟﾗﾒｰﾀ書込み失敗", ""},
-        UnplugCase{"WriteAfterTheChecks", "write", 7, "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗", ""},
+                   "\n\n画面の設定を確認してください\nKAV40 ﾊﾟﾗﾒｰﾀ書込み失敗",
+                   "kavctl: the option registers got no normal reply\n"},
+        UnplugCase{"WriteAfterTheChecks", "write", 7, "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗",
+                   "kavctl: 27 of 27 rows got no normal reply\n"},
         UnplugCase{"WriteHalfWayThroughTheRows", "write", 20, "--- KAV40 ﾊﾟﾗﾒｰﾀ書込み終了 ---",
                    "kavctl: 17 of 27 rows got no normal reply\n"}),
     [](const auto& info) { return std::string(info.param.name); });

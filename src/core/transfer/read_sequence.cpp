@@ -24,6 +24,7 @@ int readAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait
 
     link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
     const link::Identification identification = link::identifyModel(session);
+    if (tally) tally->identification = identification.result;
     const std::optional<model::DeviceModel> found = link::identifiedModel(identification.result);
     if (!found) return 0;
 

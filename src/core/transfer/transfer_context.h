@@ -7,6 +7,7 @@
 
 #include "link/comm_log.h"
 #include "link/link.h"
+#include "link/transactions.h"
 #include "model/device_model.h"
 #include "model/parameter_values.h"
 #include "tool_state.h"
@@ -36,8 +37,12 @@ void sleepFor(std::chrono::milliseconds duration);
 // count only the successes; a caller that must not take a partial transfer for a whole one
 // looks here.
 struct TransferTally {
+    // What the model request found: a device that answered it and failed later is not a silent
+    // one.
+    link::IdentifyResult identification = link::IdentifyResult::noAnswer;
     int rowsExchanged = 0;
-    // A KAV40's option query failed: the set read says "no options" without knowing it.
+    // A KAV40's option query failed: the set read (or the check of a write) says "no options"
+    // without the device having said so.
     bool optionsUnanswered = false;
     // The registers of the failed rows, in walk order.
     std::vector<std::string_view> failedRegisters;

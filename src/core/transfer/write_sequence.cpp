@@ -54,7 +54,9 @@ int writeKav40(TransferContext& ctx, link::LinkSession& session, TransferView& v
     }
     view.setMessageText(modelWritingText(DeviceModel::KAV40));
 
-    const std::uint16_t deviceOptions = link::queryOptions(session);
+    const std::optional<std::uint16_t> answered = link::queryOptionsIfAnswered(session);
+    if (!answered && tally) tally->optionsUnanswered = true;
+    const std::uint16_t deviceOptions = answered.value_or(0);
     if (deviceOptions != ctx.values.optionFlags) {
         view.showMessageBox(kav40OptionsDifferText(deviceOptions));
         return 0;
@@ -108,6 +110,7 @@ int writeAllParameters(TransferContext& ctx, TransferView& view, const Wait& wai
 
     link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
     const link::Identification identification = link::identifyModel(session);
+    if (tally) tally->identification = identification.result;
     switch (identification.result) {
         case link::IdentifyResult::KAV40:
             return writeKav40(ctx, session, view, wait, tally);
