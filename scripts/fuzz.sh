@@ -12,6 +12,7 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(transfer_replies parameter_file settings_file comm_log)
+[ $# -eq 0 ] && targets+=(json_output)
 
 build=build/fuzz
 if [ ! -f "$build/build.ninja" ]; then

@@ -29,10 +29,9 @@ int runShow(const std::string& path, bool json, std::ostream& out, Complaints& c
     const std::optional<model::ParameterSet> set = loadSetFile(path, complaints);
     if (!set) return exitUsage;
     if (json) {
-        JsonWriter w(out);
-        w.beginObject().key("file").value(path);
-        writeSetMembers(w, *set);
-        w.endObject();
+        Json document{{"file", path}};
+        addSetMembers(document, *set);
+        printJson(out, document);
     } else {
         out << "file     " << escapeControls(path) << '\n';
         printSet(out, *set);
@@ -47,10 +46,9 @@ int runDiff(const std::string& pathA, const std::string& pathB, bool json, std::
     if (!a || !b) return exitUsage;
     const model::SetComparison comparison = model::compareSets(*a, *b);
     if (json) {
-        JsonWriter w(out);
-        w.beginObject().key("a").value(pathA).key("b").value(pathB);
-        writeComparisonMembers(w, comparison, *a, *b);
-        w.endObject();
+        Json document{{"a", pathA}, {"b", pathB}};
+        addComparisonMembers(document, comparison, *a, *b);
+        printJson(out, document);
     } else {
         printComparison(out, comparison, *a, *b, escapeControls(pathA), escapeControls(pathB));
     }

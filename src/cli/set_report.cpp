@@ -35,7 +35,8 @@ std::string cellText(const std::optional<ParameterLine>& line) {
 
 std::string padded(const std::string& text, int width) {
     const int used = model::cp932Width(text);
-    return used >= width ? text + ' ' : text + std::string(static_cast<std::size_t>(width - used), ' ');
+    return used >= width ? text + ' '
+                         : text + std::string(static_cast<std::size_t>(width - used), ' ');
 }
 
 std::string optionsText(const ParameterSet& set) {
@@ -54,45 +55,27 @@ std::string_view labelOf(const model::ParameterDifference& d) {
     return d.a ? d.a->row->label : d.b->row->label;
 }
 
-void writeLine(JsonWriter& json, const std::optional<ParameterLine>& line) {
-    if (!line) {
-        json.null();
-        return;
-    }
-    json.beginObject();
-    json.key("register").value(line->row->registerText);
-    json.key("label").value(model::trimmedLabel(*line->row));
-    if (line->known) {
-        json.key("value").value(static_cast<int>(line->value));
-    } else {
-        json.key("value").null();
-    }
-    json.key("meaning");
-    if (line->known && line->meaning) {
-        json.value(*line->meaning);
-    } else {
-        json.null();
-    }
-    json.key("min").value(static_cast<int>(line->row->minValue));
-    json.key("max").value(static_cast<int>(line->row->maxValue));
-    json.key("inRange").value(!line->known || line->inRange);
-    json.key("answered").value(line->known);
-    json.endObject();
+Json lineJson(const std::optional<ParameterLine>& line) {
+    if (!line) return nullptr;
+    const bool meaningKnown = line->known && line->meaning;
+    return Json{
+        {"register", line->row->registerText},
+        {"label", model::trimmedLabel(*line->row)},
+        {"value", line->known ? Json(line->value) : Json(nullptr)},
+        {"meaning", meaningKnown ? Json(*line->meaning) : Json(nullptr)},
+        {"min", line->row->minValue},
+        {"max", line->row->maxValue},
+        {"inRange", !line->known || line->inRange},
+        {"answered", line->known},
+    };
 }
 
-void writeOptions(JsonWriter& json, const ParameterSet& set) {
-    json.beginObject();
-    json.key("word").value(static_cast<int>(set.options()));
-    json.key("bits").beginArray();
+Json optionsJson(const ParameterSet& set) {
+    Json bits = Json::array();
     for (const model::OptionBit& bit : model::decodeOptions(set.model, set.options())) {
-        json.beginObject();
-        json.key("bit").value(static_cast<int>(bit.bit));
-        json.key("name").value(bit.name);
-        json.key("on").value(bit.on);
-        json.endObject();
+        bits.push_back({{"bit", bit.bit}, {"name", bit.name}, {"on", bit.on}});
     }
-    json.endArray();
-    json.endObject();
+    return {{"word", set.options()}, {"bits", std::move(bits)}};
 }
 
 }  // namespace
@@ -125,57 +108,36 @@ void printComparison(std::ostream& out, const model::SetComparison& comparison,
     }
 }
 
-void writeSetMembers(JsonWriter& json, const ParameterSet& set) {
-    json.key("model").value(model::modelName(set.model));
-    json.key("options");
-    writeOptions(json, set);
-    json.key("parameters").beginArray();
-    for (const ParameterLine& line : model::applicableParameters(set)) writeLine(json, line);
-    json.endArray();
+void addSetMembers(Json& object, const ParameterSet& set) {
+    object["model"] = model::modelName(set.model);
+    object["options"] = optionsJson(set);
+    Json& parameters = object["parameters"] = Json::array();
+    for (const ParameterLine& line : model::applicableParameters(set)) {
+        parameters.push_back(lineJson(line));
+    }
+}
+
+void addComparisonMembers(Json& object, const model::SetComparison& comparison,
+                          const ParameterSet& a, const ParameterSet& b) {
+    object["equal"] = comparison.equal();
+    Json differences;
+    differences["model"] = comparison.modelDiffers ? Json{{"a", model::modelName(a.model)},
+                                                          {"b", model::modelName(b.model)}}
+                                                   : Json(nullptr);
+    differences["options"] = comparison.optionsDiffer
+                                 ? Json{{"a", optionsJson(a)}, {"b", optionsJson(b)}}
+                                 : Json(nullptr);
+    Json& parameters = differences["parameters"] = Json::array();
+    for (const model::ParameterDifference& d : comparison.parameters) {
+        parameters.push_back(
+            {{"register", d.registerText}, {"a", lineJson(d.a)}, {"b", lineJson(d.b)}});
+    }
+    differences["unanswered"] = comparison.unknownRows;
+    object["differences"] = std::move(differences);
 }
 
 void writeFailureJson(std::ostream& out, const std::string& error, int exitCode) {
-    JsonWriter json(out);
-    json.beginObject().key("error").value(error).key("exitCode").value(exitCode).endObject();
-}
-
-void writeComparisonMembers(JsonWriter& json, const model::SetComparison& comparison,
-                            const ParameterSet& a, const ParameterSet& b) {
-    json.key("equal").value(comparison.equal());
-    json.key("differences").beginObject();
-    json.key("model");
-    if (comparison.modelDiffers) {
-        json.beginObject();
-        json.key("a").value(model::modelName(a.model));
-        json.key("b").value(model::modelName(b.model));
-        json.endObject();
-    } else {
-        json.null();
-    }
-    json.key("options");
-    if (comparison.optionsDiffer) {
-        json.beginObject();
-        json.key("a");
-        writeOptions(json, a);
-        json.key("b");
-        writeOptions(json, b);
-        json.endObject();
-    } else {
-        json.null();
-    }
-    json.key("parameters").beginArray();
-    for (const model::ParameterDifference& d : comparison.parameters) {
-        json.beginObject();
-        json.key("register").value(d.registerText);
-        json.key("a");
-        writeLine(json, d.a);
-        json.key("b");
-        writeLine(json, d.b);
-        json.endObject();
-    }
-    json.endArray();
-    json.key("unanswered").value(comparison.unknownRows);
-    json.endObject();
+    printJson(out, {{"error", error}, {"exitCode", exitCode}});
 }
 
 }  // namespace kav::cli

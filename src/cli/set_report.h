@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "model/set_comparison.h"
 
 namespace kav::cli {
@@ -17,13 +17,13 @@ void printComparison(std::ostream& out, const model::SetComparison& comparison,
                      const model::ParameterSet& a, const model::ParameterSet& b,
                      const std::string& nameA, const std::string& nameB);
 
-// Members "model", "options" and "parameters" of the object being written.
-void writeSetMembers(JsonWriter& json, const model::ParameterSet& set);
+// Adds the members "model", "options" and "parameters" to `object`.
+void addSetMembers(Json& object, const model::ParameterSet& set);
+// Adds the members "equal" and "differences" to `object`.
+void addComparisonMembers(Json& object, const model::SetComparison& comparison,
+                          const model::ParameterSet& a, const model::ParameterSet& b);
+
 // The document of a run that failed with `exitCode` (2 or 3): {"error": ..., "exitCode": ...}.
 void writeFailureJson(std::ostream& out, const std::string& error, int exitCode);
-
-// Members "equal" and "differences" of the object being written.
-void writeComparisonMembers(JsonWriter& json, const model::SetComparison& comparison,
-                            const model::ParameterSet& a, const model::ParameterSet& b);
 
 }  // namespace kav::cli

@@ -56,26 +56,23 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
 
 void writeVerifyJson(std::ostream& out, const std::string& path, const model::ParameterSet& file,
                      const std::vector<VerifiedDevice>& devices, int exitCode) {
-    JsonWriter w(out);
-    w.beginObject().key("file").value(path);
-    writeSetMembers(w, file);
-    w.key("devices").beginArray();
+    Json document{{"file", path}};
+    addSetMembers(document, file);
+    Json& list = document["devices"] = Json::array();
     for (const VerifiedDevice& d : devices) {
-        w.beginObject();
-        w.key("address").value(d.outcome.address);
-        w.key("exitCode").value(d.outcome.exitCode);
-        w.key("outcome").value(d.outcome.text);
-        w.key("optionsAnswered").value(d.held.has_value() && !d.optionsUnanswered);
+        Json device{{"address", d.outcome.address},
+                    {"exitCode", d.outcome.exitCode},
+                    {"outcome", d.outcome.text},
+                    {"optionsAnswered", d.held.has_value() && !d.optionsUnanswered}};
         if (d.held) {
-            writeComparisonMembers(w, d.comparison, file, *d.held);
+            addComparisonMembers(device, d.comparison, file, *d.held);
         } else {
-            w.key("model").null();
+            device["model"] = nullptr;
         }
-        w.endObject();
+        list.push_back(std::move(device));
     }
-    w.endArray();
-    w.key("exitCode").value(exitCode);
-    w.endObject();
+    document["exitCode"] = exitCode;
+    printJson(out, document);
 }
 
 }  // namespace kav::cli

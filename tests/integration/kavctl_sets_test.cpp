@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "support/kavctl_run.h"
@@ -262,25 +262,20 @@ TEST_F(SetFiles, JsonOfShowAndDiffCarriesLabelsMeaningsAndDifferences) {
     EXPECT_NE(diff.out.find("\"unanswered\":0}}"), std::string::npos);
 }
 
-TEST(JsonWriter, EscapesControlsQuotesAndBytesThatAreNotUtf8) {
+// Members stay in the order given (scripts and readers see "file" first), and a byte that is not
+// UTF-8 becomes U+FFFD (one for each byte that cannot start or continue a sequence), so the line
+// always parses back.
+TEST(JsonOutput, KeepsTheOrderEscapesControlsAndReplacesBytesThatAreNotUtf8) {
+    const std::string text("a\\b\n\t\x01\x1b ﾎﾟﾃﾝｼｮ \xff\xc3(\xe0\x80\x80\xed\xa0\x80\"");
     std::ostringstream out;
-    JsonWriter w(out);
-    w.beginObject()
-        .key("k\"")
-        .value(std::string_view("a\\b\n\t\x01\x7f ﾎﾟﾃﾝｼｮ \xff\xc3(\xe0\x80\x80\xed\xa0\x80"))
-        .key("n")
-        .value(-5)
-        .key("list")
-        .beginArray()
-        .value(true)
-        .null()
-        .beginObject()
-        .endObject()
-        .endArray()
-        .endObject();
-    EXPECT_EQ(out.str(),
-              "{\"k\\\"\":\"a\\\\b\\n\\t\\u0001\\u007f ﾎﾟﾃﾝｼｮ \\ufffd\\ufffd(\\ufffd\\ufffd\\ufffd"
-              "\\ufffd\\ufffd\\ufffd\",\"n\":-5,\"list\":[true,null,{}]}\n");
+    printJson(out, Json{{"z\"", text}, {"n", -5}, {"list", {true, nullptr, Json::object()}}});
+    const std::string fffd = "\xef\xbf\xbd";
+    EXPECT_EQ(out.str(), "{\"z\\\"\":\"a\\\\b\\n\\t\\u0001\\u001b ﾎﾟﾃﾝｼｮ " + fffd + fffd + "(" +
+                             fffd + fffd + fffd + fffd + fffd + fffd +
+                             "\\\"\",\"n\":-5,\"list\":[true,null,{}]}\n");
+    const Json back = Json::parse(out.str());
+    EXPECT_EQ(back.begin().key(), "z\"");
+    EXPECT_EQ(back["z\""].get<std::string>().substr(0, 27), text.substr(0, 27));
 }
 
 }  // namespace
