@@ -3,19 +3,18 @@
 #include <charconv>
 #include <set>
 
+#include "model/comm_settings.h"
+
 namespace kav::cli {
 
 namespace {
-
-constexpr int lowestAddress = 1;
-constexpr int highestAddress = 99;
 
 std::optional<int> parseAddress(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    if (value < lowestAddress || value > highestAddress) return std::nullopt;
+    if (!model::isDeviceAddress(value)) return std::nullopt;
     return value;
 }
 

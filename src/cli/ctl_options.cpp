@@ -143,7 +143,7 @@ const std::map<std::string, Flag>& valueFlags() {
           "a folder"}},
         {"--port",
          {into(&CtlOptions::comNumber,
-               [](const std::string& v) { return parseIntRange(v, 1, 24); }),
+               [](const std::string& v) { return parseIntRange(v, 1, model::highestComNumber); }),
           "1..24"}},
         {"--device", {intoText(&CtlOptions::devicePath), "a device path"}},
         {"--baud",

@@ -32,17 +32,12 @@ namespace kav::cli {
 
 namespace {
 
-constexpr std::size_t settingsReadLimit = 260;
-
 // KavTool.ini as the tool would load it, but never created here: a missing or unusable file
 // gives the defaults.
 void loadSettingsFromFolder(Run& run) {
-    const model::FolderRead file =
-        model::readFileInFolder(run.sharedFolder, model::settingsFileName, settingsReadLimit);
-    if (file.status == model::FolderReadStatus::ok) {
-        model::decodeSettings(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
-                              file.bytes.size(), run.state.settings, run.state.currentModel);
-    } else if (file.status == model::FolderReadStatus::unusable) {
+    const model::FolderReadStatus status = model::readSettings(
+        run.sharedFolder, model::settingsFileName, run.state.settings, run.state.currentModel);
+    if (status == model::FolderReadStatus::unusable) {
         run.complaints.say("cannot read " + run.sharedFolder + "/" +
                            std::string(model::settingsFileName) + ", using the default settings");
     }
@@ -50,10 +45,7 @@ void loadSettingsFromFolder(Run& run) {
 }
 
 void applyOverrides(const CtlOptions& o, model::CommSettings& s) {
-    if (o.comNumber) {
-        s.portPlus12 = *o.comNumber > 12 ? 1 : 0;
-        s.port = *o.comNumber - (s.portPlus12 == 1 ? 12 : 0);
-    }
+    if (o.comNumber) s.setComNumber(*o.comNumber);
     if (o.baudRate) s.baudRate = *o.baudRate;
     if (o.parity) s.parity = *o.parity;
     if (o.stopBits) s.stopBits = *o.stopBits;
@@ -263,7 +255,7 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
         run.complaints.say(std::to_string(tally.rowsFailed()) + " of " +
                            std::to_string(tally.rowsExchanged) + " rows got no normal reply");
     }
-    return tally.optionsUnanswered || tally.rowsFailed() != 0;
+    return tally.incomplete();
 }
 
 namespace {

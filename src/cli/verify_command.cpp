@@ -39,7 +39,7 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
     v.optionsUnanswered = tally.optionsUnanswered;
     v.comparison = model::compareSets(file, held);
 
-    const bool incomplete = tally.optionsUnanswered || tally.rowsFailed() != 0;
+    const bool incomplete = tally.incomplete();
     if (v.comparison.equal() && !incomplete) {
         v.outcome = logFailed ? DeviceOutcome{address, exitLogFailed, holdsLogLostText}
                               : DeviceOutcome{address, exitSuccess, holdsText};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/catalogue.h"
+#include "model/options.h"
 #include "sim/live_values.h"
 
 namespace kav::sim {
@@ -76,10 +77,11 @@ void Regulator::addRegisters(std::uint16_t options) {
 
     if (kav40) {
         fixed(0x0110, 40);
-        fixed(0x0116, (options & 1) ? 1 : 0);
-        fixed(0x0117, (options & 2) ? 1 : 0);
-        fixed(0x0118, (options & 4) ? 1 : 0);
-        fixed(0x0119, (options & 8) ? 6 : 0);
+        using namespace model::options;
+        fixed(0x0116, has(options, analogAuxInput) ? 1 : 0);
+        fixed(0x0117, has(options, alarmOutput2) ? 1 : 0);
+        fixed(0x0118, has(options, digitalOutput) ? 1 : 0);
+        fixed(0x0119, has(options, analogOutput) ? 6 : 0);
         setting(0x0112, 0);    // control mode V-FB
         setting(0x0113, 4);    // current input
         setting(0x0114, 90);   // low-current display selector
@@ -92,7 +94,7 @@ void Regulator::addRegisters(std::uint16_t options) {
         if (row.isTerminator()) break;
         setting(model::registerNumber(row), static_cast<std::uint16_t>(row.defaultValue));
     }
-    const bool currentDetection = (options & 1) != 0;
+    const bool currentDetection = model::options::has(options, model::options::currentDetection);
     for (const model::MonitorEntry& row : model::monitorTable) {
         if (row.isTerminator()) break;
         if (!model::monitorRowApplies(row, modelBit(model_), options)) continue;

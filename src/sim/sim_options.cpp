@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "model/comm_settings.h"
+
 namespace kav::sim {
 
 const char* const usageText =
@@ -64,7 +66,8 @@ std::optional<DeviceOptions> parseDevice(std::string_view text) {
     if (first == std::string_view::npos) return std::nullopt;
     const auto second = text.find(':', first + 1);
     const auto model = parseModel(text.substr(0, first));
-    const auto address = parseNumber(text.substr(first + 1, second - first - 1), 1, 99);
+    const auto address = parseNumber(text.substr(first + 1, second - first - 1),
+                                     model::lowestDeviceAddress, model::highestDeviceAddress);
     const auto options = second == std::string_view::npos
                              ? std::optional<long>(0)
                              : parseNumber(text.substr(second + 1), 0, 0xFFFF);
@@ -123,12 +126,14 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             if (!v) return fail("bad --options '" + std::string(value) + "'");
             primary().options = static_cast<std::uint16_t>(*v);
         } else if (name == "--address") {
-            const auto v = parseNumber(value, 1, 99);
+            const auto v =
+                parseNumber(value, model::lowestDeviceAddress, model::highestDeviceAddress);
             if (!v) return fail("bad --address '" + std::string(value) + "' (1..99)");
             primary().address = static_cast<int>(*v);
         } else if (name == "--device") {
             const auto d = parseDevice(value);
-            if (!d) return fail("bad --device '" + std::string(value) + "' (MODEL:ADDRESS:OPTIONS)");
+            if (!d)
+                return fail("bad --device '" + std::string(value) + "' (MODEL:ADDRESS:OPTIONS)");
             o.devices.push_back(*d);
             current = o.devices.size() - 1;
         } else if (name == "--hang-up-after") {

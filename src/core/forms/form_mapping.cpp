@@ -8,14 +8,13 @@
 #include "forms/form_ids.h"
 #include "forms/model_layout_table.h"
 #include "forms/radio_choices.h"
+#include "model/options.h"
 
 namespace kav::forms {
 
 namespace {
 
 using model::DeviceModel;
-
-bool modelCoded(DeviceModel model) { return model != DeviceModel::KAV40; }
 
 // Checks radios[value], or the last radio for a value outside 0..n-1.
 void checkByIndex(FormControls& c, std::span<const int> radios, int value) {
@@ -40,27 +39,27 @@ std::int16_t codeOf(const FormControls& c, std::span<const int> radios) {
     return static_cast<std::int16_t>(index < 0 ? static_cast<int>(radios.size()) - 1 : index);
 }
 
-// The radios of an alarm: AL1, AL2, non.
-void showAlarm(FormControls& c, const radios::IndexedChoice& g, std::int16_t value,
-               DeviceModel model) {
-    if (g.smallModelsCodeNonAsOne && modelCoded(model)) {
-        checkRadio(c, value == 0 ? g.radios[0] : g.radios[2]);
-    } else {
-        checkByIndex(c, g.radios, value);
-    }
+// The radio of the choice `value` codes on `model`; the last radio for a code no choice has.
+void showChoice(FormControls& c, const radios::IndexedChoice& g, std::int16_t value,
+                DeviceModel model) {
+    const int last = static_cast<int>(g.radios.size()) - 1;
+    const int choice = model::choices::choiceOf(*g.choices, value, model).value_or(last);
+    checkRadio(c, g.radios[static_cast<std::size_t>(choice)]);
 }
 
-std::int16_t collectAlarm(const FormControls& c, const radios::IndexedChoice& g,
-                          DeviceModel model) {
-    if (c.isChecked(g.radios[0])) return 0;
-    if (c.isChecked(g.radios[1])) return 1;
-    return (g.smallModelsCodeNonAsOne && modelCoded(model)) ? 1 : 2;
+// The code of the checked radio on `model`; none checked counts as the last.
+std::int16_t collectChoice(const FormControls& c, const radios::IndexedChoice& g,
+                           DeviceModel model) {
+    const int index = checkedIndex(c, g.radios);
+    const int last = static_cast<int>(g.radios.size()) - 1;
+    return model::choices::codeOf(*g.choices, index < 0 ? last : index, model);
 }
 
-constexpr std::pair<int, unsigned> optionBits[] = {{ids::optionAnalogAuxInput, 1},
-                                                   {ids::optionAlarm2, 2},
-                                                   {ids::optionDigitalOutput, 4},
-                                                   {ids::optionAnalogOutput, 8}};
+constexpr std::pair<int, std::uint16_t> optionBits[] = {
+    {ids::optionAnalogAuxInput, model::options::analogAuxInput},
+    {ids::optionAlarm2, model::options::alarmOutput2},
+    {ids::optionDigitalOutput, model::options::digitalOutput},
+    {ids::optionAnalogOutput, model::options::analogOutput}};
 
 }  // namespace
 
@@ -68,7 +67,7 @@ void showValues(FormControls& c, const model::ParameterValues& v, DeviceModel cu
     // 1. Key lock and the alarm groups
     checkRadio(c, v.keyLock == 1 ? ids::keyLockOn : ids::keyLockOff);
     for (const radios::IndexedChoice& alarm : radios::alarms) {
-        showAlarm(c, alarm, v.*alarm.field, currentModel);
+        showChoice(c, alarm, v.*alarm.field(), currentModel);
     }
 
     // 2. Gradient lower limit
@@ -103,8 +102,10 @@ void showValues(FormControls& c, const model::ParameterValues& v, DeviceModel cu
         if (v.currentLimiter != -4) checkRadio(c, vrRadios[-v.currentLimiter - 1]);
     } else {
         showNumber(c, ids::currentLimiterEdit, v.currentLimiter);
-        c.setEnabled(ids::currentLimiterEdit,
-                     currentModel == DeviceModel::KAV40 || (v.currentDetectOption & 1) != 0);
+        c.setEnabled(
+            ids::currentLimiterEdit,
+            currentModel == DeviceModel::KAV40 ||
+                model::options::has(v.currentDetectOption, model::options::currentDetection));
         checkRadio(c, ids::currentLimiterNumeric);
     }
 
@@ -150,7 +151,8 @@ void showValues(FormControls& c, const model::ParameterValues& v, DeviceModel cu
 
     // 14. Option boxes
     c.setChecked(ids::optionCurrentDetect, v.currentDetectOption != 0);
-    for (const auto& [id, bit] : optionBits) c.setChecked(id, (v.optionFlags & bit) != 0);
+    for (const auto& [id, bit] : optionBits)
+        c.setChecked(id, model::options::has(v.optionFlags, bit));
 
     // 15.
     applyVrExclusivity(c, currentModel);
@@ -161,7 +163,7 @@ void collectValues(const FormControls& c, model::ParameterValues& v, DeviceModel
 
     v.keyLock = c.isChecked(ids::keyLockOff) ? 0 : 1;
     for (const radios::IndexedChoice& alarm : radios::alarms) {
-        v.*alarm.field = collectAlarm(c, alarm, currentModel);
+        v.*alarm.field() = collectChoice(c, alarm, currentModel);
     }
     v.heaterBreakCurrent = number(ids::heaterBreakCurrentEdit);
 
@@ -200,9 +202,10 @@ void collectValues(const FormControls& c, model::ParameterValues& v, DeviceModel
 
     v.powerDipFunction = codeOf(c, radios::powerDip);
 
-    v.currentDetectOption = c.isChecked(ids::optionCurrentDetect) ? 1 : 0;
+    v.currentDetectOption =
+        c.isChecked(ids::optionCurrentDetect) ? model::options::currentDetection : 0;
     unsigned flags = 0;
-    for (const auto& [id, bit] : optionBits) flags += c.isChecked(id) ? bit : 0;
+    for (const auto& [id, bit] : optionBits) flags |= c.isChecked(id) ? bit : 0u;
     v.optionFlags = static_cast<std::uint16_t>(flags);
 }
 

@@ -146,9 +146,8 @@ std::optional<RadioMeaning> plainRadioMeaning(int radioId, DeviceModel model) {
             const auto at = std::find(choice.radios.begin(), choice.radios.end(), radioId);
             if (at == choice.radios.end()) continue;
             const int index = static_cast<int>(at - choice.radios.begin());
-            const bool smallModelNon =
-                choice.smallModelsCodeNonAsOne && index == 2 && model != DeviceModel::KAV40;
-            return RadioMeaning{choice.field, smallModelNon ? 1 : index};
+            return RadioMeaning{choice.field(),
+                                model::choices::codeOf(*choice.choices, index, model)};
         }
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "forms/form_ids.h"
 #include "forms/form_texts.h"
+#include "model/options.h"
 
 namespace kav::forms::layout {
 
@@ -128,21 +129,22 @@ int column(model::DeviceModel model) {
 }
 
 bool holds(Condition condition, const model::ParameterValues& values) {
+    using namespace model::options;
     switch (condition) {
         case C::on:
             return true;
         case C::off:
             return false;
         case C::o1:
-            return (values.optionFlags & 1) != 0;
+            return has(values.optionFlags, analogAuxInput);
         case C::o2:
-            return (values.optionFlags & 2) != 0;
+            return has(values.optionFlags, alarmOutput2);
         case C::o4:
-            return (values.optionFlags & 4) != 0;
+            return has(values.optionFlags, digitalOutput);
         case C::o8:
-            return (values.optionFlags & 8) != 0;
+            return has(values.optionFlags, analogOutput);
         case C::cd:
-            return (values.currentDetectOption & 1) != 0;
+            return has(values.currentDetectOption, currentDetection);
         case C::currentType:
             return values.controlInputRange < 2;
         case C::voltageType:

@@ -4,10 +4,10 @@
 #include <span>
 
 #include "forms/form_ids.h"
-#include "model/parameter_values.h"
+#include "model/choices.h"
 
-// The form's choices whose code is the position of the radio: the radios in code order, the
-// first standing for 0. The form's passes and its input rules read the same lists.
+// The form's radios for the coded choices of model/choices.h, in the choices' order. The form's
+// passes and its input rules read the same lists; what code a radio stands for is the model's.
 namespace kav::forms::radios {
 
 inline constexpr int fuseBlown[] = {ids::fuseBlownAl1, ids::fuseBlownAl2, ids::fuseBlownNon};
@@ -35,35 +35,53 @@ inline constexpr int controlInput[] = {
 };
 inline constexpr int powerDip[] = {ids::powerDipOff, ids::powerDipOn};
 
-inline constexpr std::span<const int> currentTypes = std::span(controlInput).first(2);
-inline constexpr std::span<const int> voltageTypes = std::span(controlInput).subspan(2);
+inline constexpr std::span<const int> currentTypes =
+    std::span(controlInput).first(model::choices::currentInputTypes);
+inline constexpr std::span<const int> voltageTypes =
+    std::span(controlInput).subspan(model::choices::currentInputTypes);
 
+// The radios of a coded choice, one per choice in the model's order.
 struct IndexedChoice {
-    std::int16_t model::ParameterValues::*field;
+    const model::choices::CodedChoices* choices;
     std::span<const int> radios;
-    // An alarm whose "non" (the third radio) the smaller models code as 1, as they code AL2.
-    bool smallModelsCodeNonAsOne = false;
+
+    constexpr model::choices::Field field() const { return choices->field; }
 };
 
+namespace c = model::choices;
+
 inline constexpr IndexedChoice alarms[] = {
-    {&model::ParameterValues::fuseBlownAlarm, fuseBlown, false},
-    {&model::ParameterValues::powerFaultAlarm, powerFault, true},
-    {&model::ParameterValues::currentFaultAlarm, currentFault, true},
-    {&model::ParameterValues::hardwareFaultAlarm, hardwareFault, true},
-    {&model::ParameterValues::temperatureFaultAlarm, temperatureFault, false},
-    {&model::ParameterValues::heaterBreakAlarm, heaterBreak, true},
+    {&c::alarms[0], fuseBlown},        {&c::alarms[1], powerFault},
+    {&c::alarms[2], currentFault},     {&c::alarms[3], hardwareFault},
+    {&c::alarms[4], temperatureFault}, {&c::alarms[5], heaterBreak},
 };
 
 inline constexpr IndexedChoice others[] = {
-    {&model::ParameterValues::do1Function, do1},
-    {&model::ParameterValues::do2Function, do2},
-    {&model::ParameterValues::di1ManualMode, di1},
-    {&model::ParameterValues::di2ExeMode, di2},
-    {&model::ParameterValues::di3StartupLimit, di3},
-    {&model::ParameterValues::analogInputMode, analogInput},
-    {&model::ParameterValues::analogOutputMode, analogOutput},
-    {&model::ParameterValues::controlInputRange, controlInput},
-    {&model::ParameterValues::powerDipFunction, powerDip},
+    {&c::do1, do1},
+    {&c::do2, do2},
+    {&c::di1, di1},
+    {&c::di2, di2},
+    {&c::di3, di3},
+    {&c::analogInput, analogInput},
+    {&c::analogOutput, analogOutput},
+    {&c::controlInput, controlInput},
+    {&c::powerDip, powerDip},
 };
+
+}  // namespace kav::forms::radios
+
+namespace kav::forms::radios {
+
+// One radio for each choice the model names.
+constexpr bool everyChoiceHasItsRadio() {
+    for (const IndexedChoice& g : alarms) {
+        if (g.radios.size() != g.choices->names.size()) return false;
+    }
+    for (const IndexedChoice& g : others) {
+        if (g.radios.size() != g.choices->names.size()) return false;
+    }
+    return true;
+}
+static_assert(everyChoiceHasItsRadio());
 
 }  // namespace kav::forms::radios

@@ -12,9 +12,6 @@ namespace ids = setupIds;
 
 namespace {
 
-constexpr int minimumAddress = 1;
-constexpr int maximumAddress = 99;
-
 // One value of a field and the radio that shows it.
 struct Choice {
     int value;
@@ -59,14 +56,15 @@ bool isOneOf(int value, std::span<const Choice> choices) {
 }  // namespace
 
 SetupChoices openingChoices(model::CommSettings& settings) {
-    settings.deviceAddress = std::clamp(settings.deviceAddress, minimumAddress, maximumAddress);
+    settings.deviceAddress =
+        std::clamp(settings.deviceAddress, model::lowestDeviceAddress, model::highestDeviceAddress);
     if (!isOneOf(settings.sampleInterval, samplings)) settings.sampleInterval = 10;
     if (!isOneOf(settings.recordDuration, durations)) settings.recordDuration = 600;
 
     SetupChoices c;
-    const bool portInRange = settings.port >= 1 && settings.port <= 12;
+    const bool portInRange = settings.port >= 1 && settings.port <= model::comGroupSize;
     c.portRadio = ids::portRadios[portInRange ? settings.port - 1 : 0];
-    c.plus12 = settings.portPlus12 != 0;
+    c.plus12 = model::upperComGroup(settings.portPlus12);
     c.speedRadio = radioFor(settings.baudRate, speeds, ids::speed9600);
     c.parityRadio = radioFor(settings.parity, parities, ids::parityOdd);
     c.stopBitsRadio = settings.stopBits == 1 ? ids::stopBits1 : ids::stopBits2;
@@ -80,7 +78,8 @@ SetupChoices openingChoices(model::CommSettings& settings) {
 
 model::CommSettings settingsFromChoices(const SetupChoices& c) {
     model::CommSettings s;
-    s.deviceAddress = std::clamp(editNumberWide(c.addressText), minimumAddress, maximumAddress);
+    s.deviceAddress = std::clamp(editNumberWide(c.addressText), model::lowestDeviceAddress,
+                                 model::highestDeviceAddress);
     const auto port = std::find(ids::portRadios.begin(), ids::portRadios.end(), c.portRadio);
     s.port =
         port == ids::portRadios.end() ? 1 : static_cast<int>(port - ids::portRadios.begin()) + 1;
@@ -102,7 +101,7 @@ void applyProtocolPreset(SetupChoices& choices, int protocolRadio) {
     choices.stopBitsRadio = rtu ? ids::stopBits2 : ids::stopBits1;
 }
 
-int portRadioComNumber(int index, bool plus12) { return index + 1 + (plus12 ? 12 : 0); }
+int portRadioComNumber(int index, bool plus12) { return model::comNumberOf(index + 1, plus12); }
 
 std::string portRadioLabel(int index, bool plus12) {
     const int com = portRadioComNumber(index, plus12);

@@ -1,5 +1,7 @@
 #include "link/frame_codec.h"
 
+#include "model/comm_settings.h"
+
 namespace kav::link {
 
 namespace {
@@ -42,7 +44,7 @@ int hexDigitValue(std::uint8_t c) {
 // whose length the caller takes as fixed, so a short one is refused like a long one.
 int buildReadRequest(int deviceAddress, int subAddress, std::string_view registerDigits,
                      int registerCount, std::uint8_t* out) {
-    if (deviceAddress < 1 || deviceAddress > 99) return 1;
+    if (!model::isDeviceAddress(deviceAddress)) return 1;
     if (subAddress < 1 || subAddress > 9) return 2;
     if (registerCount < 1 || registerCount > 10) return 3;
     if (registerDigits.size() != 3) return 4;
@@ -66,7 +68,7 @@ int buildReadRequest(int deviceAddress, int subAddress, std::string_view registe
 // a device the settings did not name.
 int buildWriteRequest(int deviceAddress, int subAddress, std::string_view registerText,
                       std::string_view valueText, std::uint8_t* out) {
-    if (deviceAddress < 1 || deviceAddress > 99) return 1;
+    if (!model::isDeviceAddress(deviceAddress)) return 1;
     if (subAddress < 1 || subAddress > 9) return 2;
     if (registerText.size() != 4) return 3;
     if (valueText.size() != 4) return 4;

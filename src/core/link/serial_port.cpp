@@ -146,7 +146,7 @@ SerialPort::~SerialPort() { closePort(); }
 
 PortOpenResult SerialPort::openPort(model::CommSettings& settings,
                                     const std::string& sharedFolder) {
-    if (settings.port > 12) settings.port = 1;
+    if (settings.port > model::comGroupSize) settings.port = 1;
     return openDevice(locateComPort(settings.comNumber(), sharedFolder).path, settings);
 }
 

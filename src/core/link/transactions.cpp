@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/frame_codec.h"
+#include "model/options.h"
 
 namespace kav::link {
 
@@ -120,10 +121,10 @@ std::optional<std::uint16_t> queryOptionsIfAnswered(LinkSession& session) {
         std::uint16_t bit;
     };
     static constexpr OptionRegister options[] = {
-        {"116", [](std::int16_t v) { return v != 0; }, 1},
-        {"117", [](std::int16_t v) { return v != 0; }, 2},
-        {"118", [](std::int16_t v) { return v != 0; }, 4},
-        {"119", [](std::int16_t v) { return v == 6; }, 8},
+        {"116", [](std::int16_t v) { return v != 0; }, model::options::analogAuxInput},
+        {"117", [](std::int16_t v) { return v != 0; }, model::options::alarmOutput2},
+        {"118", [](std::int16_t v) { return v != 0; }, model::options::digitalOutput},
+        {"119", [](std::int16_t v) { return v == 6; }, model::options::analogOutput},
     };
     std::uint16_t flags = 0;
     int lineNumber = 1;
@@ -141,7 +142,9 @@ std::uint16_t queryOptions(LinkSession& session) {
 }
 
 std::uint16_t probeCurrentDetection(LinkSession& session) {
-    return readRegister(session, "102", 1).outcome == TransactionOutcome::normalReply ? 1 : 0;
+    return readRegister(session, "102", 1).outcome == TransactionOutcome::normalReply
+               ? model::options::currentDetection
+               : 0;
 }
 
 }  // namespace kav::link

@@ -2,9 +2,17 @@
 
 #include <charconv>
 
+#include "model/options.h"
+
 namespace kav::model {
 
 namespace {
+
+// The option bits the rows need, short enough to keep one row a line.
+constexpr std::uint16_t aux = options::analogAuxInput;
+constexpr std::uint16_t dout = options::digitalOutput;
+constexpr std::uint16_t aout = options::analogOutput;
+constexpr std::uint16_t cd = options::currentDetection;
 
 // Labels are padded as literal text so that the 21-byte CP932 width is visible in the source.
 constexpr ParamEntry kav40Rows[] = {
@@ -15,8 +23,8 @@ constexpr ParamEntry kav40Rows[] = {
     {"H/W異常警報          ", &ParameterValues::hardwareFaultAlarm, "0125", 0, 2, 0, 0},
     {"温度異常警報         ", &ParameterValues::temperatureFaultAlarm, "0126", 0, 2, 0, 0},
     {"ﾋｰﾀ断線警報          ", &ParameterValues::heaterBreakAlarm, "0127", 0, 2, 0, 0},
-    {"DO-1設定             ", &ParameterValues::do1Function, "0128", 0, 3, 0, 4},
-    {"DO-2設定             ", &ParameterValues::do2Function, "0129", 0, 3, 0, 4},
+    {"DO-1設定             ", &ParameterValues::do1Function, "0128", 0, 3, 0, dout},
+    {"DO-2設定             ", &ParameterValues::do2Function, "0129", 0, 3, 0, dout},
     {"勾配下限             ", &ParameterValues::gradientLowerLimit, "012A", -2, 999, 0, 0},
     {"勾配上限選択         ", &ParameterValues::gradientUpperSelect, "012B", -2, 0, 0, 0},
     {"勾配上限設定         ", &ParameterValues::gradientUpperLimit, "011F", 1, 1000, 1000, 0},
@@ -29,10 +37,10 @@ constexpr ParamEntry kav40Rows[] = {
     {"DI-3 起動時制限      ", &ParameterValues::di3StartupLimit, "0132", 0, 1, 0, 0},
     {"起動時ﾘﾐｯﾀ           ", &ParameterValues::startupLimiter, "0133", 0, 1000, 200, 0},
     {"起動時ﾘﾐｯﾀ時間       ", &ParameterValues::startupLimiterTime, "0134", 0, 999, 10, 0},
-    {"ｱﾅﾛｸﾞ入力設定        ", &ParameterValues::analogInputMode, "0135", 0, 1, 0, 1},
-    {"ｱﾅﾛｸﾞ出力設定        ", &ParameterValues::analogOutputMode, "0136", 0, 1, 0, 8},
-    {"ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ下限 ", &ParameterValues::scaleLow, "0137", 0, 1000, 0, 8},
-    {"ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ上限 ", &ParameterValues::scaleHigh, "0138", 0, 1000, 1000, 8},
+    {"ｱﾅﾛｸﾞ入力設定        ", &ParameterValues::analogInputMode, "0135", 0, 1, 0, aux},
+    {"ｱﾅﾛｸﾞ出力設定        ", &ParameterValues::analogOutputMode, "0136", 0, 1, 0, aout},
+    {"ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ下限 ", &ParameterValues::scaleLow, "0137", 0, 1000, 0, aout},
+    {"ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ上限 ", &ParameterValues::scaleHigh, "0138", 0, 1000, 1000, aout},
     {"制御入力レンジ       ", &ParameterValues::controlInputRange, "013D", 0, 7, 0, 0},
     {"電源瞬停対応機能     ", &ParameterValues::powerDipFunction, "013F", 0, 1, 1, 0},
     {"                     ", nullptr, "0000", 0, 0, 0, 0},
@@ -40,16 +48,16 @@ constexpr ParamEntry kav40Rows[] = {
 
 constexpr ParamEntry kav30Rows[] = {
     {"ｷｰﾛｯｸ                ", &ParameterValues::keyLock, "0120", 0, 1, 0, 0},
-    {"電源異常警報         ", &ParameterValues::powerFaultAlarm, "0123", 0, 1, 0, 1},
-    {"電流異常警報         ", &ParameterValues::currentFaultAlarm, "0124", 0, 1, 0, 1},
-    {"ﾊｰﾄﾞｳｪｱ異常警報      ", &ParameterValues::hardwareFaultAlarm, "0125", 0, 1, 0, 1},
-    {"ﾋｰﾀ断線警報          ", &ParameterValues::heaterBreakAlarm, "0127", 0, 1, 0, 1},
+    {"電源異常警報         ", &ParameterValues::powerFaultAlarm, "0123", 0, 1, 0, cd},
+    {"電流異常警報         ", &ParameterValues::currentFaultAlarm, "0124", 0, 1, 0, cd},
+    {"ﾊｰﾄﾞｳｪｱ異常警報      ", &ParameterValues::hardwareFaultAlarm, "0125", 0, 1, 0, cd},
+    {"ﾋｰﾀ断線警報          ", &ParameterValues::heaterBreakAlarm, "0127", 0, 1, 0, cd},
     {"勾配下限             ", &ParameterValues::gradientLowerLimit, "012A", -2, 999, 0, 0},
     {"勾配上限選択         ", &ParameterValues::gradientUpperSelect, "012B", -2, 0, 0, 0},
     {"勾配上限設定         ", &ParameterValues::gradientUpperLimit, "011F", 1, 1000, 1000, 0},
     {"変化率制限           ", &ParameterValues::slowUpTime, "012C", 0, 999, 10, 0},
-    {"電流ﾘﾐｯﾀ             ", &ParameterValues::currentLimiter, "012E", -2, 120, 100, 1},
-    {"ﾋｰﾀ断線警報電流      ", &ParameterValues::heaterBreakCurrent, "012F", 0, 100, 0, 1},
+    {"電流ﾘﾐｯﾀ             ", &ParameterValues::currentLimiter, "012E", -2, 120, 100, cd},
+    {"ﾋｰﾀ断線警報電流      ", &ParameterValues::heaterBreakCurrent, "012F", 0, 100, 0, cd},
     {"制御入力レンジ       ", &ParameterValues::controlInputRange, "013D", 0, 6, 0, 0},
     {"電源瞬停対応機能     ", &ParameterValues::powerDipFunction, "013F", 0, 1, 1, 0},
     {"                     ", nullptr, "0000", 0, 0, 0, 0},
@@ -57,10 +65,10 @@ constexpr ParamEntry kav30Rows[] = {
 
 constexpr ParamEntry kav30ERows[] = {
     {"ｷｰﾛｯｸ                ", &ParameterValues::keyLock, "0120", 0, 1, 0, 0},
-    {"電源異常警報         ", &ParameterValues::powerFaultAlarm, "0123", 0, 1, 0, 1},
-    {"電流異常警報         ", &ParameterValues::currentFaultAlarm, "0124", 0, 1, 0, 1},
-    {"ﾊｰﾄﾞｳｪｱ異常警報      ", &ParameterValues::hardwareFaultAlarm, "0125", 0, 1, 0, 1},
-    {"ﾋｰﾀ断線警報          ", &ParameterValues::heaterBreakAlarm, "0127", 0, 1, 0, 1},
+    {"電源異常警報         ", &ParameterValues::powerFaultAlarm, "0123", 0, 1, 0, cd},
+    {"電流異常警報         ", &ParameterValues::currentFaultAlarm, "0124", 0, 1, 0, cd},
+    {"ﾊｰﾄﾞｳｪｱ異常警報      ", &ParameterValues::hardwareFaultAlarm, "0125", 0, 1, 0, cd},
+    {"ﾋｰﾀ断線警報          ", &ParameterValues::heaterBreakAlarm, "0127", 0, 1, 0, cd},
     {"制御入力ｽｹｰﾙ下限     ", &ParameterValues::scaleLow, "0128", 0, 200, 0, 0},
     {"制御入力ｽｹｰﾙ上限     ", &ParameterValues::scaleHigh, "0129", 800, 1000, 1000, 0},
     {"勾配下限             ", &ParameterValues::gradientLowerLimit, "012A", -2, 999, 0, 0},
@@ -68,19 +76,19 @@ constexpr ParamEntry kav30ERows[] = {
     {"勾配上限設定         ", &ParameterValues::gradientUpperLimit, "011F", 1, 1000, 1000, 0},
     {"ｽﾛｰｱｯﾌﾟ時間          ", &ParameterValues::slowUpTime, "012C", 0, 999, 10, 0},
     {"ｽﾛｰﾀﾞｳﾝ時間          ", &ParameterValues::slowDownTime, "012D", 0, 999, 10, 0},
-    {"電流ﾘﾐｯﾀ             ", &ParameterValues::currentLimiter, "012E", -2, 120, 100, 1},
-    {"ﾋｰﾀ断線警報電流      ", &ParameterValues::heaterBreakCurrent, "012F", 0, 100, 0, 1},
+    {"電流ﾘﾐｯﾀ             ", &ParameterValues::currentLimiter, "012E", -2, 120, 100, cd},
+    {"ﾋｰﾀ断線警報電流      ", &ParameterValues::heaterBreakCurrent, "012F", 0, 100, 0, cd},
     {"電源瞬停対応機能     ", &ParameterValues::powerDipFunction, "013F", 0, 1, 1, 0},
     {"                     ", nullptr, "0000", 0, 0, 0, 0},
 };
 
 constexpr MonitorEntry monitorRows[] = {
-    {"出力                 ", "0100", 7, 0}, {"負荷電圧             ", "0101", 1, 0},
-    {"負荷電流             ", "0102", 7, 0}, {"負荷電力             ", "0103", 1, 0},
-    {"制御入力             ", "0104", 7, 0}, {"VR1                  ", "0105", 7, 0},
-    {"VR2                  ", "0106", 7, 0}, {"VR3                  ", "0107", 7, 0},
-    {"AL/Do出力            ", "0108", 7, 0}, {"Di入力               ", "0109", 5, 0},
-    {"ｱﾅﾛｸﾞ入力            ", "010A", 1, 1}, {"ｱﾅﾛｸﾞ出力            ", "010B", 1, 8},
+    {"出力                 ", "0100", 7, 0},   {"負荷電圧             ", "0101", 1, 0},
+    {"負荷電流             ", "0102", 7, 0},   {"負荷電力             ", "0103", 1, 0},
+    {"制御入力             ", "0104", 7, 0},   {"VR1                  ", "0105", 7, 0},
+    {"VR2                  ", "0106", 7, 0},   {"VR3                  ", "0107", 7, 0},
+    {"AL/Do出力            ", "0108", 7, 0},   {"Di入力               ", "0109", 5, 0},
+    {"ｱﾅﾛｸﾞ入力            ", "010A", 1, aux}, {"ｱﾅﾛｸﾞ出力            ", "010B", 1, aout},
     {"                     ", "0000", 0, 0},
 };
 

@@ -12,6 +12,23 @@ struct ParityCode {
     static constexpr int odd = 3;
 };
 
+// Regulator addresses on the line.
+inline constexpr int lowestDeviceAddress = 1;
+inline constexpr int highestDeviceAddress = 99;
+constexpr bool isDeviceAddress(int address) {
+    return address >= lowestDeviceAddress && address <= highestDeviceAddress;
+}
+
+// COM1..COM24 are chosen as a port of a group of twelve and whether the upper group is meant.
+inline constexpr int comGroupSize = 12;
+inline constexpr int highestComNumber = 2 * comGroupSize;
+// The one "+ 12" rule: the settings dialog ticks the box for any value but 0, and the port it
+// then opens is the one it showed.
+constexpr bool upperComGroup(int portPlus12) { return portPlus12 != 0; }
+constexpr int comNumberOf(int port, bool upperGroup) {
+    return port + (upperGroup ? comGroupSize : 0);
+}
+
 // The link and recording settings, as plain ints: the file may hold any value and loading
 // checks nothing.
 struct CommSettings {
@@ -27,7 +44,12 @@ struct CommSettings {
     std::int32_t recordDuration = 600;
 
     // COM number 1..24 that `port` and `portPlus12` select.
-    int comNumber() const { return port + (portPlus12 == 1 ? 12 : 0); }
+    int comNumber() const { return comNumberOf(port, upperComGroup(portPlus12)); }
+    // `port` and `portPlus12` for COMn, n in 1..24.
+    void setComNumber(int com) {
+        portPlus12 = com > comGroupSize ? 1 : 0;
+        port = com - (portPlus12 != 0 ? comGroupSize : 0);
+    }
 
     bool operator==(const CommSettings&) const = default;
 };

@@ -35,8 +35,8 @@ struct ParameterValues {
     std::int16_t controlInputRange = 0;
     std::int16_t powerDipFunction = 0;
 
-    std::uint16_t optionFlags = 0;  // KAV40: 1 analog aux input, 2 alarm 2, 4 DO, 8 analog out
-    std::uint16_t currentDetectOption = 0;  // KAV30, KAV30E: 1 output current detection
+    std::uint16_t optionFlags = 0;          // KAV40; its bits are in model/options.h
+    std::uint16_t currentDetectOption = 0;  // KAV30, KAV30E: options::currentDetection
 
     bool operator==(const ParameterValues&) const = default;
 };

@@ -92,16 +92,22 @@ void decodeSettings(const std::uint8_t* bytes, std::size_t count, CommSettings& 
     settings.protocol = get16(&b[22]);
 }
 
+FolderReadStatus readSettings(const std::string& folder, std::string_view name,
+                              CommSettings& settings, DeviceModel& currentModel) {
+    const FolderRead read = readFileInFolder(folder, name, settingsReadLimit);
+    if (read.status == FolderReadStatus::ok) {
+        decodeSettings(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(),
+                       settings, currentModel);
+    }
+    return read.status;
+}
+
 void loadSettings(const WorkingPaths& paths, CommSettings& settings, DeviceModel& currentModel,
                   UserMessages& messages) {
     const FolderEntry entry = splitSettingsPath(paths.settingsPath);
-    if (!entry.folder.empty() && !entry.name.empty()) {
-        const FolderRead read = readFileInFolder(entry.folder, entry.name, settingsReadLimit);
-        if (read.status == FolderReadStatus::ok) {
-            decodeSettings(reinterpret_cast<const std::uint8_t*>(read.bytes.data()),
-                           read.bytes.size(), settings, currentModel);
-            return;
-        }
+    if (!entry.folder.empty() && !entry.name.empty() &&
+        readSettings(entry.folder, entry.name, settings, currentModel) == FolderReadStatus::ok) {
+        return;
     }
     // Missing, unreadable or held by another program: start from the defaults. A held file is
     // left alone, since creating refuses to replace a file someone holds.

@@ -1,10 +1,6 @@
 #include "transfer/row_walk.h"
 
-#include <thread>
-
 namespace kav::transfer {
-
-void sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 int progressStepFor(model::DeviceModel model) { return model == model::DeviceModel::KAV40 ? 4 : 8; }
 

@@ -11,6 +11,7 @@
 #include "model/device_model.h"
 #include "model/parameter_values.h"
 #include "tool_state.h"
+#include "wait.h"
 
 namespace kav::transfer {
 
@@ -29,9 +30,8 @@ inline TransferContext contextFor(ToolState& state) {
             state.currentModel};
 }
 
-// Blocks for the given time; injected so that tests need not wait.
-using Wait = std::function<void(std::chrono::milliseconds)>;
-void sleepFor(std::chrono::milliseconds duration);
+using kav::sleepFor;
+using kav::Wait;
 
 // Rows the walk exchanged and how many of them got no normal reply. The sequences' results
 // count only the successes; a caller that must not take a partial transfer for a whole one
@@ -48,6 +48,9 @@ struct TransferTally {
     std::vector<std::string_view> failedRegisters;
 
     int rowsFailed() const { return static_cast<int>(failedRegisters.size()); }
+    // The one test of a partial transfer: a set read so is not the device's set, and a write
+    // so did not put the whole set in.
+    bool incomplete() const { return optionsUnanswered || rowsFailed() != 0; }
 };
 
 }  // namespace kav::transfer

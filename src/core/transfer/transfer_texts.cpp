@@ -1,8 +1,12 @@
 #include "transfer/transfer_texts.h"
 
+#include "model/options.h"
+
 namespace kav::transfer {
 
 namespace {
+
+namespace opt = model::options;
 
 constexpr std::string_view optionsDifferHead =
     "＜ オプション情報が異なります ＞           \n"
@@ -10,7 +14,7 @@ constexpr std::string_view optionsDifferHead =
 constexpr std::string_view checkTheFormTail = "\n\n画面の設定を確認してください";
 
 std::string_view onOff(std::uint16_t word, std::uint16_t bit) {
-    return (word & bit) != 0 ? "  ON" : " OFF";
+    return opt::has(word, bit) ? "  ON" : " OFF";
 }
 
 // The write's result texts know two families only: the KAV30E reports as a KAV30.
@@ -31,13 +35,13 @@ std::string modelWritingText(model::DeviceModel model) {
 std::string kav40OptionsDifferText(std::uint16_t deviceOptions) {
     std::string text(optionsDifferHead);
     text += "\n    アナログ入力\t：";
-    text += onOff(deviceOptions, 1);
+    text += onOff(deviceOptions, opt::analogAuxInput);
     text += "\n    警報出力２\t：";
-    text += onOff(deviceOptions, 2);
+    text += onOff(deviceOptions, opt::alarmOutput2);
     text += "\n    デジタル制御出力\t：";
-    text += onOff(deviceOptions, 4);
+    text += onOff(deviceOptions, opt::digitalOutput);
     text += "\n    アナログ出力\t：";
-    text += onOff(deviceOptions, 8);
+    text += onOff(deviceOptions, opt::analogOutput);
     text += checkTheFormTail;
     return text;
 }
@@ -45,7 +49,7 @@ std::string kav40OptionsDifferText(std::uint16_t deviceOptions) {
 std::string kav30OptionsDifferText(std::uint16_t deviceOptions) {
     std::string text(optionsDifferHead);
     text += "\n    出力電流検出機能 ：";
-    text += onOff(deviceOptions, 1);
+    text += onOff(deviceOptions, opt::currentDetection);
     text += checkTheFormTail;
     return text;
 }

@@ -6,17 +6,17 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "commands/tool_documents.h"
 #include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
-#include "gui/forms/dialog_keys.h"
 #include "gui/app/menu_table.h"
 #include "gui/forms/csetup.h"
+#include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
+#include "gui/forms/window_centring.h"
 #include "gui/monitor/cmon.h"
 #include "gui/transfer/cprogress.h"
 #include "model/catalogue.h"
@@ -95,14 +95,7 @@ void CKavToolDlg::initialise() {
     form_->focusFirstField();
 }
 
-void CKavToolDlg::placeOnScreen() {
-    setFixedSize(windowWidth, windowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - windowWidth) / 2,
-             area.y() + (area.height() - windowHeight) / 2);
-    }
-}
+void CKavToolDlg::placeOnScreen() { fixSizeAndCentre(*this, windowWidth, windowHeight); }
 
 void CKavToolDlg::buildMenu() {
     menuBar_ = new QMenuBar(this);

@@ -14,6 +14,7 @@
 #include "gui/forms/up_down.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
+#include "model/comm_settings.h"
 
 namespace kav::gui {
 
@@ -66,7 +67,7 @@ void Csetup::build() {
             case SetupControlKind::upDown: {
                 auto* upDown = new UpDown(this);
                 upDown->attachTo(edit);
-                upDown->setRange(1, 99);
+                upDown->setRange(model::lowestDeviceAddress, model::highestDeviceAddress);
                 widget = upDown;
                 break;
             }

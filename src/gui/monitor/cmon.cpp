@@ -3,16 +3,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
-#include <thread>
 
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
+#include "gui/forms/window_centring.h"
 #include "gui/monitor/ctrend_graph_dlg.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_template.h"
@@ -28,8 +26,6 @@ namespace t = monitorTexts;
 using K = MonitorControlKind;
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-void sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 int lampIndex(monitor::Lamp lamp) { return static_cast<int>(lamp); }
 
@@ -92,7 +88,7 @@ Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent, monitor::L
       tool_(state),
       messages_(messages),
       clock_(std::move(clock)),
-      wait_(wait ? std::move(wait) : Wait(sleepFor)),
+      wait_(wait ? std::move(wait) : Wait(kav::sleepFor)),
       recorder_(state.recordingLastSecond),
       unlogged_(state.port, state.settings.deviceAddress),
       logged_(state.port, state.commLog, state.settings.deviceAddress) {
@@ -145,12 +141,7 @@ void Cmon::prepareOnOpening() {
     recordCheck_->setChecked(false);
     recordCheck_->setEnabled(true);
 
-    setFixedSize(ids::width, ids::height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - ids::width) / 2,
-             area.y() + (area.height() - ids::height) / 2);
-    }
+    fixSizeAndCentre(*this, ids::width, ids::height);
     progress_->setRange(0, monitor::progressRange);
     progress_->setValue(0);
 

@@ -17,6 +17,7 @@
 #include "monitor/recording.h"
 #include "tool_state.h"
 #include "user_messages.h"
+#include "wait.h"
 
 class QCheckBox;
 class QLabel;
@@ -31,8 +32,7 @@ namespace kav::gui {
 class Cmon : public QDialog {
     Q_OBJECT
 public:
-    // Blocks for the given time; injected so that tests need not wait.
-    using Wait = std::function<void(std::chrono::milliseconds)>;
+    using Wait = kav::Wait;
 
     Cmon(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
          monitor::LocalClock clock = monitor::systemLocalTime, Wait wait = {});

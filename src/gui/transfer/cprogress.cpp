@@ -2,16 +2,15 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimerEvent>
 #include <algorithm>
 
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
+#include "gui/forms/window_centring.h"
 #include "gui/transfer/progress_ids.h"
 #include "gui/transfer/ui_hand_over.h"
 #include "transfer/read_sequence.h"
@@ -59,12 +58,7 @@ Cprogress::Cprogress(transfer::TransferContext context, TransferDirection direct
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenSize =
-        screen ? screen->size() : QSize(progress_ids::width, progress_ids::height);
-    setFixedSize(progress_ids::width, progress_ids::height);
-    move((screenSize.width() - progress_ids::width) / 2,
-         (screenSize.height() - progress_ids::height) / 2);
+    fixSizeAndCentre(*this, progress_ids::width, progress_ids::height);
 }
 
 Cprogress::~Cprogress() {
