@@ -24,6 +24,7 @@ struct Run {
     ToolState state;
     // The tool's texts; on stderr when stdout carries a JSON document.
     ConsoleOutput console;
+    Wait wait;
 };
 
 struct TransferRun {

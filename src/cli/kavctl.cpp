@@ -79,10 +79,9 @@ TransferRun transferAt(Run& run, int address, link::TransferKind kind,
     run.state.settings.deviceAddress = address;
     run.state.commLog.clear();
     transfer::TransferContext ctx = transfer::contextFor(run.state);
-    const int count =
-        kind == link::TransferKind::read
-            ? transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally)
-            : transfer::writeAllParameters(ctx, run.console, transfer::sleepFor, &tally);
+    const int count = kind == link::TransferKind::read
+                          ? transfer::readAllParameters(ctx, run.console, run.wait, &tally)
+                          : transfer::writeAllParameters(ctx, run.console, run.wait, &tally);
     const link::LogFileResult log =
         transfer::saveCommLog(run.state, kind, commLogTargetFor(run, address), run.console);
     return {count, log == link::LogFileResult::failed};
@@ -261,7 +260,7 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
 namespace {
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               Complaints& complaints) {
+               Complaints& complaints, const Wait& wait) {
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
         complaints.say(parsed.error + " (see kavctl --help)");
@@ -288,7 +287,8 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             options.sharedFolder.empty() ? std::string(model::defaultSharedFolder)
                                          : options.sharedFolder,
             {},
-            ConsoleOutput(options.json ? err : out)};
+            ConsoleOutput(options.json ? err : out),
+            wait};
     loadSettingsFromFolder(run);
     applyOverrides(options, run.state.settings);
     return runDevices(run);
@@ -296,9 +296,10 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 }  // namespace
 
-int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const Wait& wait) {
     Complaints complaints(err);
-    const int code = runCommand(args, out, err, complaints);
+    const int code = runCommand(args, out, err, complaints, wait);
     // A script that asked for JSON gets a document on failure too, not an empty stdout.
     if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);

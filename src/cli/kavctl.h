@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "wait.h"
+
 namespace kav::cli {
 
 // A list of addresses ends with the worst (highest) code of its devices.
@@ -17,7 +19,8 @@ enum ExitCode : int {
 };
 
 // Runs one kavctl invocation (arguments after the program name). The tool's texts go to `out`,
-// kavctl's own complaints to `err`.
-int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// kavctl's own complaints to `err`. `wait` makes the waits between rows, as in the sequences.
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const Wait& wait = sleepFor);
 
 }  // namespace kav::cli

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/form_ids.h"
 #include "gui/app/command_ids.h"
@@ -27,7 +29,10 @@ class AppDeviceCommands : public ::testing::Test {
 protected:
     void start(testing::InProcessSim& sim) {
         ASSERT_TRUE(sim.started()) << sim.error();
-        window = std::make_unique<CKavToolDlg>(state, messages, sim.sharedFolder());
+        // The waits between rows are not the point here: they are noted, not slept.
+        window = std::make_unique<CKavToolDlg>(
+            state, messages, sim.sharedFolder(), nullptr,
+            [this](std::chrono::milliseconds wait) { waits.push_back(wait); });
         window->setSettingsDialogRunner([this] {
             ++settingsRuns;
             state.settings.timeoutMs = 50;
@@ -43,6 +48,8 @@ protected:
     testing::ScriptedMessages messages;
     std::unique_ptr<CKavToolDlg> window;
     int settingsRuns = 0;
+    // Filled on the transfer worker, read once the command has returned.
+    std::vector<std::chrono::milliseconds> waits;
 };
 
 TEST_F(AppDeviceCommands, ReadFillsTheFormAndWriteTakesItBack) {
@@ -78,6 +85,8 @@ TEST_F(AppDeviceCommands, ReadingAKav30ESwitchesTheLayout) {
     EXPECT_EQ(messages.shown.back(), "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---");
     EXPECT_FALSE(window->form().control(forms::ids::controlInputCurrent)->isVisible());
     EXPECT_EQ(window->form().upDown(forms::ids::currentLimiterUpDown)->minimum(), 10);
+    // The window hands its wait to the sequence: one before each of 15 rows and the terminator.
+    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(100)));
 }
 
 TEST_F(AppDeviceCommands, ReadRunsTheLeavingRuleOfTheFieldBeingTyped) {

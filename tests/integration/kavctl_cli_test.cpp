@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,33 @@ TEST(Kavctl, ReadWhoseOptionQueryFailedSavesNothing) {
               "kavctl: " +
                   kav + " not saved: the set read is incomplete\n");
     EXPECT_FALSE(std::filesystem::exists(kav));
+}
+
+// The waits between rows are kavctl's caller's, as they are the sequences': a KAV30E write
+// asks a second before each of its 15 rows and the terminator, and takes none of it here.
+TEST(Kavctl, TheWaitsBetweenRowsAreTheOnesGiven) {
+    kav::testing::InProcessSim sim(DeviceModel::KAV30E, 1);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string kav = kav::testing::saveSet(sim.sharedFolder() + "/set.kav",
+                                                  DeviceModel::KAV30E, 1);
+    std::vector<std::chrono::milliseconds> waits;
+    const auto record = [&waits](std::chrono::milliseconds d) { waits.push_back(d); };
+
+    const auto start = std::chrono::steady_clock::now();
+    const CtlRun write =
+        kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "write", kav}, record);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(1000)));
+    // Not a measurement: the 16 s of waits were not slept.
+    EXPECT_LT(elapsed, std::chrono::seconds(8));
+
+    waits.clear();
+    const CtlRun read =
+        kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "read"}, record);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(100)));
 }
 
 TEST(Kavctl, WriteRefusedForOptionsWritesNoRegister) {

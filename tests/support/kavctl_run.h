@@ -15,10 +15,10 @@ struct CtlRun {
     std::string err;
 };
 
-inline CtlRun kavctl(const std::vector<std::string>& args) {
+inline CtlRun kavctl(const std::vector<std::string>& args, const Wait& wait = sleepFor) {
     std::ostringstream out;
     std::ostringstream err;
-    const int code = cli::runKavctl(args, out, err);
+    const int code = cli::runKavctl(args, out, err, wait);
     return {code, out.str(), err.str()};
 }
 

@@ -47,11 +47,12 @@ int modelCommand(DeviceModel model) {
 }  // namespace
 
 CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string sharedFolder,
-                         QWidget* parent)
+                         QWidget* parent, Wait wait)
     : QDialog(parent),
       state_(state),
       messages_(messages),
       sharedFolder_(std::move(sharedFolder)),
+      wait_(std::move(wait)),
       commands_(state, document_, *this, messages),
       deviceCommands_(state, commands_, *this, messages) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -228,7 +229,7 @@ bool CKavToolDlg::runSettingsDialog() {
 
 int CKavToolDlg::runTransfer(link::TransferKind kind) {
     const bool read = kind == link::TransferKind::read;
-    Cprogress progress(transfer::contextFor(state_), kind, messages_, this);
+    Cprogress progress(transfer::contextFor(state_), kind, messages_, this, wait_);
     progress.exec();
     return read ? progress.readCount() : progress.writeCount();
 }

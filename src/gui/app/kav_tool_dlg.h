@@ -11,6 +11,7 @@
 #include "commands/document_view.h"
 #include "tool_state.h"
 #include "user_messages.h"
+#include "wait.h"
 
 class QAction;
 class QActionGroup;
@@ -27,9 +28,10 @@ class ParameterForm;
 class CKavToolDlg : public QDialog, private commands::DeviceView {
     Q_OBJECT
 public:
-    // `sharedFolder` holds the settings file, the communication log and the recording.
+    // `sharedFolder` holds the settings file, the communication log and the recording; `wait`
+    // makes the waits between rows of Read and Write, as in the sequences.
     CKavToolDlg(ToolState& state, UserMessages& messages, std::string sharedFolder,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, Wait wait = sleepFor);
     ~CKavToolDlg() override;
 
     void runCommand(int command);
@@ -79,6 +81,7 @@ private:
     ToolState& state_;
     UserMessages& messages_;
     const std::string sharedFolder_;
+    const Wait wait_;
     commands::DocumentState document_;
     commands::DocumentCommands commands_;
     commands::DeviceCommands deviceCommands_;
