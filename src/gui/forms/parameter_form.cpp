@@ -14,6 +14,7 @@
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_units.h"
 #include "gui/forms/number_edit.h"
+#include "gui/forms/unread_mark.h"
 #include "gui/forms/up_down.h"
 
 // The icons live in a static library; their registration must be pulled in explicitly.
@@ -123,13 +124,19 @@ void ParameterForm::connectRules() {
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         const int id = it.key();
         if (auto* button = qobject_cast<QAbstractButton*>(it.value())) {
-            connect(button, &QAbstractButton::clicked, this, [this, id] { rules_.clicked(id); });
+            connect(button, &QAbstractButton::clicked, this, [this, id] {
+                rules_.clicked(id);
+                emit editedByUser(id);
+            });
         } else if (auto* field = qobject_cast<NumberEdit*>(it.value())) {
             connect(field, &QLineEdit::textChanged, this, [this, id] { rules_.textChanged(id); });
+            connect(field, &QLineEdit::textEdited, this, [this, id] { emit editedByUser(id); });
             connect(field, &NumberEdit::focusLeft, this, [this, id] { rules_.focusLeft(id); });
         } else if (auto* arrows = qobject_cast<UpDown*>(it.value())) {
-            arrows->setStepFilter(
-                [this, id](int delta) { return rules_.stepRequested(id, delta); });
+            arrows->setStepFilter([this, id](int delta) {
+                emit editedByUser(id);
+                return rules_.stepRequested(id, delta);
+            });
         }
     }
 }
@@ -161,6 +168,32 @@ void ParameterForm::nameFieldsForAssistiveTools() {
                                                   : QString::fromUtf8(field.fixedCaption);
         control(field.editId)->setAccessibleName(name);
         control(field.upDownId)->setAccessibleName(name);
+    }
+}
+
+void ParameterForm::showUnreadMarks(const std::vector<forms::Field>& fields) {
+    static const QString unreadDescription = QStringLiteral("未読出し");
+    for (QWidget* mark : unreadMarks_) delete mark;
+    unreadMarks_.clear();
+    for (const int id : describedUnread_) {
+        if (QWidget* widget = control(id)) widget->setAccessibleDescription({});
+    }
+    describedUnread_.clear();
+    for (const forms::Field field : fields) {
+        const std::optional<forms::FieldPlace> place = forms::placeOf(field);
+        if (!place) continue;
+        QRect around;
+        for (const int id : place->controls) {
+            QWidget* widget = control(id);
+            if (!widget) continue;
+            widget->setAccessibleDescription(unreadDescription);
+            describedUnread_.push_back(id);
+            if (!widget->isHidden()) around = around.united(widget->geometry());
+        }
+        if (around.isNull()) continue;
+        auto* mark = new UnreadMark(around, this);
+        mark->show();
+        unreadMarks_.push_back(mark);
     }
 }
 
