@@ -129,7 +129,8 @@ void ParameterForm::connectRules() {
                 emit editedByUser(id);
             });
         } else if (auto* field = qobject_cast<NumberEdit*>(it.value())) {
-            connect(field, &QLineEdit::textChanged, this, [this, id] { rules_.textChanged(id); });
+            connect(field, &QLineEdit::textChanged, this,
+                    [this, id, field] { rules_.textChanged(id, field->typing()); });
             connect(field, &QLineEdit::textEdited, this, [this, id] { emit editedByUser(id); });
             connect(field, &NumberEdit::focusLeft, this, [this, id] { rules_.focusLeft(id); });
         } else if (auto* arrows = qobject_cast<UpDown*>(it.value())) {
@@ -229,7 +230,16 @@ QButtonGroup* ParameterForm::radioGroup(int radioId) const {
 
 void ParameterForm::showValues() { forms::showValues(*this, values_, currentModel_); }
 
-void ParameterForm::collectValues() { forms::collectValues(*this, values_, currentModel_); }
+// A field still being typed in is settled first, as if it were left: typed digits below the
+// lowest setting never reach the store.
+void ParameterForm::collectValues() {
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        if (it.value()->hasFocus() && qobject_cast<NumberEdit*>(it.value())) {
+            rules_.focusLeft(it.key());
+        }
+    }
+    forms::collectValues(*this, values_, currentModel_);
+}
 
 void ParameterForm::applyVrExclusivity() { forms::applyVrExclusivity(*this, currentModel_); }
 
