@@ -13,6 +13,7 @@
 #include "forms/form_texts.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_units.h"
+#include "gui/forms/keyboard_buttons.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/unread_mark.h"
 #include "gui/forms/up_down.h"
@@ -66,8 +67,7 @@ void ParameterForm::build() {
                     widget = new QGroupBox(text, this);
                     break;
                 case ControlKind::radio: {
-                    auto* radio = new QRadioButton(text, this);
-                    radio->setFocusPolicy(Qt::ClickFocus);
+                    auto* radio = new ClickRadioButton(text, this);
                     auto*& group = groups[placed.set];
                     if (!group) group = new QButtonGroup(this);
                     group->addButton(radio, placed.id);
@@ -92,7 +92,7 @@ void ParameterForm::build() {
                     widget = new QLabel(text, this);
                     break;
                 case ControlKind::check:
-                    widget = new QCheckBox(text, this);
+                    widget = new ClickCheckBox(text, this);
                     break;
                 case ControlKind::icon: {
                     auto* icon = new QLabel(this);
@@ -113,6 +113,7 @@ void ParameterForm::build() {
         radio(id)->setAutoFillBackground(true);
         radio(id)->raise();
     }
+    for (const auto& [set, group] : groups) tabToCheckedRadio(group);
     QWidget* previous = nullptr;
     for (const int id : forms::formTabOrder()) {
         if (previous) setTabOrder(previous, control(id));
