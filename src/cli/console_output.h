@@ -28,13 +28,17 @@ public:
         print(text);
         return PromptAnswer::cancel;
     }
+    PromptAnswer askYesNo(const std::string& text) override {
+        print(text);
+        return PromptAnswer::no;
+    }
     std::optional<std::string> chooseOpenFile(const FileDialogOptions&) override {
         return std::nullopt;
     }
     std::optional<std::string> chooseSaveFile(const FileDialogOptions&) override {
         return std::nullopt;
     }
-    void openDocument(const std::string&) override {}
+    bool openDocument(const std::string&) override { return false; }
 
     // The last message (not progress text) shown, as printed.
     const std::string& lastMessage() const { return lastMessage_; }

@@ -25,6 +25,7 @@
 #include "tool_state.h"
 #include "transfer/read_sequence.h"
 #include "transfer/transfer_end.h"
+#include "transfer/transfer_result.h"
 #include "transfer/transfer_texts.h"
 #include "transfer/write_sequence.h"
 
@@ -79,12 +80,13 @@ TransferRun transferAt(Run& run, int address, link::TransferKind kind,
     run.state.settings.deviceAddress = address;
     run.state.commLog.clear();
     transfer::TransferContext ctx = transfer::contextFor(run.state);
-    const int count = kind == link::TransferKind::read
-                          ? transfer::readAllParameters(ctx, run.console, run.wait, &tally)
-                          : transfer::writeAllParameters(ctx, run.console, run.wait, &tally);
+    const transfer::TransferResult result =
+        kind == link::TransferKind::read ? transfer::readAllParameters(ctx, run.console, run.wait)
+                                         : transfer::writeAllParameters(ctx, run.console, run.wait);
+    tally = result.tally;
     const link::LogFileResult log =
         transfer::saveCommLog(run.state, kind, commLogTargetFor(run, address), run.console);
-    return {count, log == link::LogFileResult::failed};
+    return {result.count(), log == link::LogFileResult::failed};
 }
 
 // A transfer that went through is still reported as failing when its log is lost.
@@ -109,7 +111,8 @@ DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
     transfer::TransferTally tally;
     const TransferRun transfer = readAt(run, address, startModel, tally);
     if (noKnownModelAnswered(tally)) return noKnownModel(run, address);
-    const std::string result = transfer::readResultText(run.state.currentModel, transfer.count);
+    const std::string result =
+        transfer::readResultText(run.state.currentModel, transfer.count != 0);
     run.out << result << '\n';
     const bool incomplete = reportMissingRows(run, tally);
 
@@ -136,7 +139,8 @@ DeviceOutcome writeDevice(Run& run, int address, const model::ParameterSet& set)
     transfer::TransferTally tally;
     const TransferRun transfer = transferAt(run, address, link::TransferKind::write, tally);
     if (noKnownModelAnswered(tally)) return noKnownModel(run, address);
-    const std::string result = transfer::writeResultText(run.state.currentModel, transfer.count);
+    const std::string result =
+        transfer::writeResultText(run.state.currentModel, transfer.count != 0);
     run.out << result << '\n';
     const bool incomplete = reportMissingRows(run, tally);
     if (transfer.count == 0) {

@@ -32,7 +32,7 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
         text << deviceName(address) << ": " << noKnownModelText << '\n';
         return v;
     }
-    run.console.showMessage(transfer::readResultText(state.currentModel, transfer.count));
+    run.console.showMessage(transfer::readResultText(state.currentModel, transfer.count != 0));
     model::ParameterSet held{state.currentModel, state.values, {}};
     held.unknownRegisters.insert(tally.failedRegisters.begin(), tally.failedRegisters.end());
     v.held = held;

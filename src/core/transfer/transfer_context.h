@@ -33,24 +33,27 @@ inline TransferContext contextFor(ToolState& state) {
 using kav::sleepFor;
 using kav::Wait;
 
-// Rows the walk exchanged and how many of them got no normal reply. The sequences' results
-// count only the successes; a caller that must not take a partial transfer for a whole one
-// looks here.
+// Rows the walk exchanged and which of them got no normal reply.
 struct TransferTally {
-    // What the model request found: a device that answered it and failed later is not a silent
-    // one.
-    link::IdentifyResult identification = link::IdentifyResult::noAnswer;
     int rowsExchanged = 0;
     // A KAV40's option query failed: the set read (or the check of a write) says "no options"
     // without the device having said so.
     bool optionsUnanswered = false;
     // The registers of the failed rows, in walk order.
     std::vector<std::string_view> failedRegisters;
+    // The rows at the end of the walk that got no byte back, one after the other.
+    int trailingSilentRows = 0;
+    // What the model request found: a device that answered it and failed later is not a silent
+    // one.
+    link::IdentifyResult identification = link::IdentifyResult::noAnswer;
 
     int rowsFailed() const { return static_cast<int>(failedRegisters.size()); }
-    // The one test of a partial transfer: a set read so is not the device's set, and a write
-    // so did not put the whole set in.
+    // The set moved is not the whole set: kavctl refuses it, the tool reports it.
     bool incomplete() const { return optionsUnanswered || rowsFailed() != 0; }
+    // The line went silent for good: the last few exchanges up to the end got nothing back.
+    bool lineLost() const { return trailingSilentRows >= silentRowsForLineLost; }
+
+    static constexpr int silentRowsForLineLost = 3;
 };
 
 }  // namespace kav::transfer

@@ -78,6 +78,8 @@ void CKavToolDlg::initialise() {
     layout_->addWidget(form_);
     connect(form_, &ParameterForm::changedAgainstStore, this, [this] { commands_.markModified(); });
     connect(form_, &ParameterForm::titleUpdateRequested, this, [this] { updateTitle(); });
+    connect(form_, &ParameterForm::editedByUser, this,
+            [this](int controlId) { commands_.fieldEdited(controlId); });
 
     state_.paths =
         model::resolveWorkingPaths(model::runningExecutablePath(), sharedFolder_, messages_);
@@ -227,11 +229,14 @@ bool CKavToolDlg::runSettingsDialog() {
     return settingsDialogRunner_ ? settingsDialogRunner_() : runCsetup(state_, this);
 }
 
-int CKavToolDlg::runTransfer(link::TransferKind kind) {
-    const bool read = kind == link::TransferKind::read;
+transfer::TransferResult CKavToolDlg::runTransfer(link::TransferKind kind) {
     Cprogress progress(transfer::contextFor(state_), kind, messages_, this, wait_);
     progress.exec();
-    return read ? progress.readCount() : progress.writeCount();
+    return progress.transferResult();
+}
+
+void CKavToolDlg::showUnreadMarks(const std::vector<forms::Field>& fields) {
+    form_->showUnreadMarks(fields);
 }
 
 bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
