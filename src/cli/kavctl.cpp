@@ -8,7 +8,9 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/ports_command.h"
 #include "cli/set_files.h"
+#include "cli/subcommand.h"
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
@@ -245,6 +247,9 @@ TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
 }
 
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // Commands with options of their own parse their arguments themselves.
+    const std::string word = commandWord(args);
+    if (word == "ports") return runPorts(args, out, err);
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
         err << "kavctl: " << parsed.error << " (see kavctl --help)\n";
