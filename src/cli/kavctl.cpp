@@ -9,6 +9,7 @@
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
 #include "cli/ports_command.h"
+#include "cli/scan_command.h"
 #include "cli/set_files.h"
 #include "cli/subcommand.h"
 #include "cli/verify_command.h"
@@ -250,6 +251,7 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // Commands with options of their own parse their arguments themselves.
     const std::string word = commandWord(args);
     if (word == "ports") return runPorts(args, out, err);
+    if (word == "scan") return runScan(args, out, err);
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
         err << "kavctl: " << parsed.error << " (see kavctl --help)\n";
