@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ports/com_assignment.h"
 #include "ports/com_link.h"
 #include "ports/com_map.h"
 #include "support/as_other_user.h"
@@ -95,6 +96,37 @@ TEST_F(ComLinks, AUserWhoMayNotWriteIsToldTheFolderAndTheGroup) {
     const std::string message = comLinkMessage(ComLinkResult::notWritable, folder.path(), 2);
     EXPECT_NE(message.find(folder.path() + "/ports"), std::string::npos) << message;
     EXPECT_NE(message.find("dialout"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace kav::ports
+
+namespace kav::ports {
+namespace {
+
+TEST_F(ComLinks, ChosenDevicesBecomeChangesOnlyWhereTheyDiffer) {
+    ASSERT_EQ(assignComPort(folder.path(), 2, "/dev/ttyUSB0"), ComLinkResult::done);
+    ASSERT_EQ(assignComPort(folder.path(), 3, "/dev/ttyUSB1"), ComLinkResult::done);
+    const std::vector<ComMapEntry> map = comMap(folder.path());
+    EXPECT_EQ(currentChoice(map[1]), "/dev/ttyUSB0");
+    EXPECT_EQ(currentChoice(map[0]), "");
+
+    std::vector<std::string> chosen;
+    for (const ComMapEntry& e : map) chosen.push_back(currentChoice(e));
+    EXPECT_TRUE(changesBetween(map, chosen).empty());
+    chosen[0] = "/dev/ttyACM0";  // COM1 newly linked
+    chosen[1] = "";              // COM2 back to /dev/ttyS1
+    const std::vector<ComChange> changes = changesBetween(map, chosen);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].comNumber, 1);
+    EXPECT_EQ(changes[1].comNumber, 2);
+
+    folder.write("ports/com1", "planted");
+    const std::vector<std::string> refused = applyComChanges(folder.path(), changes);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("com1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link(2))));
+    EXPECT_EQ(fs::read_symlink(link(3)), "/dev/ttyUSB1");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ports/bus_scan.h"
+#include "ports/scan_choice.h"
 #include "ports/scan_plan.h"
 #include "support/scripted_link.h"
 
@@ -152,6 +153,35 @@ TEST(BusScan, StopsAtFirstOrWhenAskedAndClosesTheLine) {
     EXPECT_EQ(s.end, ScanEnd::stopped);
     EXPECT_EQ(stopped.link.requests.size(), 2u);
     EXPECT_EQ(stopped.closes, stopped.opens);
+}
+
+}  // namespace
+}  // namespace kav::ports
+
+namespace kav::ports {
+namespace {
+
+TEST(ScanChoice, AFoundRowBecomesTheCommunicationSettings) {
+    model::CommSettings settings;
+    settings.timeoutMs = 200;
+    const ScanHit hit{
+        42, {19200, model::ParityCode::none, 2}, model::DeviceModel::KAV30E, std::uint16_t{1}};
+    useScanHit(hit, 15, settings);
+    EXPECT_EQ(settings.comNumber(), 15);
+    EXPECT_EQ(settings.port, 3);
+    EXPECT_EQ(settings.baudRate, 19200);
+    EXPECT_EQ(settings.parity, model::ParityCode::none);
+    EXPECT_EQ(settings.stopBits, 2);
+    EXPECT_EQ(settings.deviceAddress, 42);
+    EXPECT_EQ(settings.timeoutMs, 200);
+    useScanHit(hit, 12, settings);
+    EXPECT_EQ(settings.port, 12);
+    EXPECT_EQ(settings.portPlus12, 0);
+
+    EXPECT_EQ(scanRowTexts(hit),
+              (std::array<std::string, 6>{"42", "KAV30E", "1", "19200", "NON", "2"}));
+    EXPECT_EQ(scanRowTexts(ScanHit{5, {}, std::nullopt, std::nullopt}),
+              (std::array<std::string, 6>{"5", "不明", "-", "9600", "EVEN", "1"}));
 }
 
 }  // namespace
