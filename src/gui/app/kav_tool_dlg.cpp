@@ -13,11 +13,13 @@
 #include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
-#include "gui/forms/dialog_keys.h"
 #include "gui/app/menu_table.h"
 #include "gui/forms/csetup.h"
+#include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/monitor/cmon.h"
+#include "gui/ports/bus_scan_dialog.h"
+#include "gui/ports/port_assign_dialog.h"
 #include "gui/transfer/cprogress.h"
 #include "model/catalogue.h"
 #include "model/settings_file.h"
@@ -198,6 +200,16 @@ void CKavToolDlg::runCommand(int command) {
         case cmd::monitor:
             if (runSettingsDialog()) runCmon(state_, messages_, this);
             break;
+        case cmd::portAssign: {
+            PortAssignDialog dialog(state_.paths.sharedFolder, messages_, this);
+            dialog.exec();
+            break;
+        }
+        case cmd::busScan: {
+            BusScanDialog dialog(state_, messages_, this);
+            dialog.exec();
+            break;
+        }
         default:
             break;
     }
