@@ -159,13 +159,17 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
 
     auto* close = new QPushButton(text(ports::texts::close), this);
 
+    auto* range = new QHBoxLayout;
+    range->addWidget(firstAddress_);
+    range->addWidget(new QLabel(QStringLiteral("～"), this));
+    range->addWidget(lastAddress_);
+    range->addStretch(1);
     auto* top = new QGridLayout;
     top->addWidget(portLabel, 0, 0);
-    top->addWidget(port_, 0, 1, 1, 3);
+    top->addWidget(port_, 0, 1);
     top->addWidget(rangeLabel, 1, 0);
-    top->addWidget(firstAddress_, 1, 1);
-    top->addWidget(new QLabel(QStringLiteral("～"), this), 1, 2);
-    top->addWidget(lastAddress_, 1, 3);
+    top->addLayout(range, 1, 1);
+    top->setColumnStretch(1, 1);
     auto* groups = new QHBoxLayout;
     groups->addWidget(speeds);
     groups->addWidget(parities);

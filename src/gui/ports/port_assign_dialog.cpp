@@ -54,6 +54,8 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->horizontalHeader()->setSectionResizeMode(columnPort, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(columnState, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(columnNow, QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(columnChoice, QHeaderView::Stretch);
     table_->setAccessibleName(QString::fromUtf8(ports::texts::assignCaption));
