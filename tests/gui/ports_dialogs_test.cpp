@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "gui/app/command_ids.h"
+#include "gui/app/kav_tool_dlg.h"
 #include "gui/ports/bus_scan_dialog.h"
 #include "gui/ports/port_assign_dialog.h"
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
+#include "support/when_shown.h"
 
 namespace kav::gui {
 namespace {
@@ -148,6 +151,49 @@ TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com5"), second.path);
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com2"), "/dev/serial/by-id/usb-Gone-port0");
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() + "/ports/com1")));
+}
+
+}  // namespace
+}  // namespace kav::gui
+
+namespace kav::gui {
+namespace {
+
+using model::DeviceModel;
+using model::ParityCode;
+
+// From the Tools menu to a read: the search finds the regulator, "この設定を使う" takes its
+// settings, and the next Read reaches it.
+TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
+    testing::InProcessLine line{
+        {{DeviceModel::KAV30E, 1, 7, ports::LineSetting{19200, ParityCode::odd, 1}}}, 3};
+    ASSERT_TRUE(line.started()) << line.error();
+    ToolState state;
+    testing::ScriptedMessages messages;
+    CKavToolDlg window(state, messages, line.sharedFolder());
+    window.setSettingsDialogRunner([&] {
+        state.settings.timeoutMs = 50;
+        return true;
+    });
+    window.show();
+
+    testing::whenShown<BusScanDialog>([](BusScanDialog* d) {
+        d->portChoice()->setCurrentIndex(2);
+        d->firstAddress()->setValue(7);
+        d->lastAddress()->setValue(7);
+        QTest::mouseClick(d->startStopButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([d] { return !d->scanning(); }, 20000));
+        d->foundTable()->selectRow(0);
+        QTest::mouseClick(d->useButton(), Qt::LeftButton);
+    });
+    window.runCommand(cmd::busScan);
+    EXPECT_EQ(state.settings.comNumber(), 3);
+    EXPECT_EQ(state.settings.deviceAddress, 7);
+
+    window.runCommand(cmd::readFromDevice);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(), "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+    EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
 }
 
 }  // namespace
