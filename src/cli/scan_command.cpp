@@ -182,7 +182,7 @@ public:
     void settingStarted(const ports::LineSetting& line) override {
         out_ << "trying " << ports::describe(line) << '\n' << std::flush;
     }
-    void progress(int, int steps) override { steps_ = steps; }
+    void progress(int, int) override {}
     void found(const ports::ScanHit& hit) override {
         out_ << "found   " << hitLine(hit) << '\n' << std::flush;
     }
@@ -190,7 +190,6 @@ public:
 
 private:
     std::ostream& out_;
-    int steps_ = 0;
 };
 
 void printJson(std::ostream& out, const std::string& portName, const std::string& path,

@@ -1,6 +1,7 @@
 #include "ports/device_discovery.h"
 
 #include <libudev.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstring>
@@ -60,6 +61,9 @@ std::vector<DeviceRecord> ttyRecords() {
 std::vector<SerialDevice> discoverSerialDevices() { return serialDevicesFrom(ttyRecords()); }
 
 DeviceWatch::DeviceWatch() {
+    // Without the device manager running (a container) its events never come: the caller
+    // then asks again now and then.
+    if (::access("/run/udev/control", F_OK) != 0) return;
     udev_ = udev_new();
     if (!udev_) return;
     monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
