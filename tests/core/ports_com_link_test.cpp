@@ -88,10 +88,13 @@ TEST_F(ComLinks, AUserWhoMayNotWriteIsToldTheFolderAndTheGroup) {
         const ComLinkResult assign = assignComPort(folder.path(), 2, "/dev/ttyUSB0");
         const ComLinkResult unassign = unassignComPort(folder.path(), 2);
         return std::string(assign == ComLinkResult::notWritable ? "A" : "a") +
-               (unassign == ComLinkResult::notWritable ? "U" : "u");
+               (unassign == ComLinkResult::notWritable ? "U" : "u") +
+               (comLinksChangeable(folder.path()) == ComLinkResult::notWritable ? "M" : "m");
     });
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, "AU");
+    EXPECT_EQ(*result, "AUM");
+    EXPECT_EQ(comLinksChangeable(folder.path()), ComLinkResult::done);  // the owner may
+    EXPECT_EQ(comLinksChangeable(folder.path() + "/absent"), ComLinkResult::noFolder);
     EXPECT_EQ(fs::read_symlink(link(2)), "/dev/ttyUSB1");
     const std::string message = comLinkMessage(ComLinkResult::notWritable, folder.path(), 2);
     EXPECT_NE(message.find(folder.path() + "/ports"), std::string::npos) << message;

@@ -151,6 +151,12 @@ TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com5"), second.path);
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com2"), "/dev/serial/by-id/usb-Gone-port0");
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() + "/ports/com1")));
+    EXPECT_EQ(dialog.findChild<QLabel*>("notWritable"), nullptr);
+
+    PortAssignDialog nowhere(folder.path() + "/absent", messages, nullptr, [&] { return present; });
+    const QLabel* told = nowhere.findChild<QLabel*>("notWritable");
+    ASSERT_NE(told, nullptr);
+    EXPECT_NE(told->text().toStdString().find(folder.path() + "/absent"), std::string::npos);
 }
 
 }  // namespace

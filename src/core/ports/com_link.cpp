@@ -133,6 +133,17 @@ ComLinkResult unassignComPort(const std::string& sharedFolder, int comNumber) {
     return removeLinkAt(dir.get(), linkName(comNumber));
 }
 
+ComLinkResult comLinksChangeable(const std::string& sharedFolder) {
+    if (sharedFolder.empty()) return ComLinkResult::noFolder;
+    const std::string ports = portsFolder(sharedFolder);
+    struct stat st {};
+    const std::string& folder = ::lstat(ports.c_str(), &st) == 0 ? ports : sharedFolder;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+        return ComLinkResult::done;
+    }
+    return failureOf(errno);
+}
+
 std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder, int comNumber) {
     const std::string folder = portsFolder(sharedFolder);
     const std::string link = folder + "/" + linkName(comNumber);

@@ -25,6 +25,11 @@ ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,
 // Removes the link, so COMn leads to /dev/ttyS<n-1> again. Nothing there: done.
 ComLinkResult unassignComPort(const std::string& sharedFolder, int comNumber);
 
+// Whether this user may change the links (the ports folder, or the shared folder where the
+// ports folder is still to be made): done, notWritable or noFolder. Asked before offering the
+// choice; the writes still check for themselves.
+ComLinkResult comLinksChangeable(const std::string& sharedFolder);
+
 // What the user is told when it did not work; empty for done.
 std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder, int comNumber);
 

@@ -16,6 +16,7 @@
 #include "gui/forms/dialog_keys.h"
 #include "link/port_texts.h"
 #include "ports/com_assignment.h"
+#include "ports/com_link.h"
 #include "ports/device_discovery.h"
 #include "ports/ports_texts.h"
 
@@ -69,6 +70,14 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
     connect(buttons, &QDialogButtonBox::rejected, this, &PortAssignDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
+    if (const ports::ComLinkResult may = ports::comLinksChangeable(sharedFolder_);
+        may != ports::ComLinkResult::done) {
+        // Told before the user picks anything, not only when OK fails.
+        auto* refused = new QLabel(fromUtf8(ports::comLinkMessage(may, sharedFolder_, 1)), this);
+        refused->setObjectName(QStringLiteral("notWritable"));
+        refused->setWordWrap(true);
+        layout->addWidget(refused);
+    }
     layout->addWidget(table_);
     layout->addWidget(note);
     layout->addWidget(buttons);
