@@ -79,6 +79,12 @@ TEST_F(ScanLine, FirstStopsAtTheSavedDeviceAndNothingFoundIsExitOne) {
               std::string::npos)
         << run.out;
 
+    run = kavctl({"--shared-folder", folder, "scan", "--device", line.server().slavePath(),
+                  "--address", "2", "--speed", "9600", "--parity", "none", "--stop-bits", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("scanning " + line.server().slavePath() + " ("), std::string::npos)
+        << run.out;
+
     run = kavctl({"--shared-folder", folder, "scan", "--port", "9", "--address", "1"});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("ポートが利用できません"), std::string::npos) << run.err;
