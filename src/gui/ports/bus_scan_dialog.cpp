@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 
 #include "forms/setup_texts.h"
 #include "gui/forms/dialog_font.h"
@@ -255,7 +257,15 @@ void BusScanDialog::start() {
     worker_ = std::thread([this, plan, settings] {
         ports::SerialScanLine line(state_.port, settings, state_.paths.sharedFolder);
         WorkerView view(*this, scannedCom_);
-        result_ = ports::runScan(plan, line, view, transfer::sleepFor);
+        // The rest after a reply gives way to Stop, which then ends within one reply timeout.
+        const auto rest = [this](std::chrono::milliseconds total) {
+            constexpr std::chrono::milliseconds slice{10};
+            for (auto left = total; left.count() > 0 && !stop_.load(std::memory_order_acquire);
+                 left -= slice) {
+                transfer::sleepFor(std::min(left, slice));
+            }
+        };
+        result_ = ports::runScan(plan, line, view, rest);
         line.close();
         done_.store(true, std::memory_order_release);
     });
