@@ -9,9 +9,12 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/ports_command.h"
 #include "cli/printable.h"
+#include "cli/scan_command.h"
 #include "cli/set_files.h"
 #include "cli/set_report.h"
+#include "cli/subcommand.h"
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
@@ -265,6 +268,10 @@ namespace {
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                Complaints& complaints, const Wait& wait) {
+    // Commands with options of their own parse their arguments themselves.
+    const std::string word = commandWord(args);
+    if (word == "ports") return runPorts(args, out, err);
+    if (word == "scan") return runScan(args, out, err);
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
         complaints.say(parsed.error + " (see kavctl --help)");
