@@ -36,53 +36,48 @@ struct TransactionFixture : ::testing::Test {
 
 using ReadRegister = TransactionFixture;
 
-TEST_F(ReadRegister, OutcomeAndValueFollowTheReply) {
+// Only exactly one frame answering the request is normal; anything else that arrived is an
+// error reply, and the log shows it as it came.
+TEST_F(ReadRegister, OnlyAWholeFrameFromTheAddressedDeviceIsNormal) {
+    const std::string good = ScriptedLink::readReply("011", 40);
+    std::string badCheck = good;
+    badCheck[13] = badCheck[13] == '0' ? '1' : '0';
     struct Case {
+        const char* name;
         std::string reply;
         TransactionOutcome outcome;
         std::int16_t value;
     };
     const Case cases[] = {
-        {"", TransactionOutcome::noReply, 0},
-        {ScriptedLink::readReply("011", 40), TransactionOutcome::normalReply, 40},
-        {ScriptedLink::readReply("011", -3), TransactionOutcome::normalReply, -3},
-        {ScriptedLink::errorReply("011", 'R'), TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R0",
-         TransactionOutcome::errorReply, 0},            // 6 bytes
-        {"000000", TransactionOutcome::errorReply, 0},  // 6 bytes, all '0'
-        // A response code "00" whose value field is cut short or not hexadecimal is no value.
-        {"\x02"
-         "011R00",
-         TransactionOutcome::errorReply, 0},  // 7 bytes
-        {"\x02"
-         "011R00,",
+        {"correct", good, TransactionOutcome::normalReply, 40},
+        {"negative value", ScriptedLink::readReply("011", -3), TransactionOutcome::normalReply, -3},
+        {"nothing", "", TransactionOutcome::noReply, 0},
+        {"error code", ScriptedLink::errorReply("011", 'R'), TransactionOutcome::errorReply, 0},
+        {"wrong check code", badCheck, TransactionOutcome::errorReply, 0},
+        {"another address", ScriptedLink::framed("021R00,0028"), TransactionOutcome::errorReply, 0},
+        {"another command letter", ScriptedLink::framed("011W00,0028"),
          TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R00,7FF",
-         TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R00,7FF\x03",
-         TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R00,12G4\x03"
-         "00\r",
-         TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R00,7FFF",
-         TransactionOutcome::normalReply, 0x7FFF},  // 12 bytes: the value is complete
-        {"\x02"
-         "011R00,00ff\x03"
-         "00\r",
-         TransactionOutcome::normalReply, 0xFF},
+        {"no STX", good.substr(1), TransactionOutcome::errorReply, 0},
+        {"no ETX", good.substr(0, 12) + good.substr(13), TransactionOutcome::errorReply, 0},
+        {"no CR", good.substr(0, 15), TransactionOutcome::errorReply, 0},
+        {"cut after the value", good.substr(0, 12), TransactionOutcome::errorReply, 0},
+        {"good frame and junk", good + "\x03", TransactionOutcome::errorReply, 0},
+        {"two frames", ScriptedLink::readReply("011", 11) + good, TransactionOutcome::errorReply,
+         0},
     };
     for (const Case& c : cases) {
-        link.answerRaw("0119", c.reply);
-        const ReadResult result = readRegister(session, "119", 1);
-        EXPECT_EQ(result.outcome, c.outcome) << c.reply;
-        if (c.outcome == TransactionOutcome::normalReply) {
-            EXPECT_EQ(result.value, c.value) << c.reply;
-        }
+        SCOPED_TRACE(c.name);
+        log.clear();
+        link.answerRaw("0110", c.reply);
+        const ReadResult result = readRegister(session, "110", 1);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.value, c.value);
+        CommLog expected;
+        expected.logFrame(reinterpret_cast<const std::uint8_t*>(link.requests.back().data()),
+                          link.requests.back().size(), 1, FrameDirection::sent);
+        expected.logFrame(reinterpret_cast<const std::uint8_t*>(c.reply.data()), c.reply.size(), 2,
+                          FrameDirection::received);
+        EXPECT_EQ(log.text(), expected.text());
     }
 }
 
@@ -116,33 +111,23 @@ TEST_F(ReadRegister, ARequestThatCannotBeBuiltIsNotSent) {
     EXPECT_EQ(loggedLines(), (std::vector<int>{3, 4, 5, 6}));
 }
 
-// Replies of any length and content the receive can deliver: the outcome depends only on the
-// bytes that arrived, and their log line stays within its limit.
-TEST_F(ReadRegister, ArbitraryRepliesAreClassifiedFromWhatArrived) {
+// Bytes of any length and content the receive can deliver, half of them starting like the
+// right frame: an error reply, and their log line stays within its limit.
+TEST_F(ReadRegister, ArbitraryBytesAreAnErrorReply) {
     std::mt19937 random(151226);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (std::size_t count = 0; count <= maxReplyLength + 5; ++count) {
+    const std::string good = ScriptedLink::readReply("011", 0x1F2E);
+    for (std::size_t count = 1; count <= maxReplyLength + 5; ++count) {
         std::string reply(count, '\0');
-        for (char& b : reply) b = static_cast<char>(byte(random));
-        if (count > 6 && count % 2 == 0) reply[6] = '0';
-        if (count >= 12 && count % 4 == 0) reply.replace(8, 4, count % 8 ? "1f2E" : "90AB");
+        for (std::size_t i = 0; i < count; ++i) {
+            reply[i] = i < good.size() && count % 2 ? good[i] : static_cast<char>(byte(random));
+        }
+        if (count % 2 && count < good.size()) reply[count - 1] = '\r';
         link.answerRaw("0110", reply);
         log.clear();
 
         const ReadResult result = readRegister(session, "110", 1);
-        const std::size_t arrived = std::min(count, maxReplyLength);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.data());
-        const TransactionOutcome expected =
-            arrived == 0 ? TransactionOutcome::noReply
-            : arrived >= 12 && reply[6] == '0' && std::isxdigit(bytes[8]) &&
-                    std::isxdigit(bytes[9]) && std::isxdigit(bytes[10]) && std::isxdigit(bytes[11])
-                ? TransactionOutcome::normalReply
-                : TransactionOutcome::errorReply;
-        EXPECT_EQ(result.outcome, expected) << count;
-        if (expected == TransactionOutcome::normalReply) {
-            EXPECT_EQ(result.value,
-                      replyValue(reinterpret_cast<const std::uint8_t*>(reply.data()), arrived));
-        }
+        EXPECT_EQ(result.outcome, TransactionOutcome::errorReply) << count;
         const std::size_t secondLine = log.text().find("002. KAV->PC: ");
         ASSERT_NE(secondLine, std::string::npos);
         EXPECT_LE(log.text().size() - secondLine, CommLog::maxLineLength);
@@ -212,6 +197,10 @@ TEST_F(WriteRegister, SendsNineteenBytesAndClassifiesTheReply) {
         {"", TransactionOutcome::noReply},
         {"\x02"
          "011W0",
+         TransactionOutcome::errorReply},
+        {ScriptedLink::framed("021W00"), TransactionOutcome::errorReply},
+        {ScriptedLink::readReply("011", 0), TransactionOutcome::errorReply},
+        {ScriptedLink::writeReply("011") + ScriptedLink::writeReply("011"),
          TransactionOutcome::errorReply},
     };
     for (const Case& c : cases) {

@@ -231,8 +231,9 @@ TEST(LinkPty, PortOpensAndClosesManyTimesAgainstOneSimulator) {
         // Asking for exactly one read reply ends the receive as soon as it is complete.
         const std::size_t n = b.port.receiveReply(reply, 16);
         ASSERT_EQ(n, 16u) << i;
-        ASSERT_TRUE(replyIsNormal(reply, n)) << i;
-        ASSERT_EQ(replyValue(reply), 0x3330) << i;
+        const ReplyCheck check = checkReply({frame, readRequestLength}, {reply, n});
+        ASSERT_TRUE(check.normal) << i;
+        ASSERT_EQ(check.value, 0x3330) << i;
         ASSERT_TRUE(b.port.closePort()) << i;
     }
 }

@@ -89,13 +89,23 @@ public:
 
     // Reply frames as the device sends them; `head` is address and sub-address ("011").
     static std::string readReply(const std::string& head, std::int16_t value) {
-        return framed("\x02" + head + "R00," + link::formatValue(value) + "\x03");
+        return framed(head + "R00," + link::formatValue(value));
     }
-    static std::string writeReply(const std::string& head) {
-        return framed("\x02" + head + "W00\x03");
-    }
+    static std::string writeReply(const std::string& head) { return framed(head + "W00"); }
     static std::string errorReply(const std::string& head, char command) {
-        return framed("\x02" + head + command + "01\x03");
+        return framed(head + command + "01");
+    }
+
+    // STX, `body`, ETX, the check code and CR.
+    static std::string framed(std::string body) {
+        body = "\x02" + body + "\x03";
+        unsigned sum = 0;
+        for (char c : body) sum += static_cast<std::uint8_t>(c);
+        static constexpr char hex[] = "0123456789ABCDEF";
+        body += hex[(sum >> 4) & 0xF];
+        body += hex[sum & 0xF];
+        body += '\r';
+        return body;
     }
 
 private:
@@ -105,16 +115,6 @@ private:
         std::int16_t value;
         std::string bytes;
     };
-
-    static std::string framed(std::string body) {
-        unsigned sum = 0;
-        for (char c : body) sum += static_cast<std::uint8_t>(c);
-        static constexpr char hex[] = "0123456789ABCDEF";
-        body += hex[(sum >> 4) & 0xF];
-        body += hex[sum & 0xF];
-        body += '\r';
-        return body;
-    }
 
     std::string replyTo(const std::string& request) {
         if (!sequence.empty()) {

@@ -94,28 +94,35 @@ std::string formatValue(std::int16_t value) {
     return text;
 }
 
-bool replyIsNormal(const std::uint8_t* reply, std::size_t count) {
-    return count >= 7 && reply[6] == '0';
-}
-
-bool readReplyIsNormal(const std::uint8_t* reply, std::size_t count) {
-    if (!replyIsNormal(reply, count) || count < 12) return false;
-    for (std::size_t i = 8; i < 12; ++i) {
-        if (hexDigitValue(reply[i]) < 0) return false;
+ReplyCheck checkReply(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply) {
+    // The request's head: STX, two address digits, sub-address, command letter.
+    constexpr std::size_t headLength = 5;
+    if (request.size() < headLength) return {};
+    const bool read = request[4] == 'R';
+    // Head, response code, [comma, four value digits,] ETX, two check digits, CR.
+    const std::size_t length = headLength + 2 + (read ? 5 : 0) + 1 + 2 + 1;
+    if (reply.size() != length) return {};
+    for (std::size_t i = 0; i < headLength; ++i) {
+        if (reply[i] != request[i]) return {};
     }
-    return true;
-}
-
-std::int16_t replyValue(const std::uint8_t* reply) { return replyValue(reply, 12); }
-
-std::int16_t replyValue(const std::uint8_t* reply, std::size_t count) {
+    if (hexDigitValue(reply[5]) < 0 || reply[6] != '0') return {};
     unsigned value = 0;
-    for (std::size_t i = 8; i < 12 && i < count; ++i) {
-        const int digit = hexDigitValue(reply[i]);
-        if (digit < 0) break;
-        value = (value << 4) | static_cast<unsigned>(digit);
+    std::size_t at = 7;
+    if (read) {
+        if (reply[at++] != ',') return {};
+        for (const std::size_t end = at + 4; at < end; ++at) {
+            const int digit = hexDigitValue(reply[at]);
+            if (digit < 0) return {};
+            value = (value << 4) | static_cast<unsigned>(digit);
+        }
     }
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+    if (reply[at] != etx || reply[length - 1] != cr) return {};
+    unsigned sum = 0;
+    for (std::size_t i = 0; i <= at; ++i) sum += reply[i];
+    const int high = hexDigitValue(reply[at + 1]);
+    const int low = hexDigitValue(reply[at + 2]);
+    if (high < 0 || low < 0 || static_cast<unsigned>(high * 16 + low) != (sum & 0xFF)) return {};
+    return {true, static_cast<std::int16_t>(static_cast<std::uint16_t>(value))};
 }
 
 }  // namespace kav::link

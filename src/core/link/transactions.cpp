@@ -17,19 +17,17 @@ void logFrame(LinkSession& session, const std::uint8_t* frame, std::size_t count
     if (session.log) session.log->logFrame(frame, count, lineNumber, direction);
 }
 
-// Sends the request already in `buffer`, logs both frames and receives the reply into the
-// same buffer, zeroed first so nothing of the request can pass for part of the reply. Bytes
-// still waiting from an earlier exchange are dropped first, so the reply answers this request.
-std::size_t exchange(LinkSession& session, FrameBuffer& buffer, std::size_t requestLength,
-                     int lineNumber, std::size_t receiveLimit = maxReplyLength) {
+// Sends the request, logs both frames and receives the reply. Bytes still waiting from an
+// earlier exchange are dropped first, so the reply answers this request.
+std::size_t exchange(LinkSession& session, const FrameBuffer& request, std::size_t requestLength,
+                     FrameBuffer& reply, int lineNumber, std::size_t receiveLimit) {
     if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
-    logFrame(session, buffer.data(), requestLength, lineNumber, FrameDirection::sent);
+    logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
     session.link.discardInput();
-    session.link.sendFrame(buffer.data(), requestLength);
-    buffer.fill(0);
-    std::size_t received = session.link.receiveReply(buffer.data(), receiveLimit);
+    session.link.sendFrame(request.data(), requestLength);
+    std::size_t received = session.link.receiveReply(reply.data(), receiveLimit);
     if (received > receiveLimit) received = receiveLimit;
-    logFrame(session, buffer.data(), received, lineNumber + 1, FrameDirection::received);
+    logFrame(session, reply.data(), received, lineNumber + 1, FrameDirection::received);
     return received;
 }
 
@@ -42,41 +40,37 @@ std::size_t refuse(LinkSession& session, int lineNumber) {
     return 0;
 }
 
-enum class Command { read, write };
-
-TransactionOutcome classify(Command command, const FrameBuffer& reply, std::size_t count) {
-    if (count == 0) return TransactionOutcome::noReply;
-    const bool normal = command == Command::read ? readReplyIsNormal(reply.data(), count)
-                                                 : replyIsNormal(reply.data(), count);
-    return normal ? TransactionOutcome::normalReply : TransactionOutcome::errorReply;
+ReadResult classify(const FrameBuffer& request, std::size_t requestLength, const FrameBuffer& reply,
+                    std::size_t count) {
+    if (count == 0) return {};
+    const ReplyCheck check = checkReply({request.data(), requestLength}, {reply.data(), count});
+    if (!check.normal) return {TransactionOutcome::errorReply, 0};
+    return {TransactionOutcome::normalReply, check.value};
 }
 
 }  // namespace
 
 ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
                         std::size_t receiveLimit) {
-    FrameBuffer buffer{};
-    const int built = buildReadRequest(session.deviceAddress, 1, registerDigits, 1, buffer.data());
+    FrameBuffer request{};
+    FrameBuffer reply{};
+    const int built = buildReadRequest(session.deviceAddress, 1, registerDigits, 1, request.data());
     const std::size_t received =
-        built == 0 ? exchange(session, buffer, readRequestLength, lineNumber, receiveLimit)
+        built == 0 ? exchange(session, request, readRequestLength, reply, lineNumber, receiveLimit)
                    : refuse(session, lineNumber);
-    ReadResult result;
-    result.outcome = classify(Command::read, buffer, received);
-    if (result.outcome == TransactionOutcome::normalReply) {
-        result.value = replyValue(buffer.data(), received);
-    }
-    return result;
+    return classify(request, readRequestLength, reply, received);
 }
 
 TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
                                  std::int16_t value, int lineNumber) {
-    FrameBuffer buffer{};
+    FrameBuffer request{};
+    FrameBuffer reply{};
     const int built = buildWriteRequest(session.deviceAddress, 1, registerText, formatValue(value),
-                                        buffer.data());
-    const std::size_t received = built == 0
-                                     ? exchange(session, buffer, writeRequestLength, lineNumber)
-                                     : refuse(session, lineNumber);
-    return classify(Command::write, buffer, received);
+                                        request.data());
+    const std::size_t received = built == 0 ? exchange(session, request, writeRequestLength, reply,
+                                                       lineNumber, maxReplyLength)
+                                            : refuse(session, lineNumber);
+    return classify(request, writeRequestLength, reply, received).outcome;
 }
 
 Identification identifyModel(LinkSession& session) {
