@@ -51,9 +51,16 @@ public:
         return n;
     }
 
+    std::chrono::milliseconds replyTimeout() const override {
+        return std::chrono::milliseconds(50);
+    }
+    link::Instant now() const override { return clock_; }
+    void waitUntil(link::Instant when) override { clock_ = std::max(clock_, when); }
+
 private:
     fuzz::Input& input_;
     std::string waiting_;
+    link::Instant clock_{};
 };
 
 class QuietView : public transfer::TransferView {

@@ -39,7 +39,8 @@ sim::Regulator::Clock pollCountingClock(double startSeconds) {
     };
 }
 
-// Each request goes straight to the regulator and its whole reply is there at once.
+// Each request goes straight to the regulator and its whole reply is there at once; the line's
+// time passes only in the tool's own waits, so the pacing of requests costs nothing here.
 class DirectLink : public link::Link {
 public:
     explicit DirectLink(sim::Regulator& regulator) : regulator_(regulator) {}
@@ -59,9 +60,16 @@ public:
         return count;
     }
 
+    std::chrono::milliseconds replyTimeout() const override {
+        return std::chrono::milliseconds(50);
+    }
+    link::Instant now() const override { return clock_; }
+    void waitUntil(link::Instant when) override { clock_ = std::max(clock_, when); }
+
 private:
     sim::Regulator& regulator_;
     std::vector<std::uint8_t> pending_;
+    link::Instant clock_{};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,11 +178,83 @@ TEST_F(ReadRegister, AnUnloggedSessionLogsNothingAndReceivesWhatItIsAskedFor) {
     EXPECT_EQ(shortReceive.value, 91);
     link.answerRaw("0104", ScriptedLink::readReply("011", 7) + "trailing noise");
     EXPECT_EQ(readRegister(unlogged, "104", 1, 16).value, 7);
+    link.answerRead("0100", 1);
     readRegister(unlogged, "100", 1);
     readRegister(session, "100", 1, 500);
     EXPECT_EQ(link.receiveLimits,
               (std::vector<std::size_t>{16, 16, maxReplyLength, maxReplyLength}));
     EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2}));
+}
+
+// A reply that comes after its timeout, and only after the next request went out, is never
+// taken for the next reply: the request after a failed exchange waits for a silent line.
+using LateReply = TransactionFixture;
+using Ms = std::chrono::milliseconds;
+
+TEST_F(LateReply, IsNeverTakenForTheNextRegistersValue) {
+    link.answerRead("012C", 11);
+    link.answerRead("012D", 22);
+    link.delayReplyBy("012C", Ms(399));
+    EXPECT_EQ(readRegister(session, "12C", 1).outcome, TransactionOutcome::noReply);
+    const ReadResult next = readRegister(session, "12D", 3);
+    EXPECT_EQ(next.outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(next.value, 22);
+    // The late frame came at 399 ms; the line was silent for a whole timeout after it.
+    EXPECT_GE(link.requestTimes().at(1), Ms(399 + 200));
+    EXPECT_EQ(log.text().find("004. KAV->PC: (STX)011R00,000B"), std::string::npos);
+}
+
+TEST_F(LateReply, DoesNotHideTheRefusalOfTheNextWrite) {
+    link.answerWrite("012B");
+    link.answerError("012A");
+    link.delayReplyBy("012B", Ms(250));
+    EXPECT_EQ(writeRegister(session, "012B", 0, 1), TransactionOutcome::noReply);
+    EXPECT_EQ(writeRegister(session, "012A", 0, 3), TransactionOutcome::errorReply);
+}
+
+// Without the wait (as a bus scan runs), the late frame and the real one arrive in one receive
+// window: more than one frame is an error reply, never the first frame's value.
+TEST_F(LateReply, AWindowHoldingTwoFramesIsAnErrorReply) {
+    session.settleAfterFailure = false;
+    link.answerRead("012C", 11);
+    link.answerRead("012D", 22);
+    link.delayReplyBy("012C", Ms(399));
+    EXPECT_EQ(readRegister(session, "12C", 1).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(readRegister(session, "12D", 3).outcome, TransactionOutcome::errorReply);
+    EXPECT_LT(link.requestTimes().at(1), Ms(399));
+}
+
+// Every request leaves the device at least 50 ms after the previous request and 20 ms after
+// the last byte it sent, measured on the line; an exchange ends when its reply is in, and a
+// silent device costs the whole timeout and then a silent timeout before the next request.
+TEST_F(LateReply, RequestsArePacedByTheLineNotByTheTimeout) {
+    struct Case {
+        const char* name;
+        Ms replyTime;
+        std::vector<Ms> expected;  // when each of four reads goes out
+    };
+    const Case cases[] = {
+        {"quick replies", Ms(3), {Ms(0), Ms(50), Ms(100), Ms(150)}},
+        {"slow replies", Ms(45), {Ms(0), Ms(65), Ms(130), Ms(195)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLink device;
+        LinkSession s{device, 1};
+        device.unscripted = ScriptedLink::Unscripted::normalReply;
+        device.replyTime = c.replyTime;
+        for (const char* reg : {"110", "116", "117", "118"}) {
+            EXPECT_EQ(readRegister(s, reg, 1).outcome, TransactionOutcome::normalReply);
+        }
+        EXPECT_EQ(device.requestTimes(), c.expected);
+    }
+
+    ScriptedLink silent;
+    LinkSession s{silent, 1};
+    readRegister(s, "110", 1);
+    readRegister(s, "119", 3);
+    EXPECT_EQ(silent.requestTimes(), (std::vector<Ms>{Ms(0), Ms(400)}));
+    EXPECT_EQ(silent.elapsed(), Ms(600));
 }
 
 using WriteRegister = TransactionFixture;

@@ -127,6 +127,7 @@ TEST_F(MonitorPolling, ShownTextsFollowEachReadAndTheLoadCurrentDecidesThePower)
 }
 
 TEST_F(MonitorPolling, TheMonitorsOwnReadsAskNinetyBytes) {
+    link.unscripted = ScriptedLink::Unscripted::normalReply;
     poll(3);
     EXPECT_EQ(link.receiveLimits, (std::vector<std::size_t>{90, 90, 90}));
 }

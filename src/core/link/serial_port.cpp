@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "link/line_settings.h"
 #include "link/port_location.h"
@@ -18,8 +20,9 @@ namespace kav::link {
 namespace {
 
 constexpr int writeTimeoutMs = 100;
+constexpr std::uint8_t cr = 0x0D;
 
-timespec now() {
+timespec monotonicNow() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t;
@@ -37,7 +40,7 @@ timespec after(timespec t, int ms) {
 
 // Sets `left` to the time until `deadline`; false once it has passed.
 bool remainingUntil(const timespec& deadline, timespec& left) {
-    const timespec t = now();
+    const timespec t = monotonicNow();
     left.tv_sec = deadline.tv_sec - t.tv_sec;
     left.tv_nsec = deadline.tv_nsec - t.tv_nsec;
     if (left.tv_nsec < 0) {
@@ -186,6 +189,7 @@ PortOpenResult SerialPort::openDevice(const std::string& devicePath,
         return PortOpenResult::setupFailed;
     }
     tcflush(fd_, TCIOFLUSH);
+    history = {};
     readTimeoutMs_ = readTimeoutFor(settings.timeoutMs);
     return PortOpenResult::opened;
 }
@@ -206,7 +210,7 @@ void SerialPort::discardInput() {
 
 bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
     if (fd_ < 0) return false;
-    const timespec deadline = after(now(), writeTimeoutMs);
+    const timespec deadline = after(monotonicNow(), writeTimeoutMs);
     std::size_t sent = 0;
     while (sent < length) {
         const ssize_t n = write(fd_, bytes + sent, length - sent);
@@ -221,22 +225,34 @@ bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
     return true;
 }
 
-// One deadline from the start of the call: returns when maxLength bytes have come or the
-// deadline has passed. A hang-up ends the wait at once with what has arrived.
+// One deadline from the start of the call: returns once a CR has arrived (with whatever came in
+// the same read), maxLength bytes have come, or the deadline has passed. A hang-up ends the
+// wait at once with what has arrived.
 std::size_t SerialPort::receiveReply(std::uint8_t* buffer, std::size_t maxLength) {
     if (fd_ < 0) return 0;
-    const timespec deadline = after(now(), readTimeoutMs_);
+    const timespec deadline = after(monotonicNow(), readTimeoutMs_);
     std::size_t received = 0;
     while (received < maxLength) {
         if (!waitFor(fd_, POLLIN, deadline)) break;
         const ssize_t n = read(fd_, buffer + received, maxLength - received);
         if (n > 0) {
+            std::uint8_t* end = buffer + received + n;
+            const bool frameEnded = std::find(buffer + received, end, cr) != end;
             received += static_cast<std::size_t>(n);
+            if (frameEnded) break;
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             break;
         }
     }
     return received;
 }
+
+std::chrono::milliseconds SerialPort::replyTimeout() const {
+    return std::chrono::milliseconds(readTimeoutMs_);
+}
+
+Instant SerialPort::now() const { return LineClock::now(); }
+
+void SerialPort::waitUntil(Instant when) { std::this_thread::sleep_until(when); }
 
 }  // namespace kav::link

@@ -39,8 +39,9 @@ public:
     void discardInput() override;
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override;
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override;
-
-    int readTimeoutMs() const { return readTimeoutMs_; }
+    std::chrono::milliseconds replyTimeout() const override;
+    Instant now() const override;
+    void waitUntil(Instant when) override;
 
 private:
     int fd_ = -1;
