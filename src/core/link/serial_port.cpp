@@ -170,19 +170,32 @@ PortOpenResult SerialPort::openDevice(const std::string& devicePath,
         close(fd);
         return PortOpenResult::notSerialDevice;
     }
-    // flock holds for root too; TIOCEXCL keeps out other programs that do not lock.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+    // flock holds for root too; TIOCEXCL keeps out other programs that do not lock. Root
+    // passes TIOCEXCL, so a port another program holds that way is refused here.
+    int heldExclusively = 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCGEXCL, &heldExclusively) != 0) {
+        const int error = errno;
+        close(fd);
+        return unusableReason(error);
+    }
+    if (heldExclusively != 0) {
+        close(fd);
+        return PortOpenResult::inUse;
+    }
+    termios saved{};
+    if (tcgetattr(fd, &saved) != 0) {
+        close(fd);
+        return PortOpenResult::stateFailed;
+    }
+    if (ioctl(fd, TIOCEXCL) != 0) {
         const int error = errno;
         close(fd);
         return unusableReason(error);
     }
     fd_ = fd;
+    saved_ = saved;
 
-    termios line{};
-    if (tcgetattr(fd_, &line) != 0) {
-        closePort();
-        return PortOpenResult::stateFailed;
-    }
+    termios line = saved;
     if (!applyLineSettings(line, settings) ||
         (tcsetattr(fd_, TCSANOW, &line) != 0 && !acceptedExceptFraming(fd_, line))) {
         closePort();
@@ -194,10 +207,12 @@ PortOpenResult SerialPort::openDevice(const std::string& devicePath,
     return PortOpenResult::opened;
 }
 
-// Another holder of the device (the simulator keeps its own descriptor) would keep the
-// exclusive flag alive past our close, so it is cleared first.
+// The line settings go back to what they were before the open, and the exclusive flag, which
+// only this port can have set (a port held that way is refused), is cleared: another holder of
+// the device (the simulator keeps its own descriptor) would otherwise keep it past our close.
 bool SerialPort::closePort() {
     if (fd_ < 0) return false;
+    tcsetattr(fd_, TCSANOW, &saved_);
     ioctl(fd_, TIOCNXCL);
     const int result = close(fd_);
     fd_ = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 
 #include "link/link.h"
@@ -45,6 +47,7 @@ public:
 
 private:
     int fd_ = -1;
+    termios saved_{};  // the line settings found at open, restored at close
     int readTimeoutMs_ = 200;
 };
 
