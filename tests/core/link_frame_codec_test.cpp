@@ -240,6 +240,34 @@ TEST(FrameCodecReplies, OnlyTheWholeFrameAnsweringTheRequestIsNormal) {
     }
 }
 
+// A whole frame of the addressed device with an error code refuses the request: it is no
+// normal reply, but the device has answered and nothing more is on its way.
+TEST(FrameCodecReplies, AWholeErrorFrameIsARefusal) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        bool refusal;
+    };
+    std::vector<std::uint8_t> damaged = replyFrame("011R04,0000");
+    damaged[13] = damaged[13] == '0' ? '1' : '0';
+    const Case reads[] = {
+        {"error code with a value", replyFrame("011R04,0000"), true},
+        {"error code without a value", replyFrame("011R02"), true},
+        {"normal", replyFrame("011R00,0000"), false},
+        {"normal code without a value", replyFrame("011R00"), false},
+        {"damaged", damaged, false},
+        {"another address", replyFrame("021R04,0000"), false},
+    };
+    for (const Case& c : reads) {
+        EXPECT_EQ(checkReply(readOf0110, c.reply).refusal, c.refusal) << c.name;
+        if (c.refusal) {
+            EXPECT_FALSE(checkReply(readOf0110, c.reply).normal) << c.name;
+        }
+    }
+    EXPECT_TRUE(checkReply(writeOf012E, replyFrame("011W02")).refusal);
+    EXPECT_FALSE(checkReply(writeOf012E, replyFrame("011W02,0000")).refusal);
+}
+
 // Every single byte changed to any other value spoils the reply, except a check digit written
 // in the other case, which still states the same sum.
 TEST(FrameCodecReplies, AnySingleDamagedByteMakesTheReplyAnError) {

@@ -255,6 +255,19 @@ TEST_F(LateReply, RequestsArePacedByTheLineNotByTheTimeout) {
     readRegister(s, "119", 3);
     EXPECT_EQ(silent.requestTimes(), (std::vector<Ms>{Ms(0), Ms(400)}));
     EXPECT_EQ(silent.elapsed(), Ms(600));
+
+    // A whole refusal frame ends the matter at once; a damaged one waits like silence.
+    ScriptedLink refusing;
+    LinkSession r{refusing, 1};
+    refusing.answerError("0110");
+    std::string damaged = ScriptedLink::framed("011R01,0000");
+    damaged[13] = damaged[13] == '0' ? '1' : '0';
+    refusing.answerRaw("0119", damaged);
+    refusing.answerRead("0102", 1);
+    EXPECT_EQ(readRegister(r, "110", 1).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(readRegister(r, "119", 3).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(readRegister(r, "102", 5).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(refusing.requestTimes(), (std::vector<Ms>{Ms(0), Ms(50), Ms(50 + 3 + 200)}));
 }
 
 using WriteRegister = TransactionFixture;

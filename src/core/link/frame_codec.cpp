@@ -97,32 +97,38 @@ std::string formatValue(std::int16_t value) {
 ReplyCheck checkReply(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply) {
     // The request's head: STX, two address digits, sub-address, command letter.
     constexpr std::size_t headLength = 5;
-    if (request.size() < headLength) return {};
-    const bool read = request[4] == 'R';
-    // Head, response code, [comma, four value digits,] ETX, two check digits, CR.
-    const std::size_t length = headLength + 2 + (read ? 5 : 0) + 1 + 2 + 1;
-    if (reply.size() != length) return {};
+    constexpr std::size_t tailLength = 4;  // ETX, two check digits, CR
+    if (request.size() < headLength || reply.size() < headLength + 2 + tailLength) return {};
     for (std::size_t i = 0; i < headLength; ++i) {
         if (reply[i] != request[i]) return {};
     }
-    if (hexDigitValue(reply[5]) < 0 || reply[6] != '0') return {};
+    if (hexDigitValue(reply[5]) < 0 || hexDigitValue(reply[6]) < 0) return {};
+    const bool read = request[4] == 'R';
+    const bool accepted = reply[6] == '0';
+    // A read is answered with its value; a refusal may come with or without one.
+    const std::size_t bodyLength = reply.size() - tailLength;
+    const bool withValue = bodyLength == headLength + 2 + 5;
+    if (!withValue && bodyLength != headLength + 2) return {};
+    if (withValue && !read) return {};
+    if (accepted && read != withValue) return {};
     unsigned value = 0;
-    std::size_t at = 7;
-    if (read) {
-        if (reply[at++] != ',') return {};
-        for (const std::size_t end = at + 4; at < end; ++at) {
+    if (withValue) {
+        if (reply[7] != ',') return {};
+        for (std::size_t at = 8; at < 12; ++at) {
             const int digit = hexDigitValue(reply[at]);
             if (digit < 0) return {};
             value = (value << 4) | static_cast<unsigned>(digit);
         }
     }
-    if (reply[at] != etx || reply[length - 1] != cr) return {};
+    const std::size_t at = bodyLength;
+    if (reply[at] != etx || reply[at + 3] != cr) return {};
     unsigned sum = 0;
     for (std::size_t i = 0; i <= at; ++i) sum += reply[i];
     const int high = hexDigitValue(reply[at + 1]);
     const int low = hexDigitValue(reply[at + 2]);
     if (high < 0 || low < 0 || static_cast<unsigned>(high * 16 + low) != (sum & 0xFF)) return {};
-    return {true, static_cast<std::int16_t>(static_cast<std::uint16_t>(value))};
+    if (!accepted) return {false, true, 0};
+    return {true, false, static_cast<std::int16_t>(static_cast<std::uint16_t>(value))};
 }
 
 }  // namespace kav::link

@@ -22,6 +22,9 @@ std::string formatValue(std::int16_t value);
 // What a reply came to, judged whole against the request it answers.
 struct ReplyCheck {
     bool normal = false;
+    // Not normal, but a whole frame of the addressed device refusing this very request (its
+    // response code does not end in '0'): nothing more is on its way.
+    bool refusal = false;
     std::int16_t value = 0;  // a normal read reply's value; 0 otherwise
 };
 

@@ -50,14 +50,6 @@ void pace(Link& link) {
     if (earliest > now) link.waitUntil(earliest);
 }
 
-ReadResult classify(const FrameBuffer& request, std::size_t requestLength, const FrameBuffer& reply,
-                    std::size_t count) {
-    if (count == 0) return {};
-    const ReplyCheck check = checkReply({request.data(), requestLength}, {reply.data(), count});
-    if (!check.normal) return {TransactionOutcome::errorReply, 0};
-    return {TransactionOutcome::normalReply, check.value};
-}
-
 // Sends the request once the line is settled and paced, logs both frames and judges the
 // reply. Bytes still waiting from an earlier exchange are dropped first.
 ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_t requestLength,
@@ -75,10 +67,13 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
     if (received > receiveLimit) received = receiveLimit;
     if (received > 0) link.history.lastReceived = link.now();
     logFrame(session, reply.data(), received, lineNumber + 1, FrameDirection::received);
-    const ReadResult result = classify(request, requestLength, reply, received);
-    link.history.unsettled =
-        session.settleAfterFailure && result.outcome != TransactionOutcome::normalReply;
-    return result;
+    const ReplyCheck check = checkReply({request.data(), requestLength}, {reply.data(), received});
+    // A device that refused in a whole frame of its own has answered; anything else may still
+    // be followed by a late reply.
+    link.history.unsettled = session.settleAfterFailure && !check.normal && !check.refusal;
+    if (received == 0) return {};
+    if (!check.normal) return {TransactionOutcome::errorReply, 0};
+    return {TransactionOutcome::normalReply, check.value};
 }
 
 // A request that cannot be built (an address from an unchecked settings file) is not sent:
