@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +14,9 @@
 #include "model/catalogue.h"
 #include "support/recording_view.h"
 #include "support/scripted_messages.h"
+#include "support/scripted_port.h"
 #include "support/sim_fixture.h"
+#include "support/temp_folder.h"
 #include "transfer/read_sequence.h"
 #include "transfer/transfer_view.h"
 #include "transfer/write_sequence.h"
@@ -148,17 +152,6 @@ TEST_F(DeviceCommandsTest, APortThatDoesNotOpenEndsTheReadWithTheDefaultsShown) 
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
-TEST_F(DeviceCommandsTest, AReadWithoutAnswerShowsTheFailureAndTheDefaults) {
-    sim.regulator().setFault(0x0110, sim::Fault::noReply);
-    sim.regulator().setFault(0x0119, sim::Fault::noReply);
-    state.settings.timeoutMs = 50;
-    state.values.slowUpTime = 555;
-    device.read();
-    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
-    EXPECT_EQ(state.values.slowUpTime, 10);
-    EXPECT_EQ(state.currentModel, DeviceModel::KAV40);
-}
-
 TEST_F(DeviceCommandsTest, WriteTakesTheFormIntoTheDeviceAndKeepsTheDocument) {
     state.values.slowUpTime = 432;
     state.values.optionFlags = 15;
@@ -171,15 +164,6 @@ TEST_F(DeviceCommandsTest, WriteTakesTheFormIntoTheDeviceAndKeepsTheDocument) {
     EXPECT_TRUE(document.modified);
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ書込み終了 ---");
     EXPECT_NE(commLog().find(" < Parameter Write >"), std::string::npos);
-}
-
-TEST_F(DeviceCommandsTest, ARefusedWriteShowsTheSequenceMessageThenTheFailure) {
-    state.values.optionFlags = 0;  // the device has all four options
-    device.write();
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_NE(messages.shown[0].find("ON"), std::string::npos);
-    EXPECT_EQ(messages.shown[1], "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗");
-    EXPECT_EQ(sim.regulator().registerValue(0x012C), 10);
 }
 
 TEST_F(DeviceCommandsTest, TwoReadsLeaveTheSecondInTheLog) {
@@ -209,6 +193,68 @@ TEST_F(DeviceCommandsTest, AnUnwritableLogIsReportedBeforeTheResult) {
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0], "ログファイルを作成できません");
     EXPECT_EQ(messages.shown[1], "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+}
+
+// The same commands on a scripted port: no pty, no simulator, no real time.
+class DeviceCommandsOnScriptedPort : public ::testing::Test {
+protected:
+    DeviceCommandsOnScriptedPort() {
+        state.paths.sharedFolder = folder.path();
+        state.settings.protocol = 0;
+        model::resetToDefaults(state.values, state.currentModel);
+    }
+
+    // A KAV40 with all four options whose every other read answers 0 and every write is
+    // acknowledged.
+    void kav40WithAllOptions() {
+        port.line.unscripted = testing::ScriptedLink::Unscripted::normalReply;
+        port.line.answerRead("0110", 40);
+        for (const char* reg : {"0116", "0117", "0118"}) port.line.answerRead(reg, 1);
+        port.line.answerRead("0119", 6);
+    }
+
+    testing::TempFolder folder;
+    testing::ScriptedPort port;
+    ToolState state{port};
+    DocumentState document;
+    testing::ScriptedMessages messages;
+    RecordingDeviceView view{state, messages};
+    DocumentCommands documents{state, document, view, messages};
+    DeviceCommands device{state, documents, view, messages};
+};
+
+TEST_F(DeviceCommandsOnScriptedPort, AReadWithoutAnswerShowsTheFailureAndTheDefaults) {
+    state.settings.timeoutMs = 50;
+    state.values.slowUpTime = 555;
+    device.read();
+    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
+    EXPECT_EQ(state.values.slowUpTime, 10);
+    EXPECT_EQ(state.currentModel, DeviceModel::KAV40);
+    EXPECT_EQ(port.line.asked(), (std::vector<std::string>{"R0110", "R0119"}));
+    EXPECT_EQ(port.line.timeout, std::chrono::milliseconds(50));
+    EXPECT_EQ(port.opens, 1);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(DeviceCommandsOnScriptedPort, ARefusedWriteShowsTheSequenceMessageThenTheFailure) {
+    kav40WithAllOptions();
+    state.values.optionFlags = 0;  // the device has all four options
+    device.write();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[0].find("ON"), std::string::npos);
+    EXPECT_EQ(messages.shown[1], "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗");
+    const std::vector<std::string> asked = port.line.asked();
+    EXPECT_TRUE(
+        std::none_of(asked.begin(), asked.end(), [](const std::string& a) { return a[0] == 'W'; }));
+    EXPECT_EQ(port.closes, port.opens);
+}
+
+TEST_F(DeviceCommandsOnScriptedPort, APortThatDoesNotOpenIsToldWithItsReason) {
+    port.openResult = link::PortOpenResult::inUse;
+    device.read();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
+    EXPECT_TRUE(port.line.requests.empty());
 }
 
 class DeviceCommandsOnCom15 : public DeviceCommandsTest {
