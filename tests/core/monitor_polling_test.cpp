@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,20 @@ TEST_F(MonitorPolling, TheMonitorsOwnReadsAskNinetyBytes) {
     link.unscripted = ScriptedLink::Unscripted::normalReply;
     poll(3);
     EXPECT_EQ(link.receiveLimits, (std::vector<std::size_t>{90, 90, 90}));
+}
+
+// The output row answers only after its timeout, when the next row's request may be out: its
+// value never shows as the load voltage.
+TEST_F(MonitorPolling, ALateReplyIsNeverShownForTheNextRow) {
+    link.answerRead("0100", 1234);
+    link.answerRead("0101", 56);
+    link.delayReplyBy("0100", std::chrono::milliseconds(399));
+    state.currentScale = 0;
+    const PollResult output = pollStep(state, unlogged);
+    EXPECT_EQ(output.text, "xxxx");
+    const PollResult voltage = pollStep(state, unlogged);
+    EXPECT_EQ(model::monitorTable[voltage.row].registerText, "0101");
+    EXPECT_EQ(voltage.text, "56");
 }
 
 TEST(MonitorTick, TheRecordingStepRunsFirstAndOnlyWhileRecording) {

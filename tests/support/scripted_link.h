@@ -49,6 +49,9 @@ public:
     Ms timeout{200};  // the reply timeout
     Ms replyTime{3};  // from a request to its reply's arrival
     std::vector<LineEvent> line;
+    // When set, answers every request instead of the script: what arrives, each piece this long
+    // after the request (in any order, late, split, doubled, as the caller likes).
+    std::function<std::vector<std::pair<Ms, std::string>>(const std::string& request)> responder;
 
     // Per register (four digits as in the frame); the reply carries the request's address.
     void answerRead(const std::string& reg, std::int16_t value) {
@@ -105,6 +108,12 @@ public:
         if (!open) return false;
         requests.emplace_back(reinterpret_cast<const char*>(bytes), length);
         line.push_back({clock_, true, requests.back()});
+        if (responder) {
+            for (auto& [after, bytes] : responder(requests.back())) {
+                schedule(clock_ + after, std::move(bytes));
+            }
+            return true;
+        }
         const std::string reply = replyTo(requests.back());
         const std::string reg = requests.back().size() >= 9 ? requests.back().substr(5, 4) : "";
         const auto delayed = delay_.find(reg);
