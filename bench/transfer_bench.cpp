@@ -63,8 +63,9 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, bool wr
     QuietView view;
 
     const auto start = std::chrono::steady_clock::now();
-    const int count = write ? kav::transfer::writeAllParameters(ctx, view)
-                            : kav::transfer::readAllParameters(ctx, view);
+    const int count = (write ? kav::transfer::writeAllParameters(ctx, view)
+                             : kav::transfer::readAllParameters(ctx, view))
+                          .rowsTransferred();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     port.closePort();
 

@@ -270,10 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model::DeviceModel currentModel = toolModel;
     transfer::TransferContext ctx{line, log, address, values, currentModel};
     QuietView view;
-    transfer::TransferTally tally;
     const transfer::Wait wait = line.waitOnLine();
-    const int result = write ? transfer::writeAllParameters(ctx, view, wait, &tally)
-                             : transfer::readAllParameters(ctx, view, wait, &tally);
+    const transfer::TransferResult outcome = write ? transfer::writeAllParameters(ctx, view, wait)
+                                                   : transfer::readAllParameters(ctx, view, wait);
+    const transfer::TransferTally& tally = outcome.tally;
+    const int result = outcome.count();
 
     for (const std::string& r : line.requests) checkFrame(r, address);
     KAV_FUZZ_CHECK(answers.size() == line.requests.size());
