@@ -45,4 +45,8 @@ void DeviceCommands::write() {
     messages_.showMessage(transfer::writeResultText(state_.currentModel, writeCount));
 }
 
+void DeviceCommands::monitor() {
+    if (view_.runSettingsDialog()) view_.runMonitor();
+}
+
 }  // namespace kav::commands

@@ -16,6 +16,8 @@ public:
     // The progress dialog running the whole-set sequence on the open port, modal; returns the
     // sequence's count (0: failure).
     virtual int runTransfer(link::TransferKind kind) = 0;
+    // The monitor window, modal, until it closes.
+    virtual void runMonitor() = 0;
 };
 
 }  // namespace kav::commands

@@ -196,7 +196,7 @@ void CKavToolDlg::runCommand(int command) {
             runSettingsDialog();
             break;
         case cmd::monitor:
-            if (runSettingsDialog()) runCmon(state_, messages_, this);
+            deviceCommands_.monitor();
             break;
         default:
             break;
@@ -239,6 +239,8 @@ int CKavToolDlg::runTransfer(link::TransferKind kind) {
     progress.exec();
     return read ? progress.readCount() : progress.writeCount();
 }
+
+void CKavToolDlg::runMonitor() { runCmon(state_, messages_, this); }
 
 bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&

@@ -75,6 +75,7 @@ private:
     void moveFocusOffFields() override;
     bool runSettingsDialog() override;
     int runTransfer(link::TransferKind kind) override;
+    void runMonitor() override;
 
     ToolState& state_;
     UserMessages& messages_;

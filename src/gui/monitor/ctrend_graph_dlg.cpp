@@ -103,7 +103,12 @@ void CTrendGraphDlg::tick() {
     timer_.start(pace_.tick);
 }
 
+// Esc hides the window as OK does; Enter stays with the focused control.
 void CTrendGraphDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
     if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
