@@ -54,8 +54,27 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         spy = std::make_unique<QSignalSpy>(window.get(), &Cmon::polled);
+        identified = std::make_unique<QSignalSpy>(window.get(), &Cmon::identified);
+        ended = std::make_unique<QSignalSpy>(window.get(), &Cmon::runEnded);
     }
-    void pressStartStop() { button(ids::startStop)->click(); }
+    // The run goes on the worker: a start is seen once the device has been identified (or
+    // the run has ended), a stop once the run has ended.
+    void pressStartStop() {
+        const bool wasRunning = window->running();
+        const qsizetype identifiedBefore = identified->count();
+        const qsizetype endedBefore = ended->count();
+        button(ids::startStop)->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return ended->count() > endedBefore ||
+                       (!wasRunning && identified->count() > identifiedBefore);
+            },
+            10000));
+    }
+    void closeAndWait() {
+        button(ids::closeButton)->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    }
     // The registers of the next `count` polls.
     Strings polls(int count) {
         spy->clear();
@@ -85,6 +104,8 @@ protected:
     long clockSeconds = 0;
     std::unique_ptr<Cmon> window;
     std::unique_ptr<QSignalSpy> spy;
+    std::unique_ptr<QSignalSpy> identified;
+    std::unique_ptr<QSignalSpy> ended;
 };
 
 TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
@@ -114,22 +135,26 @@ TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
     EXPECT_EQ(bar->value(), 0);
     ASSERT_NE(window->graph(), nullptr);
     EXPECT_FALSE(window->graph()->isVisible());
-    EXPECT_FALSE(window->timerActive());
+    EXPECT_FALSE(window->running());
 
-    // Enter and Esc reach the focused control and leave the monitor and the graph open.
+    // Enter and Esc reach the focused control and leave the monitor open; Enter leaves the
+    // graph open, Esc hides it as OK does.
     button(ids::graphButton)->click();
     ASSERT_TRUE(window->graph()->isVisible());
     for (QWidget* w :
          {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->graph())}) {
-        QTest::keyClick(w, Qt::Key_Escape);
         QTest::keyClick(w, Qt::Key_Return);
         QTest::keyClick(w, Qt::Key_Enter);
     }
+    QTest::keyClick(window.get(), Qt::Key_Escape);
     button(ids::startStop)->setFocus();
     QTest::keyClick(button(ids::startStop), Qt::Key_Return);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->graph()->isVisible());
-    EXPECT_FALSE(window->monitorState().running);
+    EXPECT_FALSE(window->running());
+    QTest::keyClick(window->graph(), Qt::Key_Escape);
+    EXPECT_FALSE(window->graph()->isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 // kavsim as a program, its registers fixed by --set, so the decoding is seen end to end.
@@ -249,7 +274,7 @@ TEST_F(MonitorWindow, StopClosesThePortAndKeepsTheValuesUntilTheirRowsAreReadAga
     pressStartStop();
 
     EXPECT_FALSE(state.port.isOpen());
-    EXPECT_FALSE(window->timerActive());
+    EXPECT_FALSE(window->running());
     EXPECT_EQ(button(ids::startStop)->text(), "モニタ開始");
     EXPECT_TRUE(check()->isEnabled());
     EXPECT_FALSE(check()->isChecked());
@@ -273,10 +298,10 @@ TEST_F(MonitorWindow, APortThatDoesNotOpenLeavesTheMonitorStopped) {
     pressStartStop();
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
-    EXPECT_FALSE(window->monitorState().running);
+    EXPECT_FALSE(window->running());
     EXPECT_EQ(button(ids::startStop)->text(), "モニタ開始");
     EXPECT_TRUE(check()->isEnabled());
-    EXPECT_FALSE(window->timerActive());
+    EXPECT_FALSE(window->running());
 }
 
 TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
@@ -295,8 +320,7 @@ TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
     EXPECT_EQ(bar->value(), 33);
 
     QPointer<CTrendGraphDlg> graph = window->graph();
-    button(ids::closeButton)->click();
-    EXPECT_FALSE(window->isVisible());
+    closeAndWait();
     EXPECT_FALSE(state.port.isOpen());
     EXPECT_FALSE(window->recorder().fileOpen());
     EXPECT_TRUE(graph.isNull());

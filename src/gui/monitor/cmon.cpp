@@ -226,8 +226,8 @@ void Cmon::setTabOrder() {
     for (int id : {ids::startStop, ids::graphButton, ids::recordCheck, ids::closeButton}) {
         order.push_back(control(id));
     }
-    for (QWidget* w : {values_[8], values_[9], control(ids::hiddenControlMode),
-                       control(ids::hiddenOk)}) {
+    for (QWidget* w : {static_cast<QWidget*>(values_[8]), static_cast<QWidget*>(values_[9]),
+                       control(ids::hiddenControlMode), control(ids::hiddenOk)}) {
         w->setFocusPolicy(Qt::NoFocus);  // below the visible area
     }
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
