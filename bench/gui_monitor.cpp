@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "../tests/support/sim_fixture.h"
-#include "printed_messages.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/monitor/cmon.h"
 #include "gui/monitor/ctrend_graph_dlg.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/trend_plot.h"
 #include "monitor/trend_series.h"
+#include "printed_messages.h"
 #include "tool_state.h"
 
 namespace {
@@ -71,10 +71,10 @@ void postClick(QWidget* target) {
     const QPointF global = target->mapToGlobal(centre);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QCoreApplication::postEvent(
-            target, new QMouseEvent(type, centre, global, Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                     : Qt::NoButton,
-                                    Qt::NoModifier));
+            target,
+            new QMouseEvent(type, centre, global, Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
     }
 }
 
@@ -144,7 +144,8 @@ bool measureMonitor(int timeoutMs, int seconds) {
         return false;
     }
     std::vector<double> gaps;
-    for (std::size_t i = 1; i < measured.size(); ++i) gaps.push_back(ms(measured[i] - measured[i - 1]));
+    for (std::size_t i = 1; i < measured.size(); ++i)
+        gaps.push_back(ms(measured[i] - measured[i - 1]));
     double sum = 0;
     for (double g : gaps) sum += g;
     const double mean = sum / static_cast<double>(gaps.size());

@@ -175,7 +175,7 @@ TEST(MonitorTick, AWholeCycleWithoutANormalReplyDarkensTheLampsAndSaysSo) {
         const char* what;
         bool answers;
         int ticks;
-        std::vector<std::size_t> darkenedAt;  // ticks (from 1) whose result darkens all lamps
+        std::vector<std::size_t> darkenedAt;    // ticks (from 1) whose result darkens all lamps
         std::optional<std::string> lastStatus;  // status text change of the last tick
         bool lost;
     };
@@ -191,18 +191,17 @@ TEST(MonitorTick, AWholeCycleWithoutANormalReplyDarkensTheLampsAndSaysSo) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        link.unscripted =
-            step.answers ? ScriptedLink::Unscripted::normalReply : ScriptedLink::Unscripted::noReply;
+        link.unscripted = step.answers ? ScriptedLink::Unscripted::normalReply
+                                       : ScriptedLink::Unscripted::noReply;
         link.answerRead("0108", 0x0F);
         if (!step.answers) link.noReply("0108");
         std::vector<std::size_t> darkened;
         TickResult last;
         for (int i = 1; i <= step.ticks; ++i) {
             last = monitorTick(state, recorder, clock, unlogged);
-            const bool allDark =
-                last.poll.lamps.size() == 7 &&
-                std::all_of(last.poll.lamps.begin(), last.poll.lamps.end(),
-                            [](const LampSetting& l) { return !l.on; });
+            const bool allDark = last.poll.lamps.size() == 7 &&
+                                 std::all_of(last.poll.lamps.begin(), last.poll.lamps.end(),
+                                             [](const LampSetting& l) { return !l.on; });
             if (allDark) darkened.push_back(static_cast<std::size_t>(i));
             if (!step.answers && !allDark) {
                 EXPECT_TRUE(last.poll.lamps.empty()) << i;

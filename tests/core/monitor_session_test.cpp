@@ -1,3 +1,5 @@
+#include "monitor/monitor_session.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "model/catalogue.h"
-#include "monitor/monitor_session.h"
 #include "support/scripted_link.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
@@ -37,7 +38,8 @@ struct ScriptedTime final : SessionTime {
     Clock::time_point now() override { return timeline.now; }
     void waitUntil(Clock::time_point deadline, const std::function<bool()>& cut) override {
         if (cut && cut()) return;
-        const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - timeline.now);
+        const auto span =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - timeline.now);
         timeline.events.push_back("wait " + std::to_string(span.count() > 0 ? span.count() : 0));
         if (deadline > timeline.now) timeline.now = deadline;
     }
@@ -111,7 +113,8 @@ protected:
     Strings from(const std::string& first) const {
         for (std::size_t i = 0; i < timeline.events.size(); ++i) {
             if (timeline.events[i].rfind(first, 0) == 0) {
-                return Strings(timeline.events.begin() + static_cast<long>(i), timeline.events.end());
+                return Strings(timeline.events.begin() + static_cast<long>(i),
+                               timeline.events.end());
             }
         }
         return {};
@@ -178,12 +181,21 @@ TEST_F(MonitorSessionTest, StopOrCloseAskedForMidExchangeActsOnceTheExchangeHasE
         RunEnd end;
     };
     const Case cases[] = {
-        {"stop while polling", "R0102", false,
-         {"R0102", "polled ---- at 500", "close", "wait 200", "stopped"}, RunEnd::stopped},
-        {"close while polling", "R0102", true, {"R0102", "polled ---- at 500", "close"},
+        {"stop while polling",
+         "R0102",
+         false,
+         {"R0102", "polled ---- at 500", "close", "wait 200", "stopped"},
+         RunEnd::stopped},
+        {"close while polling",
+         "R0102",
+         true,
+         {"R0102", "polled ---- at 500", "close"},
          RunEnd::closed},
         // The KAV40's start-up reads end after the one in flight; nothing of it is shown.
-        {"stop during the start-up reads", "R0112", false, {"R0112", "close", "wait 200", "stopped"},
+        {"stop during the start-up reads",
+         "R0112",
+         false,
+         {"R0112", "close", "wait 200", "stopped"},
          RunEnd::stopped},
         {"close during the start-up reads", "R0112", true, {"R0112", "close"}, RunEnd::closed},
     };

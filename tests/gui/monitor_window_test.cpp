@@ -448,10 +448,12 @@ TEST_F(MonitorWindow, ScreenReaderAndKeyboardReachEveryValueAndControl) {
     EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");  // recording, as ticked
     polls(12);
 
-    QAccessibleInterface* input = QAccessible::queryAccessibleInterface(label(ids::valueControls[4]));
+    QAccessibleInterface* input =
+        QAccessible::queryAccessibleInterface(label(ids::valueControls[4]));
     EXPECT_EQ(input->text(QAccessible::Name), "INP");
     EXPECT_EQ(input->text(QAccessible::Description), "350");
-    QAccessibleInterface* lamps = QAccessible::queryAccessibleInterface(window->control(ids::inputLampsBox));
+    QAccessibleInterface* lamps =
+        QAccessible::queryAccessibleInterface(window->control(ids::inputLampsBox));
     EXPECT_EQ(lamps->text(QAccessible::Name), "DＩ 入力");
     EXPECT_EQ(lamps->text(QAccessible::Description), "DI1 off, DI2 off, DI3 off");
     pressStartStop();
@@ -471,9 +473,9 @@ TEST_F(MonitorWindow, ScreenReaderAndKeyboardReachEveryValueAndControl) {
     };
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(tabStops(), (Strings{"1271", "1272", "1273", "1274", "1275", "1276", "1277",
-                                   "1278", "AL/DO 出力", "1397", "1284", "1285", "1279", "1378",
-                                   "1281", "1351", "1271"}));
+    EXPECT_EQ(tabStops(),
+              (Strings{"1271", "1272", "1273", "1274", "1275", "1276", "1277", "1278", "AL/DO 出力",
+                       "1397", "1284", "1285", "1279", "1378", "1281", "1351", "1271"}));
     state.paths.sharedFolder = kav30.sharedFolder();
     pressStartStop();
     pressStartStop();

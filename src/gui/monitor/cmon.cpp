@@ -56,7 +56,7 @@ QWidget* makeControl(const MonitorControl& placed, QWidget* parent) {
         case K::value: {
             auto* label = new QLabel(text(placed.text), parent);
             label->setAlignment(Qt::AlignCenter);
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setFrameStyle(QFrame::Box | QFrame::Sunken);
             label->setAutoFillBackground(true);
             label->setBackgroundRole(QPalette::Base);
             label->setAccessibleName(text(placed.text));
