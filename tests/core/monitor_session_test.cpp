@@ -37,6 +37,7 @@ struct ScriptedTime final : SessionTime {
     explicit ScriptedTime(Timeline& t) : timeline(t) {}
     Clock::time_point now() override { return timeline.now; }
     void waitUntil(Clock::time_point deadline, const std::function<bool()>& cut) override {
+        if (onWait) onWait();  // the user acts while the session waits
         if (cut && cut()) return;
         const auto span =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - timeline.now);
@@ -45,6 +46,7 @@ struct ScriptedTime final : SessionTime {
     }
     void wake() override {}
     Timeline& timeline;
+    std::function<void()> onWait;
 };
 
 // The scripted device on a line that opens as told; `onRequest` plays the user meanwhile (a
@@ -222,6 +224,16 @@ TEST_F(MonitorSessionTest, StopOrCloseAskedForMidExchangeActsOnceTheExchangeHasE
         EXPECT_EQ(std::count(timeline.events.begin(), timeline.events.end(), "open"), 1);
         EXPECT_EQ(timeline.events.front(), "open");
     }
+}
+
+TEST_F(MonitorSessionTest, ACloseDuringTheWaitAfterAStopCutsItShortAndEndsTheRunClosed) {
+    kav30();
+    view.onPolled = [&](std::size_t) { session.requestStop(); };
+    time.onWait = [&] {
+        if (timeline.events.back() == "close") session.requestClose();
+    };
+    EXPECT_EQ(session.run(false), RunEnd::closed);
+    EXPECT_EQ(from("R0100"), (Strings{"R0100", "polled 0 at 300", "close"}));
 }
 
 TEST_F(MonitorSessionTest, APortThatDoesNotOpenRunsNothingAndAnotherStartWorks) {

@@ -366,8 +366,13 @@ void Cmon::applyStopped() {
 
 // The worker returns once this has run; it is joined at the next start or at the end.
 void Cmon::applyRunEnd(monitor::RunEnd end) {
+    // A close asked for while the run was already ending is carried out here.
+    const bool close = end == monitor::RunEnd::closed || phase_ == Phase::closing;
     phase_ = Phase::stopped;
-    if (end == monitor::RunEnd::closed) endWindow();
+    if (close) {
+        session_.closeIdle();
+        endWindow();
+    }
     emit runEnded();
 }
 
