@@ -231,6 +231,23 @@ void Cmon::setTabOrder() {
         w->setFocusPolicy(Qt::NoFocus);  // below the visible area
     }
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    for (std::size_t row = 0; row < values_.size(); ++row) values_[row]->installEventFilter(this);
+    for (QFrame* box : lampBoxes_) box->installEventFilter(this);
+}
+
+// A value box or lamp box that has the keyboard focus shows it: the value in the highlight
+// colours, the box with a thicker edge.
+bool Cmon::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool focused = event->type() == QEvent::FocusIn;
+        if (auto* value = qobject_cast<QLabel*>(watched)) {
+            value->setBackgroundRole(focused ? QPalette::Highlight : QPalette::Base);
+            value->setForegroundRole(focused ? QPalette::HighlightedText : QPalette::WindowText);
+        } else if (auto* box = qobject_cast<QFrame*>(watched)) {
+            box->setLineWidth(focused ? 2 : 1);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QLabel* Cmon::label(int id) const { return qobject_cast<QLabel*>(control(id)); }
@@ -243,6 +260,7 @@ void Cmon::prepareOnOpening() {
     }
     recordCheck_->setChecked(false);
     recordCheck_->setEnabled(true);
+    startStop_->setFocus();  // where the window opens, although Tab begins with the values
 
     setFixedSize(ids::width, ids::height);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
