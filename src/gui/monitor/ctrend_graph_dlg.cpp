@@ -95,11 +95,18 @@ void CTrendGraphDlg::toggle() {
     if (isVisible()) plot_->redraw();
 }
 
-void CTrendGraphDlg::clear() { series_.clear(); }
+void CTrendGraphDlg::clear() {
+    series_.clear();
+    cleared_ = true;
+}
 
+// The plot keeps its last picture and repaints from it, so it is drawn again only when its
+// traces have changed.
 void CTrendGraphDlg::tick() {
-    series_.takePending();
-    plot_->redraw();
+    if (series_.takePending() || cleared_) {
+        plot_->redraw();
+        cleared_ = false;
+    }
     timer_.start(pace_.tick);
 }
 
