@@ -15,6 +15,7 @@
 
 #include "commands/app_texts.h"
 #include "commands/tool_documents.h"
+#include "commands/transfer_report.h"
 #include "gui/app/menu_table.h"
 #include "link/comm_log.h"
 #include "link/port_texts.h"
@@ -128,6 +129,11 @@ std::vector<std::string> everyMessage() {
         transfer::controlInputDiffersText(4),
         transfer::controlInputDiffersText(0),
         commands::aboutText(),
+        std::string(commands::cannotOpenDocumentText),
+        commands::unreadValuesQuestion(2),
+        "回線が切断されました",
+        "個のﾊﾟﾗﾒｰﾀを読み出せませんでした:",
+        "個のﾊﾟﾗﾒｰﾀを書き込めませんでした:",
     };
     for (const DeviceModel model : {DeviceModel::KAV40, DeviceModel::KAV30, DeviceModel::KAV30E}) {
         texts.push_back(transfer::modelReadingText(model));

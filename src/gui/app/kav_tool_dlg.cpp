@@ -13,9 +13,9 @@
 #include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
-#include "gui/forms/dialog_keys.h"
 #include "gui/app/menu_table.h"
 #include "gui/forms/csetup.h"
+#include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/monitor/cmon.h"
 #include "gui/transfer/cprogress.h"
@@ -77,6 +77,8 @@ void CKavToolDlg::initialise() {
     layout_->addWidget(form_);
     connect(form_, &ParameterForm::changedAgainstStore, this, [this] { commands_.markModified(); });
     connect(form_, &ParameterForm::titleUpdateRequested, this, [this] { updateTitle(); });
+    connect(form_, &ParameterForm::editedByUser, this,
+            [this](int controlId) { commands_.fieldEdited(controlId); });
 
     state_.paths =
         model::resolveWorkingPaths(model::runningExecutablePath(), sharedFolder_, messages_);
@@ -233,11 +235,14 @@ bool CKavToolDlg::runSettingsDialog() {
     return settingsDialogRunner_ ? settingsDialogRunner_() : runCsetup(state_, this);
 }
 
-int CKavToolDlg::runTransfer(link::TransferKind kind) {
-    const bool read = kind == link::TransferKind::read;
+transfer::TransferResult CKavToolDlg::runTransfer(link::TransferKind kind) {
     Cprogress progress(transfer::contextFor(state_), kind, messages_, this);
     progress.exec();
-    return read ? progress.readCount() : progress.writeCount();
+    return progress.transferResult();
+}
+
+void CKavToolDlg::showUnreadMarks(const std::vector<forms::Field>& fields) {
+    form_->showUnreadMarks(fields);
 }
 
 void CKavToolDlg::runMonitor() { runCmon(state_, messages_, this); }
