@@ -128,6 +128,11 @@ public:
         handOver_.run([&] { answer = messages_.askYesNoCancel(text); });
         return answer;
     }
+    PromptAnswer askYesNo(const std::string& text) override {
+        PromptAnswer answer = PromptAnswer::no;
+        handOver_.run([&] { answer = messages_.askYesNo(text); });
+        return answer;
+    }
     std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) override {
         std::optional<std::string> chosen;
         handOver_.run([&] { chosen = messages_.chooseOpenFile(options); });
@@ -138,8 +143,10 @@ public:
         handOver_.run([&] { chosen = messages_.chooseSaveFile(options); });
         return chosen;
     }
-    void openDocument(const std::string& path) override {
-        handOver_.run([&] { messages_.openDocument(path); });
+    bool openDocument(const std::string& path) override {
+        bool opened = false;
+        handOver_.run([&] { opened = messages_.openDocument(path); });
+        return opened;
     }
 
 private:
