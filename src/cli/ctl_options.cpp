@@ -15,6 +15,9 @@ const char* const kavctlUsage =
        kavctl [OPTIONS] verify [--json] FILE.kav
        kavctl show [--json] FILE.kav
        kavctl diff [--json] A.kav B.kav
+       kavctl ports [--json] [--assign N=PATH]... [--unassign N]...
+       kavctl scan [--port N] [--address LIST] [--speed LIST] [--parity LIST]
+                   [--stop-bits LIST] [--timeout MS] [--first] [--json]
        kavctl --help
 
 Reads the whole parameter set from a KAV40, KAV30 or KAV30E regulator, or writes one
@@ -41,6 +44,11 @@ regulator against a file; shows and compares parameter files.
                   differs, A's value beside B's as show prints them; "(does not apply)"
                   where a row is not part of that set, "(no reply)" where a device did
                   not answer it
+  ports           where COM1..COM24 lead and the serial devices present; --assign and
+                  --unassign change the COM links (see kavctl ports --help)
+  scan            find the regulators on a line: every address at every speed, parity
+                  and stop bits asked for, reads only; exit status 0 when something
+                  answered, 1 when nothing did (see kavctl scan --help)
   --json          (show, diff, verify) print one JSON document on stdout instead of the
                   text: model, options, parameters (register, label, value, meaning,
                   range), differences, and for verify each address with its outcome;

@@ -18,6 +18,8 @@
 #include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/monitor/cmon.h"
+#include "gui/ports/bus_scan_dialog.h"
+#include "gui/ports/port_assign_dialog.h"
 #include "gui/transfer/cprogress.h"
 #include "model/catalogue.h"
 #include "model/settings_file.h"
@@ -200,6 +202,16 @@ void CKavToolDlg::runCommand(int command) {
         case cmd::monitor:
             deviceCommands_.monitor();
             break;
+        case cmd::portAssign: {
+            PortAssignDialog dialog(state_.paths.sharedFolder, messages_, this);
+            dialog.exec();
+            break;
+        }
+        case cmd::busScan: {
+            BusScanDialog dialog(state_, messages_, this);
+            dialog.exec();
+            break;
+        }
         default:
             break;
     }
