@@ -109,15 +109,22 @@ bool SimulatedMonitor::runUntil(const std::function<bool(int row)>& done) {
         finished = true;
         loop.quit();
     });
+    // The run ends by itself only when the port did not open.
+    bool ended = false;
+    const auto runEnded = QObject::connect(window_.get(), &gui::Cmon::runEnded, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
     QTimer::singleShot(giveUpMs, &loop, &QEventLoop::quit);
     qobject_cast<QPushButton*>(window_->control(gui::monitorIds::startStop))->click();
-    if (!state_.port.isOpen()) {
-        fail("the monitor could not open the simulator's port");
-        return false;
-    }
     loop.exec();
     QObject::disconnect(polled);
-    if (!finished) fail("the monitor run did not finish");
+    QObject::disconnect(runEnded);
+    if (ended) {
+        fail("the monitor could not open the simulator's port");
+    } else if (!finished) {
+        fail("the monitor run did not finish");
+    }
     return finished;
 }
 

@@ -65,6 +65,8 @@ struct RecordingDeviceView : testing::RecordingView<DeviceView> {
                     : transfer::writeAllParameters(ctx, view, noWait);
     }
 
+    void runMonitor() override { calls.push_back("monitor"); }
+
     ToolState& state;
     UserMessages& messages;
     bool settingsAnswer = true;
@@ -140,6 +142,22 @@ TEST_F(DeviceCommandsTest, CancelledSettingsOpenNoPortAndWriteNoLog) {
     EXPECT_EQ(view.calls, std::vector<std::string>{"settings"});
     EXPECT_FALSE(std::filesystem::exists(commLogPath()));
     EXPECT_EQ(messages.shown.size(), 1u);  // only the prompt
+}
+
+TEST_F(DeviceCommandsTest, MonitorRunsOnlyAfterTheSettingsEndedWithOk) {
+    document.modified = true;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        view.calls.clear();
+        view.settingsAnswer = ok;
+        device.monitor();
+        EXPECT_EQ(view.calls, ok ? (std::vector<std::string>{"settings", "monitor"})
+                                 : std::vector<std::string>{"settings"});
+    }
+    // Nothing of the document is asked about or touched.
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(document.modified);
+    EXPECT_FALSE(state.port.isOpen());
 }
 
 TEST_F(DeviceCommandsTest, APortThatDoesNotOpenEndsTheReadWithTheDefaultsShown) {

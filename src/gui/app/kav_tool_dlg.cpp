@@ -200,7 +200,7 @@ void CKavToolDlg::runCommand(int command) {
             runSettingsDialog();
             break;
         case cmd::monitor:
-            if (runSettingsDialog()) runCmon(state_, messages_, this);
+            deviceCommands_.monitor();
             break;
         case cmd::portAssign: {
             PortAssignDialog dialog(state_.paths.sharedFolder, messages_, this);
@@ -256,6 +256,8 @@ transfer::TransferResult CKavToolDlg::runTransfer(link::TransferKind kind) {
 void CKavToolDlg::showUnreadMarks(const std::vector<forms::Field>& fields) {
     form_->showUnreadMarks(fields);
 }
+
+void CKavToolDlg::runMonitor() { runCmon(state_, messages_, this); }
 
 bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&

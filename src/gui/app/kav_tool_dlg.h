@@ -76,6 +76,7 @@ private:
     bool runSettingsDialog() override;
     transfer::TransferResult runTransfer(link::TransferKind kind) override;
     void showUnreadMarks(const std::vector<forms::Field>& fields) override;
+    void runMonitor() override;
 
     ToolState& state_;
     UserMessages& messages_;
