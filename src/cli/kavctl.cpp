@@ -8,6 +8,8 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/report_command.h"
+#include "cli/set_csv.h"
 #include "cli/set_files.h"
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
@@ -244,7 +246,8 @@ TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
     return transferAt(run, address, link::TransferKind::read, tally);
 }
 
-int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const report::PdfRenderer& drawPdf) {
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
         err << "kavctl: " << parsed.error << " (see kavctl --help)\n";
@@ -256,7 +259,10 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
             out << kavctlUsage;
             return exitSuccess;
         case Command::show:
+            if (options.csv) return runShowCsv(options.parameterFile, out, err);
             return runShow(options.parameterFile, options.json, out, err);
+        case Command::report:
+            return runReport(options.parameterFile, options.reportFile, drawPdf, out, err);
         case Command::diff:
             return runDiff(options.parameterFile, options.secondFile, options.json, out, err);
         default:

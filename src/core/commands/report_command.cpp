@@ -1,0 +1,53 @@
+#include "commands/report_command.h"
+
+#include "model/user_file.h"
+#include "report/report_texts.h"
+
+namespace kav::commands {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+ReportCommand::ReportCommand(ToolState& state, const DocumentState& document, DeviceView& view,
+                             UserMessages& messages, report::PdfRenderer render, Clock clock)
+    : state_(state),
+      document_(document),
+      view_(view),
+      messages_(messages),
+      render_(std::move(render)),
+      clock_(std::move(clock)) {}
+
+ReportOutcome ReportCommand::run(const model::RegisterSet& unreadRegisters) {
+    // A field being typed in settles first, as it does when its focus leaves it.
+    view_.moveFocusOffFields();
+    view_.collectValues();
+    // Reports go where the last one went, else beside the document.
+    const std::string folder = lastFolder_.empty() ? folderOf(document_.documentPath) : lastFolder_;
+    const auto path = messages_.chooseSaveFile(FileDialogOptions{
+        std::string(report::text::fileExtension), document_.documentName,
+        std::string(report::text::fileFilterName), std::string(report::text::fileFilterPattern),
+        folder});
+    if (!path) {
+        messages_.showMessage(std::string(text::cancelled));
+        return ReportOutcome::cancelled;
+    }
+    lastFolder_ = folderOf(*path);
+    const model::ParameterSet set{state_.currentModel, state_.values, {}};
+    const std::optional<std::string> pdf = render_(report::makeParameterReport(
+        set, document_.documentName, clock_ ? clock_() : std::string(), unreadRegisters));
+    if (!pdf || !model::writeFileAtomically(*path, *pdf)) {
+        messages_.showMessage(std::string(report::text::reportFailed), *path);
+        return ReportOutcome::failed;
+    }
+    messages_.showMessage(std::string(report::text::reportWritten), *path);
+    return ReportOutcome::written;
+}
+
+}  // namespace kav::commands
