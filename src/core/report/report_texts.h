@@ -24,7 +24,6 @@ inline constexpr std::string_view outOfRangeMark = "範囲外";
 inline constexpr std::string_view noReplyValue = "----";
 inline constexpr std::string_view remarkSeparator = "、";
 
-inline constexpr std::string_view menuItem = "ﾚﾎﾟｰﾄ出力...";
 inline constexpr std::string_view reportWritten = "ﾚﾎﾟｰﾄ出力完了";
 inline constexpr std::string_view reportFailed = "ﾚﾎﾟｰﾄを出力できません";
 inline constexpr std::string_view fileExtension = "pdf";

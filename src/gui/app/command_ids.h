@@ -19,5 +19,6 @@ inline constexpr int commLog = 32813;
 inline constexpr int monitor = 32814;
 inline constexpr int recordedData = 32819;
 inline constexpr int modelKav30E = 32839;
+inline constexpr int report = 32840;
 
 }  // namespace kav::gui::cmd

@@ -22,6 +22,7 @@
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/working_paths.h"
+#include "report/report_pdf.h"
 
 namespace kav::gui {
 
@@ -53,7 +54,8 @@ CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string s
       messages_(messages),
       sharedFolder_(std::move(sharedFolder)),
       commands_(state, document_, *this, messages),
-      deviceCommands_(state, commands_, *this, messages) {
+      deviceCommands_(state, commands_, *this, messages),
+      reportCommand_(state, document_, *this, messages, report::reportPdf) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -159,6 +161,10 @@ void CKavToolDlg::runCommand(int command) {
             break;
         case cmd::fileSaveAs:
             commands_.saveAs();
+            break;
+        case cmd::report:
+            // The form does not mark fields left unread by a transfer yet: none to mark.
+            reportCommand_.run({});
             break;
         case cmd::appExit:
             exitCommand();
