@@ -181,16 +181,19 @@ ReportPages::ReportPages(const ParameterReport& report)
     const Geometry page = geometryOf(pagePixels());
 
     document_ = std::make_unique<QTextDocument>();
-    document_->documentLayout()->setPaintDevice(device_.get());
     document_->setDefaultFont(toolFont(9.5));
-    document_->setPageSize(page.body.size());
     document_->setDocumentMargin(0);
     QTextCursor cursor(document_.get());
+    cursor.beginEditBlock();
     insertTitle(cursor);
     cursor.insertBlock();
     insertHeaderLines(cursor, report_);
     if (const int unread = unreadCount(report_); unread > 0) insertUnreadNote(cursor, unread);
     insertRows(cursor, report_);
+    cursor.endEditBlock();
+    // Laid out once, with the whole text in place.
+    document_->documentLayout()->setPaintDevice(device_.get());
+    document_->setPageSize(page.body.size());
 }
 
 ReportPages::~ReportPages() = default;
