@@ -19,6 +19,7 @@
 #include "link/comm_log.h"
 #include "link/port_texts.h"
 #include "model/model_texts.h"
+#include "report/report_texts.h"
 #include "transfer/transfer_texts.h"
 
 namespace kav {
@@ -128,6 +129,8 @@ std::vector<std::string> everyMessage() {
         transfer::controlInputDiffersText(4),
         transfer::controlInputDiffersText(0),
         commands::aboutText(),
+        std::string(report::text::reportWritten),
+        std::string(report::text::reportFailed),
     };
     for (const DeviceModel model : {DeviceModel::KAV40, DeviceModel::KAV30, DeviceModel::KAV30E}) {
         texts.push_back(transfer::modelReadingText(model));
