@@ -29,8 +29,8 @@
 #include "model/catalogue.h"
 #include "model/parameter_values.h"
 #include "model/set_comparison.h"
-#include "report/report_pdf.h"
 #include "monitor/monitor_texts.h"
+#include "report/report_pdf.h"
 #include "tool_state.h"
 #include "transfer/transfer_texts.h"
 

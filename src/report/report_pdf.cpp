@@ -71,9 +71,9 @@ void insertTitle(QTextCursor& cursor) {
     cursor.insertText(qs(text::title), chars(16, true, accent));
     block.setBottomMargin(4 * mm);
     cursor.insertBlock(block);
-    cursor.insertText(qs(commands::text::appTitle) + QStringLiteral("  Ver") +
-                          qs(model::toolVersion),
-                      chars(8.5, false, QColor(90, 90, 90)));
+    cursor.insertText(
+        qs(commands::text::appTitle) + QStringLiteral("  Ver") + qs(model::toolVersion),
+        chars(8.5, false, QColor(90, 90, 90)));
 }
 
 QTextTableFormat tableFormat(bool ruled) {
@@ -131,13 +131,13 @@ void insertUnreadNote(QTextCursor& cursor, int unread) {
     QTextCharFormat marked = chars(9.5, true, remarkColour);
     marked.setBackground(unreadFill);
     cursor.insertText(QStringLiteral(" ") + qs(text::unreadMark) + QStringLiteral(" "), marked);
-    cursor.insertText(
-        QString::fromUtf8(" : 装置から読み出されていない値です (%1 個)").arg(unread), chars(9.5));
+    cursor.insertText(QString::fromUtf8(" : 装置から読み出されていない値です (%1 個)").arg(unread),
+                      chars(9.5));
 }
 
 void insertRows(QTextCursor& cursor, const ParameterReport& report) {
-    const std::string_view heads[] = {text::numberHead,  text::captionHead,  text::valueHead,
-                                      text::unitHead,    text::meaningHead,  text::registerHead,
+    const std::string_view heads[] = {text::numberHead, text::captionHead, text::valueHead,
+                                      text::unitHead,   text::meaningHead, text::registerHead,
                                       text::remarkHead};
     constexpr double widths[] = {6, 30, 9, 10, 20, 8, 17};
     constexpr int columns = 7;
@@ -200,9 +200,7 @@ ReportPages::~ReportPages() = default;
 
 int ReportPages::pageCount() const { return document_->pageCount(); }
 
-QSizeF ReportPages::pagePixels() const {
-    return device_->pageLayout().fullRectPixels(dpi).size();
-}
+QSizeF ReportPages::pagePixels() const { return device_->pageLayout().fullRectPixels(dpi).size(); }
 
 void ReportPages::paintPage(QPainter& painter, int index) const {
     const Geometry page = geometryOf(pagePixels());

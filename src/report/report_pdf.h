@@ -31,7 +31,7 @@ public:
 
 private:
     ParameterReport report_;
-    std::unique_ptr<QBuffer> sink_;       // the layout's paint device writes nowhere
+    std::unique_ptr<QBuffer> sink_;  // the layout's paint device writes nowhere
     std::unique_ptr<QPdfWriter> device_;
     std::unique_ptr<QTextDocument> document_;
 };

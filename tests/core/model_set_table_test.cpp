@@ -1,5 +1,3 @@
-#include "model/set_table.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "forms/parameter_captions.h"
 #include "model/catalogue.h"
+#include "model/set_table.h"
 
 namespace kav::model {
 namespace {
@@ -57,7 +56,8 @@ TEST(ParameterCaptions, NameEachParameterAsTheFormOfItsModelDoes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(modelName(c.model)) + " " + std::string(c.reg));
-        const forms::ParameterCaption caption = forms::parameterCaption(rowOf(c.model, c.reg), c.model);
+        const forms::ParameterCaption caption =
+            forms::parameterCaption(rowOf(c.model, c.reg), c.model);
         EXPECT_EQ(caption.text, c.caption);
         EXPECT_EQ(caption.unit, c.unit);
     }

@@ -1,5 +1,3 @@
-#include "report/parameter_report.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "commands/app_texts.h"
 #include "commands/report_command.h"
 #include "model/catalogue.h"
+#include "report/parameter_report.h"
 #include "report/report_texts.h"
 #include "support/recording_view.h"
 #include "support/scripted_messages.h"
@@ -35,8 +34,8 @@ TEST(ParameterReport, CellsSayWhatWasNotReadAndWhatLiesOutsideItsRange) {
     set.values.scaleHigh = 700;
     set.values.scaleLow = 150;
     set.unknownRegisters = {"0127"};
-    const ParameterReport report = makeParameterReport(set, "line3", "2026/12/15 09:05",
-                                                       {"0129", "0123"});
+    const ParameterReport report =
+        makeParameterReport(set, "line3", "2026/12/15 09:05", {"0129", "0123"});
     EXPECT_EQ(report.documentName, "line3");
     EXPECT_EQ(report.date, "2026/12/15 09:05");
     EXPECT_EQ(report.rows.size(), 15u);
@@ -111,7 +110,10 @@ protected:
     testing::ScriptedMessages messages;
     std::vector<ParameterReport> drawn;
     std::optional<std::string> pdfBytes = std::string("%PDF-1.4 report");
-    commands::ReportCommand command{state, document, view, messages,
+    commands::ReportCommand command{state,
+                                    document,
+                                    view,
+                                    messages,
                                     [this](const ParameterReport& r) { return draw(r); },
                                     [] { return std::string("2026/12/15 09:05"); }};
 };

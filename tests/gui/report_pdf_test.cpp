@@ -33,7 +33,9 @@ int count(const std::string& text, const std::string& part) {
 std::string pagesOf(const std::string& pdf) {
     const std::string info = testing::commandOutput("pdfinfo '" + pdf + "'");
     const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? "" : withoutBlanks(info.substr(at + 6, info.find('\n', at) - at - 6));
+    return at == std::string::npos
+               ? ""
+               : withoutBlanks(info.substr(at + 6, info.find('\n', at) - at - 6));
 }
 
 std::string writePdf(const ParameterReport& report, const std::string& path) {
@@ -99,7 +101,8 @@ TEST(ReportPdf, EachModelsReportHoldsItsHeaderAndEveryRowAndIsNumbered) {
             EXPECT_NE(text.find("(" + std::to_string(c.unread.size()) + "個)"), std::string::npos);
         }
     }
-    EXPECT_NE(pdfText(folder.file("KAV30.pdf")).find("9変化率制限345×0.1sec012C"), std::string::npos);
+    EXPECT_NE(pdfText(folder.file("KAV30.pdf")).find("9変化率制限345×0.1sec012C"),
+              std::string::npos);
     EXPECT_NE(pdfText(folder.file("KAV40.pdf")).find("勾配下限-1VR1012A"), std::string::npos);
 }
 
@@ -134,8 +137,8 @@ TEST(KavctlReport, WritesTheFilesSetAsAPdfAndRefusesAPlaceItCannotWrite) {
                                              [](model::ParameterValues& v) { v.do1Function = 2; });
     const std::string pdf = folder.file("line7.pdf");
     const std::string run = std::string("env -u DISPLAY -u QT_QPA_PLATFORM '") + KAVCTL_PATH +
-                            "' report '" + set + "' -o '" + pdf + "' 2>'" +
-                            folder.file("err") + "'; echo \"exit $?\"";
+                            "' report '" + set + "' -o '" + pdf + "' 2>'" + folder.file("err") +
+                            "'; echo \"exit $?\"";
     EXPECT_EQ(testing::commandOutput(run), "ﾚﾎﾟｰﾄ出力完了\nexit 0\n");
     EXPECT_EQ(folder.read("err"), "");
     const std::string text = pdfText(pdf);

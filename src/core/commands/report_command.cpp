@@ -30,10 +30,10 @@ ReportOutcome ReportCommand::run(const model::RegisterSet& unreadRegisters) {
     view_.collectValues();
     // Reports go where the last one went, else beside the document.
     const std::string folder = lastFolder_.empty() ? folderOf(document_.documentPath) : lastFolder_;
-    const auto path = messages_.chooseSaveFile(FileDialogOptions{
-        std::string(report::text::fileExtension), document_.documentName,
-        std::string(report::text::fileFilterName), std::string(report::text::fileFilterPattern),
-        folder});
+    const auto path = messages_.chooseSaveFile(
+        FileDialogOptions{std::string(report::text::fileExtension), document_.documentName,
+                          std::string(report::text::fileFilterName),
+                          std::string(report::text::fileFilterPattern), folder});
     if (!path) {
         messages_.showMessage(std::string(text::cancelled));
         return ReportOutcome::cancelled;

@@ -23,7 +23,8 @@ public:
     using Clock = std::function<std::string()>;
 
     ReportCommand(ToolState& state, const DocumentState& document, DeviceView& view,
-                  UserMessages& messages, report::PdfRenderer render, Clock clock = report::localDateTimeText);
+                  UserMessages& messages, report::PdfRenderer render,
+                  Clock clock = report::localDateTimeText);
 
     // `unreadRegisters`: the fields the form marks as not read from the device.
     ReportOutcome run(const model::RegisterSet& unreadRegisters);

@@ -8,8 +8,7 @@
 namespace kav::report {
 
 ParameterReport makeParameterReport(const model::ParameterSet& set, std::string documentName,
-                                    std::string date,
-                                    const model::RegisterSet& unreadRegisters) {
+                                    std::string date, const model::RegisterSet& unreadRegisters) {
     return ParameterReport{std::move(date), std::move(documentName), set.model,
                            model::decodeOptions(set.model, set.options()),
                            model::setTable(set, unreadRegisters)};
