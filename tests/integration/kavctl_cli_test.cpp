@@ -221,10 +221,12 @@ TEST(Kavctl, BadCommandLinesGiveOneLineAndTwo) {
 TEST(Kavctl, HelpDocumentsEveryOptionAndExitCode) {
     const CtlRun run = kavctl({"read", "--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word :
-         {"read", "write", "-o FILE.kav", "--shared-folder", "--port", "--device", "--baud",
-          "--parity", "--stop-bits", "--timeout", "--address", "--comlog", "/var/lib/kavtool",
-          "Exit status", "report FILE.kav -o FILE.pdf", "--csv"}) {
+    for (const char* word : {"read", "write", "-o FILE.kav", "--shared-folder", "--port",
+                             "--device", "--baud", "--parity", "--stop-bits", "--timeout",
+                             "--address", "--comlog", "/var/lib/kavtool", "Exit status"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+    for (const char* word : {"report FILE.kav -o FILE.pdf", "--csv"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
