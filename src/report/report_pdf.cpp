@@ -86,6 +86,7 @@ QTextTableFormat tableFormat(bool ruled) {
     format.setBorderBrush(ruleColour);
     format.setBorderStyle(ruled ? QTextFrameFormat::BorderStyle_Solid
                                 : QTextFrameFormat::BorderStyle_None);
+    format.setTopMargin(ruled ? 2 * mm : 0);
     format.setBottomMargin(4 * mm);
     return format;
 }
@@ -131,8 +132,7 @@ void insertUnreadNote(QTextCursor& cursor, int unread) {
     QTextCharFormat marked = chars(9.5, true, remarkColour);
     marked.setBackground(unreadFill);
     cursor.insertText(QStringLiteral(" ") + qs(text::unreadMark) + QStringLiteral(" "), marked);
-    cursor.insertText(QString::fromUtf8(" : 装置から読み出されていない値です (%1 個)").arg(unread),
-                      chars(9.5));
+    cursor.insertText(QString::fromStdString(unreadNoteText(unread)), chars(9.5));
 }
 
 void insertRows(QTextCursor& cursor, const ParameterReport& report) {

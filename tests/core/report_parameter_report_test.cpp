@@ -40,6 +40,7 @@ TEST(ParameterReport, CellsSayWhatWasNotReadAndWhatLiesOutsideItsRange) {
     EXPECT_EQ(report.date, "2026/12/15 09:05");
     EXPECT_EQ(report.rows.size(), 15u);
     EXPECT_EQ(unreadCount(report), 2);
+    EXPECT_EQ(unreadNoteText(unreadCount(report)), " : 装置から読み出されていない値です (2 個)");
     EXPECT_EQ(optionsText(report), "出力電流検出機能 ON");
 
     const struct {

@@ -51,6 +51,10 @@ std::string optionsText(const ParameterReport& report) {
     return options;
 }
 
+std::string unreadNoteText(int count) {
+    return std::string(text::unreadNote) + " (" + std::to_string(count) + " 個)";
+}
+
 int unreadCount(const ParameterReport& report) {
     return static_cast<int>(std::count_if(report.rows.begin(), report.rows.end(),
                                           [](const model::SetTableRow& r) { return r.unread; }));

@@ -41,5 +41,7 @@ std::string remarkText(const model::SetTableRow& row);
 // "アナログ補助入力 ON、警報出力２ OFF、..."
 std::string optionsText(const ParameterReport& report);
 int unreadCount(const ParameterReport& report);
+// The line above the table that explains the unread mark: " : 装置から読み出されていない値です (2 個)".
+std::string unreadNoteText(int count);
 
 }  // namespace kav::report

@@ -20,6 +20,7 @@ inline constexpr std::string_view registerHead = "ﾚｼﾞｽﾀ";
 inline constexpr std::string_view remarkHead = "備考";
 
 inline constexpr std::string_view unreadMark = "未読出し";
+inline constexpr std::string_view unreadNote = " : 装置から読み出されていない値です";
 inline constexpr std::string_view outOfRangeMark = "範囲外";
 inline constexpr std::string_view noReplyValue = "----";
 inline constexpr std::string_view remarkSeparator = "、";
