@@ -14,11 +14,12 @@ public:
         std::printf("  message: %s\n", text.c_str());
     }
     kav::PromptAnswer askYesNoCancel(const std::string&) override { return kav::PromptAnswer::no; }
+    kav::PromptAnswer askYesNo(const std::string&) override { return kav::PromptAnswer::no; }
     std::optional<std::string> chooseOpenFile(const kav::FileDialogOptions&) override {
         return std::nullopt;
     }
     std::optional<std::string> chooseSaveFile(const kav::FileDialogOptions&) override {
         return std::nullopt;
     }
-    void openDocument(const std::string&) override {}
+    bool openDocument(const std::string&) override { return false; }
 };

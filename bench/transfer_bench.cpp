@@ -10,11 +10,11 @@
 
 #include "../tests/support/kavctl_run.h"
 #include "../tests/support/sim_fixture.h"
-#include "sent_frames.h"
 #include "link/comm_log.h"
-#include "model/parameter_file.h"
 #include "link/serial_port.h"
 #include "model/catalogue.h"
+#include "model/parameter_file.h"
+#include "sent_frames.h"
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
 
@@ -59,8 +59,9 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, bool wr
     QuietView view;
 
     const auto start = std::chrono::steady_clock::now();
-    const int count = write ? kav::transfer::writeAllParameters(ctx, view)
-                            : kav::transfer::readAllParameters(ctx, view);
+    const int count = (write ? kav::transfer::writeAllParameters(ctx, view)
+                             : kav::transfer::readAllParameters(ctx, view))
+                          .rowsTransferred();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     port.closePort();
 
@@ -81,9 +82,8 @@ bool measureLine() {
     constexpr int devices = 3;
     constexpr int rowWaitMs = 100;
     constexpr int timeoutMs = 50;
-    kav::testing::InProcessLine line({{DeviceModel::KAV40, 15, 1},
-                                      {DeviceModel::KAV40, 15, 2},
-                                      {DeviceModel::KAV40, 15, 3}});
+    kav::testing::InProcessLine line(
+        {{DeviceModel::KAV40, 15, 1}, {DeviceModel::KAV40, 15, 2}, {DeviceModel::KAV40, 15, 3}});
     if (!line.started()) {
         std::printf("line: simulator did not start: %s\n", line.error().c_str());
         return false;

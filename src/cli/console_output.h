@@ -26,13 +26,17 @@ public:
         print(text);
         return PromptAnswer::cancel;
     }
+    PromptAnswer askYesNo(const std::string& text) override {
+        print(text);
+        return PromptAnswer::no;
+    }
     std::optional<std::string> chooseOpenFile(const FileDialogOptions&) override {
         return std::nullopt;
     }
     std::optional<std::string> chooseSaveFile(const FileDialogOptions&) override {
         return std::nullopt;
     }
-    void openDocument(const std::string&) override {}
+    bool openDocument(const std::string&) override { return false; }
 
 private:
     void print(const std::string& text) { out_ << text << '\n' << std::flush; }

@@ -24,6 +24,7 @@
 #include "tool_state.h"
 #include "transfer/read_sequence.h"
 #include "transfer/transfer_end.h"
+#include "transfer/transfer_result.h"
 #include "transfer/transfer_texts.h"
 #include "transfer/write_sequence.h"
 
@@ -86,13 +87,13 @@ TransferRun transferAt(Run& run, int address, link::TransferKind kind,
     run.state.settings.deviceAddress = address;
     run.state.commLog.clear();
     transfer::TransferContext ctx = transfer::contextFor(run.state);
-    const int count =
-        kind == link::TransferKind::read
-            ? transfer::readAllParameters(ctx, run.console, transfer::sleepFor, &tally)
-            : transfer::writeAllParameters(ctx, run.console, transfer::sleepFor, &tally);
+    const transfer::TransferResult result = kind == link::TransferKind::read
+                                                ? transfer::readAllParameters(ctx, run.console)
+                                                : transfer::writeAllParameters(ctx, run.console);
+    tally = result.tally;
     const link::LogFileResult log =
         transfer::saveCommLog(run.state, kind, commLogTargetFor(run, address), run.console);
-    return {count, log == link::LogFileResult::failed};
+    return {result.count(), log == link::LogFileResult::failed};
 }
 
 // A transfer that went through is still reported as failing when its log is lost.
@@ -115,13 +116,14 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
         run.err << "kavctl: " << tally.rowsFailed() << " of " << tally.rowsExchanged
                 << " rows got no normal reply\n";
     }
-    return tally.optionsUnanswered || tally.rowsFailed() != 0;
+    return tally.incomplete();
 }
 
 DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
     transfer::TransferTally tally;
     const TransferRun transfer = readAt(run, address, startModel, tally);
-    const std::string result = transfer::readResultText(run.state.currentModel, transfer.count);
+    const std::string result =
+        transfer::readResultText(run.state.currentModel, transfer.count != 0);
     run.out << result << '\n';
     if (transfer.count == 0) return {address, exitTransferFailed, "no known model answered"};
     const bool incomplete = reportMissingRows(run, tally);
@@ -148,7 +150,8 @@ DeviceOutcome writeDevice(Run& run, int address, const model::ParameterSet& set)
     run.state.currentModel = model::layoutModel(set.model);
     transfer::TransferTally tally;
     const TransferRun transfer = transferAt(run, address, link::TransferKind::write, tally);
-    const std::string result = transfer::writeResultText(run.state.currentModel, transfer.count);
+    const std::string result =
+        transfer::writeResultText(run.state.currentModel, transfer.count != 0);
     run.out << result << '\n';
     if (transfer.count == 0) return {address, exitTransferFailed, result};
     if (reportMissingRows(run, tally)) {

@@ -25,7 +25,7 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
     const TransferRun transfer = readAt(run, address, startModel, tally);
     const int count = transfer.count;
     const bool logFailed = transfer.logFailed;
-    run.console.showMessage(transfer::readResultText(state.currentModel, count));
+    run.console.showMessage(transfer::readResultText(state.currentModel, count != 0));
 
     VerifiedDevice v{{address, exitTransferFailed, noAnswerText}, std::nullopt, {}, false};
     std::ostream& text = run.options.json ? run.err : run.out;
@@ -39,7 +39,7 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
     v.optionsUnanswered = tally.optionsUnanswered;
     v.comparison = model::compareSets(file, held);
 
-    const bool incomplete = tally.optionsUnanswered || tally.rowsFailed() != 0;
+    const bool incomplete = tally.incomplete();
     if (v.comparison.equal() && !incomplete) {
         v.outcome = logFailed ? DeviceOutcome{address, exitLogFailed, holdsLogLostText}
                               : DeviceOutcome{address, exitSuccess, holdsText};

@@ -24,10 +24,13 @@ public:
     // The same message with a secondary text under it (what was found, what to do).
     virtual void showMessage(const std::string& text, const std::string& detail) = 0;
     virtual PromptAnswer askYesNoCancel(const std::string& text) = 0;
+    // Yes or No only; closing the box answers No.
+    virtual PromptAnswer askYesNo(const std::string& text) = 0;
     // Empty when the user cancels. The save dialog confirms before replacing a file.
     virtual std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> chooseSaveFile(const FileDialogOptions& options) = 0;
-    virtual void openDocument(const std::string& path) = 0;
+    // False when the desktop could not open it.
+    virtual bool openDocument(const std::string& path) = 0;
 };
 
 }  // namespace kav

@@ -10,9 +10,10 @@ public:
     void showMessage(const std::string&) override {}
     void showMessage(const std::string&, const std::string&) override {}
     PromptAnswer askYesNoCancel(const std::string&) override { return PromptAnswer::cancel; }
+    PromptAnswer askYesNo(const std::string&) override { return PromptAnswer::no; }
     std::optional<std::string> chooseOpenFile(const FileDialogOptions&) override { return {}; }
     std::optional<std::string> chooseSaveFile(const FileDialogOptions&) override { return {}; }
-    void openDocument(const std::string&) override {}
+    bool openDocument(const std::string&) override { return false; }
 };
 
 }  // namespace kav::manual

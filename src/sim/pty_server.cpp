@@ -94,16 +94,19 @@ void PtyServer::stop() {
         (void)!::write(wakeWrite_, &b, 1);
         thread_.join();
     }
-    if (linked_) {
-        // Only our own link goes: someone may have replaced it meanwhile.
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
-        if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath_) {
-            ::unlink(linkPath_.c_str());
-        }
-        linked_ = false;
-    }
+    removeLink();
     closeAll();
+}
+
+// Only our own link goes: someone may have replaced it meanwhile.
+void PtyServer::removeLink() {
+    if (!linked_) return;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
+    if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath_) {
+        ::unlink(linkPath_.c_str());
+    }
+    linked_ = false;
 }
 
 void PtyServer::closeAll() {
@@ -120,14 +123,15 @@ bool PtyServer::waitOrStop(int timeoutMs) {
     return stopping_.load();
 }
 
-// Closing the master hangs the line up for every holder of the slave; the link stays, so a
-// tool that opens it again finds a dead line, as with an adapter pulled out. Only the serving
-// thread uses the master.
+// Closing the master hangs the line up for every holder of the slave, as with an adapter
+// pulled out. The link goes with it: the released pseudo-terminal may be handed to another
+// program. Only the serving thread uses the master; stop() joins it before it looks at the link.
 void PtyServer::hangUp() {
     ::close(master_);
     master_ = -1;
     ::close(slave_);
     slave_ = -1;
+    removeLink();
 }
 
 void PtyServer::serve() {

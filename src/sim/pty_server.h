@@ -28,8 +28,8 @@ public:
     void stop();
 
     // Once this many requests (counted from start) have been answered, the next one finds the
-    // line dead, as with an adapter pulled out: the tool's side sees a hang-up and nothing more
-    // is answered. 0: never. May be set while serving.
+    // line dead, as with an adapter pulled out: the tool's side sees a hang-up, nothing more
+    // is answered and the link is removed. 0: never. May be set while serving.
     void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
 
     const std::string& linkPath() const { return linkPath_; }
@@ -41,6 +41,7 @@ private:
     bool waitOrStop(int timeoutMs);
     void closeAll();
     void hangUp();
+    void removeLink();
 
     std::vector<Regulator*> line_;
     std::string linkPath_;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "commands/device_commands.h"
+#include "forms/form_ids.h"
 #include "model/catalogue.h"
+#include "model/parameter_file.h"
 #include "support/recording_view.h"
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
@@ -46,11 +48,12 @@ struct RecordingDeviceView : testing::RecordingView<DeviceView> {
         calls.push_back("settings");
         return settingsAnswer;
     }
-    int runTransfer(link::TransferKind kind) override {
+    transfer::TransferResult runTransfer(link::TransferKind kind) override {
         const bool read = kind == link::TransferKind::read;
         calls.push_back(read ? "read" : "write");
         portOpenDuringTransfer = state.port.isOpen();
-        if (!transferSendsFrames) return 1;
+        if (!transferSendsFrames)
+            return {transfer::TransferStatus::rowsExchanged, {1, false, {}, 0}};
         MessagesTransferView view(messages);
         const auto noWait = [](std::chrono::milliseconds) {};
         transfer::TransferContext ctx = transfer::contextFor(state);
@@ -209,6 +212,90 @@ TEST_F(DeviceCommandsTest, AnUnwritableLogIsReportedBeforeTheResult) {
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0], "ログファイルを作成できません");
     EXPECT_EQ(messages.shown[1], "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+}
+
+using model::ParameterValues;
+
+TEST_F(DeviceCommandsTest, APartialReadNamesTheRowsMarksThemAndSaveAndWriteAsk) {
+    sim.regulator().setFault(0x012F, sim::Fault::noReply);
+    sim.regulator().setFault(0x0122, sim::Fault::noReply);
+    sim.regulator().setRegister(0x012C, 321);
+    device.read();
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
+    EXPECT_EQ(messages.details.back(),
+              "2 個のﾊﾟﾗﾒｰﾀを読み出せませんでした: ﾋｭｰｽﾞ溶断 (0122), ﾋｰﾀ断線警報電流 (012F)");
+    EXPECT_EQ(state.values.slowUpTime, 321);  // what was read stays
+    const std::vector<forms::Field> unread{&ParameterValues::fuseBlownAlarm,
+                                           &ParameterValues::heaterBreakCurrent};
+    EXPECT_EQ(view.unreadMarks, unread);
+
+    // No stops Save As before its file dialog, and Write before its settings dialog.
+    messages.answers = {PromptAnswer::no, PromptAnswer::no};
+    EXPECT_EQ(documents.saveAs(), SaveOutcome::cancelled);
+    EXPECT_EQ(messages.shown.back(),
+              "機器から読み出せなかった 2 個のﾊﾟﾗﾒｰﾀを含んでいます。このまま続けますか?");
+    EXPECT_TRUE(messages.dialogs.empty());
+    view.calls.clear();
+    device.write();
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(messages.unexpected, 0);
+
+    // Editing a marked field takes its mark; a field without a mark changes nothing.
+    documents.fieldEdited(forms::ids::heaterBreakCurrentUpDown);
+    documents.fieldEdited(forms::ids::slowUpEdit);
+    EXPECT_EQ(view.unreadMarks, std::vector<forms::Field>{&ParameterValues::fuseBlownAlarm});
+    messages.answers = {PromptAnswer::yes};
+    messages.files = {sim.sharedFolder() + "/partial.kav"};
+    EXPECT_EQ(documents.saveAs(), SaveOutcome::written);
+    EXPECT_NE(messages.shown[messages.shown.size() - 2].find(" 1 個の"), std::string::npos);
+
+    // A complete read takes every mark.
+    sim.regulator().setFault(0x012F, sim::Fault::none);
+    sim.regulator().setFault(0x0122, sim::Fault::none);
+    device.read();
+    EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+    EXPECT_TRUE(messages.details.back().empty());
+    EXPECT_TRUE(view.unreadMarks.empty());
+    EXPECT_TRUE(documents.confirmUnreadValues());
+}
+
+TEST_F(DeviceCommandsTest, AReadOnALineThatHangsUpSaysTheLineWasLost) {
+    // The identification, the option query and three rows, then nothing.
+    sim.server().hangUpAfter(8);
+    device.read();
+    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
+    EXPECT_EQ(messages.details.back(),
+              "回線が切断されました (24 個のﾊﾟﾗﾒｰﾀを読み出せませんでした)");
+    EXPECT_EQ(view.unreadMarks.size(), 24u);
+}
+
+TEST_F(DeviceCommandsTest, AWriteWithASilentRowNamesIt) {
+    state.values.optionFlags = 15;
+    sim.regulator().setFault(0x012C, sim::Fault::noReply);
+    sim.regulator().setFault(0x0133, sim::Fault::errorReply);
+    device.write();
+    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗");
+    EXPECT_EQ(
+        messages.details.back(),
+        "2 個のﾊﾟﾗﾒｰﾀを書き込めませんでした: ｽﾛｰｱｯﾌﾟ (012C), 起動時リミッタ 出力リミッタ (0133)");
+    EXPECT_TRUE(view.unreadMarks.empty());  // the form still holds what the engineer set
+}
+
+TEST_F(DeviceCommandsTest, OpenAndNewTakeTheMarks) {
+    sim.regulator().setFault(0x012F, sim::Fault::noReply);
+    device.read();
+    ASSERT_EQ(view.unreadMarks.size(), 1u);
+    documents.newDocument();
+    EXPECT_TRUE(view.unreadMarks.empty());
+    EXPECT_TRUE(document.unreadFields.empty());
+
+    device.read();
+    ASSERT_EQ(view.unreadMarks.size(), 1u);
+    const std::string file = sim.sharedFolder() + "/saved.kav";
+    ASSERT_TRUE(model::writeParameterFile(file, state.values, state.currentModel));
+    documents.openFile(file);
+    EXPECT_TRUE(view.unreadMarks.empty());
 }
 
 class DeviceCommandsOnCom15 : public DeviceCommandsTest {

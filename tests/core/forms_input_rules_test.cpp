@@ -20,7 +20,7 @@ protected:
         model = m;
         model::resetToDefaults(values, model);
         if (adjust) adjust(values);
-        controls.onTextChanged = [this](int id) { rules.textChanged(id); };
+        controls.onTextChanged = [this](int id) { rules.textChanged(id, typing); };
         setInitialRanges(controls);
         showValues(controls, values, model);
         applyLayoutTable(controls, values, model);
@@ -28,7 +28,15 @@ protected:
         rules.setFormReady(true);
         document = {};
     }
-    void type(int editId, const std::string& text) { controls.setText(editId, text); }
+    // Each key in turn, as the engineer types; an empty text is the field emptied.
+    void type(int editId, const std::string& text) {
+        typing = true;
+        if (text.empty()) controls.setText(editId, text);
+        for (std::size_t n = 1; n <= text.size(); ++n) controls.setText(editId, text.substr(0, n));
+        typing = false;
+    }
+    // Written by the program: showValues or an up-down step.
+    void put(int editId, const std::string& text) { controls.setText(editId, text); }
     void leave(int editId) { rules.focusLeft(editId); }
     void click(int id) {
         if (controls.isChecked(id) && !isRadio(id)) {
@@ -49,6 +57,7 @@ protected:
     bool marked() const { return document.marks > 0; }
 
     DeviceModel model = DeviceModel::KAV40;
+    bool typing = false;
     model::ParameterValues values;
     testing::FakeFormControls controls;
     testing::RecordingFormDocument document;
@@ -58,35 +67,51 @@ protected:
 struct FieldCase {
     DeviceModel model;
     int edit;
-    const char* typed;
-    const char* shown;
+    const char* typed;  // key by key
+    const char* whileTyping;
+    const char* afterLeaving;
 };
 
 class FieldChangeRule : public InputRulesTest, public ::testing::WithParamInterface<FieldCase> {};
 
-TEST_P(FieldChangeRule, ReplacesOutOfRangeTextAtOnce) {
+// Above the limit is capped at once; below it only on leaving, so that every number in range can
+// be typed digit by digit.
+TEST_P(FieldChangeRule, TypedKeysThenLeaving) {
     const FieldCase& c = GetParam();
     start(c.model);
     type(c.edit, c.typed);
-    EXPECT_EQ(text(c.edit), c.shown);
+    EXPECT_EQ(text(c.edit), c.whileTyping);
+    leave(c.edit);
+    EXPECT_EQ(text(c.edit), c.afterLeaving);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PerModel, FieldChangeRule,
-    ::testing::Values(FieldCase{DeviceModel::KAV40, ids::heaterBreakCurrentEdit, "150", "100"},
-                      FieldCase{DeviceModel::KAV40, ids::slowUpEdit, "1000", "999"},
-                      FieldCase{DeviceModel::KAV40, ids::slowDownEdit, "-5", "0"},
-                      FieldCase{DeviceModel::KAV40, ids::startupLimiterEdit, "1001", "1000"},
-                      FieldCase{DeviceModel::KAV40, ids::startupTimeEdit, "99999", "999"},
-                      FieldCase{DeviceModel::KAV40, ids::scaleLowEdit, "300", "300"},
-                      FieldCase{DeviceModel::KAV30E, ids::scaleLowEdit, "300", "200"},
-                      FieldCase{DeviceModel::KAV30E, ids::scaleHighEdit, "700", "800"},
-                      FieldCase{DeviceModel::KAV30E, ids::scaleHighEdit, "", "800"},
-                      FieldCase{DeviceModel::KAV40, ids::scaleHighEdit, "", ""},
-                      FieldCase{DeviceModel::KAV30, ids::scaleHighEdit, "1200", "1000"},
-                      // A number longer than the limits allow is still the upper limit.
-                      FieldCase{DeviceModel::KAV40, ids::heaterBreakCurrentEdit,
-                                "99999999999999999999", "100"}));
+    ::testing::Values(
+        FieldCase{DeviceModel::KAV40, ids::heaterBreakCurrentEdit, "150", "100", "100"},
+        FieldCase{DeviceModel::KAV40, ids::heaterBreakCurrentEdit, "", "", "0"},
+        FieldCase{DeviceModel::KAV40, ids::slowUpEdit, "1000", "999", "999"},
+        FieldCase{DeviceModel::KAV40, ids::slowDownEdit, "-5", "0", "0"},
+        FieldCase{DeviceModel::KAV40, ids::startupLimiterEdit, "1001", "1000", "1000"},
+        FieldCase{DeviceModel::KAV40, ids::startupTimeEdit, "99999", "999", "999"},
+        FieldCase{DeviceModel::KAV40, ids::scaleLowEdit, "300", "300", "300"},
+        FieldCase{DeviceModel::KAV30E, ids::scaleLowEdit, "300", "200", "200"},
+        FieldCase{DeviceModel::KAV30E, ids::scaleHighEdit, "850", "850", "850"},
+        FieldCase{DeviceModel::KAV30E, ids::scaleHighEdit, "700", "700", "800"},
+        FieldCase{DeviceModel::KAV30E, ids::scaleHighEdit, "", "", "800"},
+        FieldCase{DeviceModel::KAV30E, ids::scaleHighEdit, "1200", "1000", "1000"},
+        FieldCase{DeviceModel::KAV40, ids::scaleHighEdit, "", "", ""},
+        FieldCase{DeviceModel::KAV30, ids::scaleHighEdit, "1200", "1000", "1000"},
+        // A number longer than the limits allow is still the upper limit.
+        FieldCase{DeviceModel::KAV40, ids::heaterBreakCurrentEdit, "99999999999999999999", "100",
+                  "100"}));
+
+TEST_F(InputRulesTest, ANumberBelowTheLimitPutByTheProgramIsReplacedAtOnce) {
+    start(DeviceModel::KAV30E);
+    put(ids::scaleHighEdit, "700");  // a stored value, or a step down from 800
+    EXPECT_EQ(text(ids::scaleHighEdit), "800");
+    EXPECT_TRUE(marked());
+}
 
 TEST_F(InputRulesTest, AFieldMarksAgainstTheNumberAsTyped) {
     start(DeviceModel::KAV40, [](model::ParameterValues& v) { v.heaterBreakCurrent = 100; });
@@ -100,7 +125,7 @@ TEST_F(InputRulesTest, TypingTheStoredNumberMarksNothing) {
     start(DeviceModel::KAV40);
     type(ids::slowUpEdit, "5");
     document = {};
-    type(ids::slowUpEdit, std::to_string(values.slowUpTime));
+    put(ids::slowUpEdit, std::to_string(values.slowUpTime));  // pasted whole
     EXPECT_FALSE(marked());
 }
 
@@ -148,20 +173,27 @@ TEST_P(CurrentLimiterRule, TypingAndLeaving) {
     EXPECT_EQ(values.currentLimiter, c.collected);
 }
 
-INSTANTIATE_TEST_SUITE_P(PerModel, CurrentLimiterRule,
-                         ::testing::Values(LimiterCase{DeviceModel::KAV40, "0", "0", "off", 0},
-                                           LimiterCase{DeviceModel::KAV30E, "0", "0", "10", 10},
-                                           LimiterCase{DeviceModel::KAV30, "0", "0", "0", 0},
-                                           LimiterCase{DeviceModel::KAV40, "5", "10", "10", 10},
-                                           LimiterCase{DeviceModel::KAV30E, "5", "10", "10", 10},
-                                           LimiterCase{DeviceModel::KAV30, "5", "5", "5", 5},
-                                           LimiterCase{DeviceModel::KAV30, "-5", "0", "0", 0},
-                                           LimiterCase{DeviceModel::KAV40, "-5", "0", "off", 0},
-                                           LimiterCase{DeviceModel::KAV40, "150", "120", "120",
-                                                       120},
-                                           LimiterCase{DeviceModel::KAV40, "abc", "abc", "off", 0},
-                                           LimiterCase{DeviceModel::KAV30E, "abc", "abc", "10", 10},
-                                           LimiterCase{DeviceModel::KAV40, "60", "60", "60", 60}));
+INSTANTIATE_TEST_SUITE_P(
+    PerModel, CurrentLimiterRule,
+    ::testing::Values(LimiterCase{DeviceModel::KAV40, "0", "0", "off", 0},
+                      LimiterCase{DeviceModel::KAV30E, "0", "0", "10", 10},
+                      LimiterCase{DeviceModel::KAV30, "0", "0", "0", 0},
+                      // Every two-digit number can be typed: its first digit waits for the next.
+                      LimiterCase{DeviceModel::KAV40, "25", "25", "25", 25},
+                      LimiterCase{DeviceModel::KAV40, "15", "15", "15", 15},
+                      LimiterCase{DeviceModel::KAV30E, "15", "15", "15", 15},
+                      LimiterCase{DeviceModel::KAV30, "25", "25", "25", 25},
+                      LimiterCase{DeviceModel::KAV40, "105", "105", "105", 105},
+                      // Left below the lowest setting: off, or 10 on the KAV30E.
+                      LimiterCase{DeviceModel::KAV40, "5", "5", "off", 0},
+                      LimiterCase{DeviceModel::KAV30E, "5", "5", "10", 10},
+                      LimiterCase{DeviceModel::KAV30, "5", "5", "5", 5},
+                      LimiterCase{DeviceModel::KAV30, "-5", "-5", "off", 0},
+                      LimiterCase{DeviceModel::KAV40, "-5", "-5", "off", 0},
+                      LimiterCase{DeviceModel::KAV40, "150", "120", "120", 120},
+                      LimiterCase{DeviceModel::KAV40, "abc", "abc", "off", 0},
+                      LimiterCase{DeviceModel::KAV30E, "abc", "abc", "10", 10},
+                      LimiterCase{DeviceModel::KAV40, "60", "60", "60", 60}));
 
 TEST_F(InputRulesTest, CurrentLimiterComparesAbove120WithTheNumberTyped) {
     start(DeviceModel::KAV40, [](model::ParameterValues& v) { v.currentLimiter = 120; });

@@ -86,7 +86,7 @@ struct ReportView : testing::RecordingView<commands::DeviceView> {
         state.values.gradientUpperLimit = 1;
     }
     bool runSettingsDialog() override { return false; }
-    int runTransfer(link::TransferKind) override { return 0; }
+    transfer::TransferResult runTransfer(link::TransferKind) override { return {}; }
     ToolState& state;
 };
 
@@ -122,7 +122,10 @@ protected:
 TEST_F(ReportCommandTest, PrintsTheFormAsLeftByItsLeavingRuleToTheFileChosen) {
     const std::string pdf = folder.file("line3.pdf");
     messages.files.push_back(pdf);
-    EXPECT_EQ(command.run({"012C"}), commands::ReportOutcome::written);
+    // As a read that left the rate-of-change limit and the options unread marks them.
+    document.unreadFields = {&model::ParameterValues::slowUpTime,
+                             &model::ParameterValues::currentDetectOption};
+    EXPECT_EQ(command.run(), commands::ReportOutcome::written);
 
     EXPECT_EQ(view.calls, (std::vector<std::string>{"focus", "collect"}));
     ASSERT_EQ(messages.dialogs.size(), 1u);
@@ -135,6 +138,7 @@ TEST_F(ReportCommandTest, PrintsTheFormAsLeftByItsLeavingRuleToTheFileChosen) {
     EXPECT_EQ(drawn[0].date, "2026/12/15 09:05");
     EXPECT_EQ(rowAt(drawn[0], "011F").value, 1);
     EXPECT_TRUE(rowAt(drawn[0], "012C").unread);
+    EXPECT_EQ(unreadCount(drawn[0]), 1);
     EXPECT_EQ(testing::readText(pdf), "%PDF-1.4 report");
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"ﾚﾎﾟｰﾄ出力完了"}));
     EXPECT_EQ(messages.details, (std::vector<std::string>{pdf}));
@@ -145,7 +149,7 @@ TEST_F(ReportCommandTest, PrintsTheFormAsLeftByItsLeavingRuleToTheFileChosen) {
 
 TEST_F(ReportCommandTest, CancelWritesNothingAndAFailedWriteKeepsTheOldFile) {
     messages.files.push_back(std::nullopt);
-    EXPECT_EQ(command.run({}), commands::ReportOutcome::cancelled);
+    EXPECT_EQ(command.run(), commands::ReportOutcome::cancelled);
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"ｷｬﾝｾﾙされました"}));
     EXPECT_TRUE(drawn.empty());
 
@@ -153,14 +157,14 @@ TEST_F(ReportCommandTest, CancelWritesNothingAndAFailedWriteKeepsTheOldFile) {
     folder.write("old.pdf", "old");
     pdfBytes = std::nullopt;
     messages.files.push_back(pdf);
-    EXPECT_EQ(command.run({}), commands::ReportOutcome::failed);
+    EXPECT_EQ(command.run(), commands::ReportOutcome::failed);
     EXPECT_EQ(messages.shown.back(), "ﾚﾎﾟｰﾄを出力できません");
     EXPECT_EQ(messages.details.back(), pdf);
     EXPECT_EQ(testing::readText(pdf), "old");
 
     pdfBytes = "new";
     messages.files.push_back(folder.file("no/such/folder/a.pdf"));
-    EXPECT_EQ(command.run({}), commands::ReportOutcome::failed);
+    EXPECT_EQ(command.run(), commands::ReportOutcome::failed);
     EXPECT_EQ(messages.shown.back(), "ﾚﾎﾟｰﾄを出力できません");
     // The next dialog starts where the last report went.
     EXPECT_EQ(messages.dialogs.back().initialFolder, folder.path());

@@ -54,7 +54,7 @@ TEST_P(ReadSequence, WalksTheIdentifiedModelsRowsInOrder) {
         c.kav40 ? DeviceModel::KAV30 : DeviceModel::KAV40;  // the read adopts the device's
 
     TransferContext ctx = context();
-    const int result = readAllParameters(ctx, view, recordingWait());
+    const int result = readAllParameters(ctx, view, recordingWait()).count();
 
     EXPECT_EQ(result, c.expectedCount);
     EXPECT_EQ(currentModel, c.expectedModel);
@@ -101,7 +101,7 @@ TEST_F(TransferFixture, ReadStoresNormalRepliesAndCountsFailedRowsOutWithoutRetr
     values.hardwareFaultAlarm = 1;  // and the missing one
 
     TransferContext ctx = context();
-    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()), 25);
+    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()).count(), 25);
 
     EXPECT_EQ(values.currentLimiter, -3);
     EXPECT_EQ(values.startupLimiter, 555);
@@ -121,7 +121,7 @@ TEST_F(TransferFixture, ReadOfAKav30EIntoAKav40SetLeavesTheKav40OnlyFields) {
     values.optionFlags = 15;
 
     TransferContext ctx = context();
-    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()), 15);
+    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()).count(), 15);
     EXPECT_EQ(currentModel, DeviceModel::KAV30E);
     EXPECT_EQ(values.startupLimiter, 321);
     EXPECT_EQ(values.optionFlags, 15);
@@ -134,8 +134,10 @@ TEST_F(TransferFixture, KavFortyWithAFailingOptionRegisterReadsWithoutOptionRows
     values.optionFlags = 15;
 
     TransferContext ctx = context();
-    TransferTally tally;
-    EXPECT_EQ(readAllParameters(ctx, view, recordingWait(), &tally), 21);
+    const TransferResult result = readAllParameters(ctx, view, recordingWait());
+    const TransferTally& tally = result.tally;
+    EXPECT_EQ(result.count(), 21);
+    EXPECT_FALSE(result.complete());
     EXPECT_EQ(values.optionFlags, 0);
     const auto asked = link.asked();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "R0118"), 0);  // query stops at 0117
@@ -144,10 +146,10 @@ TEST_F(TransferFixture, KavFortyWithAFailingOptionRegisterReadsWithoutOptionRows
     EXPECT_TRUE(tally.optionsUnanswered);
     EXPECT_EQ(tally.rowsFailed(), 0);
 
-    TransferTally answered;
     link.answerRead("0117", 0);
-    readAllParameters(ctx, view, recordingWait(), &answered);
-    EXPECT_FALSE(answered.optionsUnanswered);
+    const TransferResult answered = readAllParameters(ctx, view, recordingWait());
+    EXPECT_FALSE(answered.tally.optionsUnanswered);
+    EXPECT_TRUE(answered.complete());
 }
 
 struct ReadRefusal {
@@ -173,7 +175,7 @@ TEST_P(ReadRefused, ChangesNothing) {
     currentModel = DeviceModel::KAV30;
 
     TransferContext ctx = context();
-    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()), c.expectedResult);
+    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()).count(), c.expectedResult);
     EXPECT_EQ(link.asked(), c.expectedAsked);
     EXPECT_EQ(view.boxes, c.expectedBoxes);
     EXPECT_EQ(view.texts, c.expectedTexts);
@@ -220,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadRefused,
 
 TEST_F(TransferFixture, SilentDeviceLeavesFourLogLines) {
     TransferContext ctx = context();
-    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()), 0);
+    EXPECT_EQ(readAllParameters(ctx, view, recordingWait()).count(), 0);
     const std::string& text = log.text();
     EXPECT_EQ(text.rfind("001. PC->KAV: (STX)", 0), 0u);
     EXPECT_NE(text.find("\r\n002. KAV->PC: \r\n\r\n003. PC->KAV: (STX)"), std::string::npos);

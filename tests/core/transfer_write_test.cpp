@@ -51,7 +51,7 @@ TEST_P(WriteSequence, ChecksThenWritesFixedValuesAndEveryApplicableRow) {
     const DeviceModel modelBefore = currentModel;
 
     TransferContext ctx = context();
-    const int result = writeAllParameters(ctx, view, recordingWait());
+    const int result = writeAllParameters(ctx, view, recordingWait()).count();
 
     const std::vector<std::string> writes = writesAsked();
     ASSERT_GE(writes.size(), 3u);
@@ -156,7 +156,7 @@ TEST_P(WriteRefused, WritesNothing) {
     const WriteRefusal& c = GetParam();
     c.setUp(*this, link, values, currentModel);
     TransferContext ctx = context();
-    EXPECT_EQ(writeAllParameters(ctx, view, recordingWait()), c.expectedResult);
+    EXPECT_EQ(writeAllParameters(ctx, view, recordingWait()).count(), c.expectedResult);
     EXPECT_EQ(view.boxes, c.expectedBoxes);
     EXPECT_TRUE(writesAsked().empty());
     EXPECT_TRUE(waitsMs.empty());
@@ -272,7 +272,7 @@ TEST_P(ControlInputKind, DecidesWhetherTheWriteGoesOn) {
     kav40Device(0, 0, c.deviceInputType);
     values.controlInputRange = c.controlInputRange;
     TransferContext ctx = context();
-    const int result = writeAllParameters(ctx, view, recordingWait());
+    const int result = writeAllParameters(ctx, view, recordingWait()).count();
     EXPECT_EQ(result > 0, c.passes);
     EXPECT_EQ(view.boxes.empty(), c.passes);
 }
@@ -291,7 +291,7 @@ TEST_F(TransferFixture, RowsWithoutNormalReplyAreNotCountedOrRepeated) {
     link.answerError("0123");
 
     TransferContext ctx = context();
-    EXPECT_EQ(writeAllParameters(ctx, view, recordingWait()), 1);
+    EXPECT_EQ(writeAllParameters(ctx, view, recordingWait()).count(), 1);
     const auto writes = registersOf(writesAsked());
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "0123"), 1);
     EXPECT_EQ(writes.size(), 3u + 21u);
@@ -310,7 +310,7 @@ TEST_F(TransferFixture, SilentRowsGiveZero) {
     link.unscripted = kav::testing::ScriptedLink::Unscripted::noReply;
     currentModel = DeviceModel::KAV30;
     TransferContext ctx = context();
-    EXPECT_EQ(writeAllParameters(ctx, view, recordingWait()), 0);
+    EXPECT_EQ(writeAllParameters(ctx, view, recordingWait()).count(), 0);
     EXPECT_EQ(writesAsked().size(), 3u + 7u);
 }
 

@@ -97,6 +97,54 @@ TEST_F(AppDeviceCommands, ReadRunsTheLeavingRuleOfTheFieldBeingTyped) {
     EXPECT_EQ(messages.unexpected, 0);
 }
 
+TEST_F(AppDeviceCommands, APartialReadMarksTheUnreadFieldsUntilEditedOrReadAgain) {
+    testing::InProcessSim sim(DeviceModel::KAV40, 15);
+    sim.regulator().setFault(0x012F, sim::Fault::noReply);
+    sim.regulator().setFault(0x0122, sim::Fault::noReply);
+    sim.regulator().setRegister(0x012C, 321);
+    start(sim);
+    window->runCommand(cmd::readFromDevice);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
+    EXPECT_NE(messages.details.back().find("ﾋｰﾀ断線警報電流 (012F)"), std::string::npos);
+    EXPECT_EQ(text(forms::ids::slowUpEdit), "321");
+
+    ParameterForm& form = window->form();
+    EXPECT_EQ(form.unreadMarkCount(), 2);
+    const QString unread = QStringLiteral("未読出し");
+    for (const int id :
+         {forms::ids::heaterBreakCurrentEdit, forms::ids::fuseBlownAl1, forms::ids::fuseBlownNon}) {
+        EXPECT_EQ(form.control(id)->accessibleDescription(), unread) << id;
+    }
+    EXPECT_TRUE(form.control(forms::ids::slowUpEdit)->accessibleDescription().isEmpty());
+
+    // Save asks first; No writes nothing.
+    messages.answers = {PromptAnswer::no};
+    window->runCommand(cmd::fileSave);
+    EXPECT_EQ(messages.shown.back(),
+              "機器から読み出せなかった 2 個のﾊﾟﾗﾒｰﾀを含んでいます。このまま続けますか?");
+    EXPECT_TRUE(messages.dialogs.empty());
+
+    // Typing into the field takes its mark.
+    NumberEdit* field = form.edit(forms::ids::heaterBreakCurrentEdit);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "40");
+    EXPECT_EQ(form.unreadMarkCount(), 1);
+    EXPECT_TRUE(field->accessibleDescription().isEmpty());
+    EXPECT_EQ(form.control(forms::ids::fuseBlownAl1)->accessibleDescription(), unread);
+
+    // A complete read takes the rest.
+    sim.regulator().setFault(0x012F, sim::Fault::none);
+    sim.regulator().setFault(0x0122, sim::Fault::none);
+    messages.answers = {PromptAnswer::no};  // the unsaved edit
+    window->runCommand(cmd::readFromDevice);
+    EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+    EXPECT_EQ(form.unreadMarkCount(), 0);
+    EXPECT_TRUE(form.control(forms::ids::fuseBlownAl1)->accessibleDescription().isEmpty());
+    EXPECT_EQ(messages.unexpected, 0);
+}
+
 TEST_F(AppDeviceCommands, TheRealSettingsDialogCancelledEndsTheWrite) {
     testing::InProcessSim sim(DeviceModel::KAV40, 15);
     start(sim);

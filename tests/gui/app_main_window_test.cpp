@@ -143,8 +143,8 @@ TEST_F(AppMainWindow, LogAndDataItemsAreOfferedOnlyWhileTheirFilesExist) {
     EXPECT_TRUE(window->action(cmd::recordedData)->isEnabled());
 }
 
-// The three documents go to the desktop's default application, nothing else is said; an
-// unknown folder leaves its command without effect.
+// The three documents go to the desktop's default application; an unknown folder leaves its
+// command without effect.
 TEST_F(AppMainWindow, ToolsAndHelpCommandsOpenTheirDocuments) {
     start();
     const model::WorkingPaths resolved = state.paths;
@@ -168,6 +168,17 @@ TEST_F(AppMainWindow, ToolsAndHelpCommandsOpenTheirDocuments) {
         state.paths = resolved;
     }
     EXPECT_TRUE(messages.shown.empty());
+
+    // A desktop that cannot open them: the message names the full path, nothing else happens.
+    for (const auto& [command, path] : cases) {
+        SCOPED_TRACE(command);
+        messages.unopenable = {path};
+        window->runCommand(command);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back(), "ﾌｧｲﾙを開けませんでした。次のﾌｧｲﾙを手動で開いてください");
+        EXPECT_EQ(messages.details.back(), path);
+    }
+    EXPECT_EQ(messages.shown.size(), std::size(cases));
 }
 
 TEST_F(AppMainWindow, AboutBoxShowsTheVersion) {

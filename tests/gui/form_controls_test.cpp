@@ -119,27 +119,6 @@ TEST(FormUpDown, TextWithoutNumberStepsFromThePositionAndAFilterAdjustsTheStep) 
     EXPECT_EQ(edit->text(), "10");
 }
 
-TEST(FormControls, TabOrderRunsThroughEditsAndOptionBoxesOnly) {
-    FormUnderTest t(DeviceModel::KAV40);
-    t.layOut();
-    const int order[] = {1228, 1187, 1194, 1231, 1301, 1199, 1247, 1248,
-                         1249, 1250, 1383, 1384, 1385, 1386, 1390};
-    const auto nextTabStop = [&](QWidget* from) {
-        QWidget* w = from->nextInFocusChain();
-        while (w != from && !(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
-        return w;
-    };
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-        EXPECT_EQ(nextTabStop(t.form.control(order[i])), t.form.control(order[i + 1]))
-            << "after " << order[i];
-    }
-    for (const int id : t.form.controlIds()) {
-        if (QRadioButton* radio = t.form.radio(id)) {
-            EXPECT_FALSE(radio->focusPolicy() & Qt::TabFocus) << id;
-        }
-    }
-}
-
 TEST(FormControls, RadioSetsAreExclusiveAndSeparate) {
     FormUnderTest t(DeviceModel::KAV40);
     t.layOut();

@@ -7,6 +7,7 @@
 #include "form_fixture.h"
 #include "forms/form_ids.h"
 #include "gui/forms/up_down.h"
+#include "model/catalogue.h"
 
 namespace kav::gui::test {
 namespace {
@@ -16,7 +17,8 @@ namespace ids = forms::ids;
 
 // The rules reach the widgets: typed keys, focus, clicks and up-down steps.
 struct ReadyForm : FormUnderTest {
-    explicit ReadyForm(DeviceModel m) : FormUnderTest(m) {
+    explicit ReadyForm(DeviceModel m, model::ParameterValues v = defaultValues())
+        : FormUnderTest(m, v) {
         layOut();
         form.setFormReady(true);
     }
@@ -32,6 +34,47 @@ TEST(FormRules, TypedTextIsCorrectedAtOnceAndMarks) {
     EXPECT_EQ(t.text(ids::heaterBreakCurrentEdit), "100");
     EXPECT_GT(t.marks.count(), 0);
     EXPECT_GT(t.titles.count(), 0);
+}
+
+// Real keys into the real fields, then the focus leaves.
+TEST(FormRules, TypingGivesTheNumberTyped) {
+    struct Case {
+        DeviceModel model;
+        int edit;
+        const char* keys;
+        const char* whileTyping;
+        const char* afterLeaving;
+    } cases[] = {
+        {DeviceModel::KAV40, ids::currentLimiterEdit, "25", "25", "25"},
+        {DeviceModel::KAV40, ids::currentLimiterEdit, "15", "15", "15"},
+        {DeviceModel::KAV40, ids::currentLimiterEdit, "2", "2", "off"},
+        {DeviceModel::KAV40, ids::currentLimiterEdit, "0", "0", "off"},
+        {DeviceModel::KAV40, ids::currentLimiterEdit, "130", "120", "120"},
+        {DeviceModel::KAV30, ids::currentLimiterEdit, "5", "5", "5"},
+        {DeviceModel::KAV30E, ids::currentLimiterEdit, "15", "15", "15"},
+        {DeviceModel::KAV30E, ids::currentLimiterEdit, "5", "5", "10"},
+        {DeviceModel::KAV30E, ids::scaleHighEdit, "850", "850", "850"},
+        {DeviceModel::KAV30E, ids::scaleHighEdit, "7", "7", "800"},
+        {DeviceModel::KAV30E, ids::scaleLowEdit, "250", "200", "200"},
+        {DeviceModel::KAV40, ids::heaterBreakCurrentEdit, "150", "100", "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(model::modelName(c.model)) + " " + std::to_string(c.edit) + " " +
+                     c.keys);
+        model::ParameterValues v = defaultValues();
+        v.currentDetectOption = 1;  // the KAV30s' limiter field is enabled
+        ReadyForm t(c.model, v);
+        t.form.show();
+        t.form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t.form));
+        NumberEdit* field = t.form.edit(c.edit);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, c.keys);
+        EXPECT_EQ(field->text().toStdString(), c.whileTyping);
+        t.form.control(ids::keyLockOff)->setFocus();
+        EXPECT_EQ(field->text().toStdString(), c.afterLeaving);
+    }
 }
 
 TEST(FormRules, CurrentLimiterOffAndTenThroughTheUpDown) {

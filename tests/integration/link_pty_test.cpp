@@ -63,7 +63,7 @@ struct Bench {
 
 // An adapter pulled out: the line hangs up after the device's last answer. Every exchange
 // after it ends at once with nothing received, the port closes normally, and the dead line
-// cannot be taken for a live one when it is opened again.
+// is no longer linked as its COM number.
 TEST(LinkPty, AHungUpLineEndsEachExchangeWithoutAReply) {
     Bench b(DeviceModel::KAV40, 0, 200);
     b.sim.server().hangUpAfter(2);
@@ -81,7 +81,9 @@ TEST(LinkPty, AHungUpLineEndsEachExchangeWithoutAReply) {
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(200 * (exchanges + 1)));
     EXPECT_TRUE(b.port.closePort());
-    EXPECT_NE(b.port.openPort(b.settings, b.sim.sharedFolder()), PortOpenResult::opened);
+    // The released pseudo-terminal is no longer offered as COM1 (which now means the machine's
+    // own first serial port, as any COM number without a link does).
+    EXPECT_FALSE(std::filesystem::is_symlink(b.sim.linkPath()));
 }
 
 TEST(LinkPty, OpensComNumbersThroughThePortsFolder) {

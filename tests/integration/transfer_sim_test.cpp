@@ -156,7 +156,7 @@ TEST_P(SimTransferPerModel, ReadFetchesEveryRowTheDeviceHolds) {
     currentModel = c.model == DeviceModel::KAV40 ? DeviceModel::KAV30 : DeviceModel::KAV40;
 
     TransferContext ctx = context();
-    const int count = readAllParameters(ctx, view);
+    const int count = readAllParameters(ctx, view).count();
 
     EXPECT_EQ(count, static_cast<int>(c.rows.size()));
     EXPECT_EQ(currentModel, c.model);
@@ -191,7 +191,7 @@ TEST_P(SimTransferPerModel, WriteStoresTheSetInTheDevice) {
     }
 
     TransferContext ctx = context();
-    const int count = writeAllParameters(ctx, view);
+    const int count = writeAllParameters(ctx, view).count();
 
     EXPECT_EQ(count, static_cast<int>(c.rows.size()));
     EXPECT_TRUE(view.boxes.empty());
@@ -240,8 +240,9 @@ TEST_F(SimTransfer, AReplyThatComesLateOrCutIsNeverTakenForTheNextRow) {
         values.keyLock = 7;  // what the first row holds unless it is read
 
         TransferContext ctx = context();
-        TransferTally tally;
-        const int count = readAllParameters(ctx, view, sleepFor, &tally);
+        const TransferResult result = readAllParameters(ctx, view, sleepFor);
+        const TransferTally& tally = result.tally;
+        const int count = result.count();
         port.closePort();
 
         EXPECT_EQ(count, c.expectedCount);

@@ -15,6 +15,7 @@
 
 #include "commands/app_texts.h"
 #include "commands/tool_documents.h"
+#include "commands/transfer_report.h"
 #include "gui/app/menu_table.h"
 #include "link/comm_log.h"
 #include "link/port_texts.h"
@@ -113,6 +114,11 @@ std::vector<std::string> everyMessage() {
         transfer::controlInputDiffersText(4),
         transfer::controlInputDiffersText(0),
         commands::aboutText(),
+        std::string(commands::cannotOpenDocumentText),
+        commands::unreadValuesQuestion(2),
+        "回線が切断されました",
+        "個のﾊﾟﾗﾒｰﾀを読み出せませんでした:",
+        "個のﾊﾟﾗﾒｰﾀを書き込めませんでした:",
         std::string(report::text::reportWritten),
         std::string(report::text::reportFailed),
     };

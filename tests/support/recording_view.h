@@ -20,6 +20,9 @@ struct RecordingView : Base {
     }
     void updateModelMenu() override { calls.push_back("menu"); }
     void updateTitle() override { calls.push_back("title"); }
+    // The fields marked not read, as last shown (not a call: most commands leave them alone).
+    std::vector<forms::Field> unreadMarks;
+    void showUnreadMarks(const std::vector<forms::Field>& fields) override { unreadMarks = fields; }
 };
 
 }  // namespace kav::testing

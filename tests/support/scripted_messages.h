@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -27,15 +28,10 @@ public:
         details.push_back(detail);
     }
     PromptAnswer askYesNoCancel(const std::string& text) override {
-        shown.push_back(text);
-        details.emplace_back();
-        if (answers.empty()) {
-            ++unexpected;
-            return PromptAnswer::cancel;
-        }
-        const PromptAnswer a = answers.front();
-        answers.pop_front();
-        return a;
+        return nextAnswer(text, PromptAnswer::cancel);
+    }
+    PromptAnswer askYesNo(const std::string& text) override {
+        return nextAnswer(text, PromptAnswer::no);
     }
     std::optional<std::string> chooseOpenFile(const FileDialogOptions& o) override {
         return nextFile(o);
@@ -43,9 +39,25 @@ public:
     std::optional<std::string> chooseSaveFile(const FileDialogOptions& o) override {
         return nextFile(o);
     }
-    void openDocument(const std::string& path) override { opened.push_back(path); }
+    // False for the paths listed in `unopenable`, as a desktop without an opener.
+    std::vector<std::string> unopenable;
+    bool openDocument(const std::string& path) override {
+        opened.push_back(path);
+        return std::find(unopenable.begin(), unopenable.end(), path) == unopenable.end();
+    }
 
 private:
+    PromptAnswer nextAnswer(const std::string& text, PromptAnswer unscripted) {
+        shown.push_back(text);
+        details.emplace_back();
+        if (answers.empty()) {
+            ++unexpected;
+            return unscripted;
+        }
+        const PromptAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
     std::optional<std::string> nextFile(const FileDialogOptions& o) {
         dialogs.push_back(o);
         if (files.empty()) {

@@ -1,9 +1,9 @@
 #include "commands/device_commands.h"
 
+#include "commands/transfer_report.h"
 #include "link/port_open.h"
 #include "model/catalogue.h"
 #include "transfer/transfer_end.h"
-#include "transfer/transfer_texts.h"
 
 namespace kav::commands {
 
@@ -23,26 +23,31 @@ void DeviceCommands::read() {
 
     model::resetToDefaults(state_.values, state_.currentModel);
     view_.showValues();
+    documents_.setUnreadFields({});
     state_.commLog.clear();
     if (!openPort()) return;
 
-    const int readCount = view_.runTransfer(link::TransferKind::read);
+    const transfer::TransferResult result = view_.runTransfer(link::TransferKind::read);
     transfer::finishTransfer(state_, link::TransferKind::read, {state_.paths.sharedFolder, {}},
                              messages_);
     documents_.applyModelLayout(model::layoutModel(state_.currentModel));
-    messages_.showMessage(transfer::readResultText(state_.currentModel, readCount));
+    TransferReport report = readReport(result, state_.currentModel);
+    documents_.setUnreadFields(std::move(report.notTransferred));
+    messages_.showMessage(report.text, report.detail);
 }
 
 void DeviceCommands::write() {
+    if (!documents_.confirmUnreadValues()) return;
     if (!view_.runSettingsDialog()) return;
     view_.collectValues();
     state_.commLog.clear();
     if (!openPort()) return;
 
-    const int writeCount = view_.runTransfer(link::TransferKind::write);
+    const transfer::TransferResult result = view_.runTransfer(link::TransferKind::write);
     transfer::finishTransfer(state_, link::TransferKind::write, {state_.paths.sharedFolder, {}},
                              messages_);
-    messages_.showMessage(transfer::writeResultText(state_.currentModel, writeCount));
+    const TransferReport report = writeReport(result, state_.currentModel);
+    messages_.showMessage(report.text, report.detail);
 }
 
 }  // namespace kav::commands

@@ -2,6 +2,7 @@
 
 #include "commands/document_view.h"
 #include "link/comm_log.h"
+#include "transfer/transfer_result.h"
 
 namespace kav::commands {
 
@@ -13,9 +14,9 @@ public:
     virtual void moveFocusOffFields() = 0;
     // The communication settings dialog, modal; true when it ended with OK.
     virtual bool runSettingsDialog() = 0;
-    // The progress dialog running the whole-set sequence on the open port, modal; returns the
-    // sequence's count (0: failure).
-    virtual int runTransfer(link::TransferKind kind) = 0;
+    // The progress dialog running the whole-set sequence on the open port, modal; returns how
+    // the sequence ended.
+    virtual transfer::TransferResult runTransfer(link::TransferKind kind) = 0;
 };
 
 }  // namespace kav::commands

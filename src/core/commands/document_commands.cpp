@@ -1,6 +1,9 @@
 #include "commands/document_commands.h"
 
+#include <algorithm>
+
 #include "commands/app_texts.h"
+#include "commands/transfer_report.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
@@ -74,9 +77,30 @@ void DocumentCommands::markModified() {
     view_.updateTitle();
 }
 
+void DocumentCommands::fieldEdited(int controlId) {
+    const std::optional<forms::Field> field = forms::fieldOfControl(controlId);
+    if (!field) return;
+    std::vector<forms::Field>& unread = document_.unreadFields;
+    const auto at = std::find(unread.begin(), unread.end(), *field);
+    if (at == unread.end()) return;
+    unread.erase(at);
+    view_.showUnreadMarks(unread);
+}
+
+void DocumentCommands::setUnreadFields(std::vector<forms::Field> fields) {
+    document_.unreadFields = std::move(fields);
+    view_.showUnreadMarks(document_.unreadFields);
+}
+
+bool DocumentCommands::confirmUnreadValues() {
+    const std::size_t count = document_.unreadFields.size();
+    return count == 0 || messages_.askYesNo(unreadValuesQuestion(count)) == PromptAnswer::yes;
+}
+
 void DocumentCommands::newDocument() {
     if (!askSaveChanges()) return;
     document_.startUntitled();
+    view_.showUnreadMarks({});
     model::resetToDefaults(state_.values, state_.currentModel);
     view_.showValues();
     view_.updateModelMenu();
@@ -89,6 +113,7 @@ void DocumentCommands::newDocument() {
 void DocumentCommands::selectModel(DeviceModel model) {
     if (model == state_.currentModel) return;
     document_.startUntitled();
+    view_.showUnreadMarks({});
     view_.updateModelMenu();
     // Still the previous model: only its catalogue's fields go back to their defaults.
     model::resetToDefaults(state_.values, state_.currentModel);
@@ -124,6 +149,7 @@ SaveOutcome DocumentCommands::writeDocument(std::string_view failureText) {
 }
 
 SaveOutcome DocumentCommands::saveAs() {
+    if (!confirmUnreadValues()) return SaveOutcome::cancelled;
     view_.collectValues();
     if (!chooseSaveFile()) return SaveOutcome::cancelled;
     return writeDocument(text::saveAsFailed);
@@ -131,6 +157,7 @@ SaveOutcome DocumentCommands::saveAs() {
 
 // Save and Save As report a failed write in different words.
 SaveOutcome DocumentCommands::save() {
+    if (!confirmUnreadValues()) return SaveOutcome::cancelled;
     view_.collectValues();
     if (document_.documentPath.empty() && !chooseSaveFile()) return SaveOutcome::cancelled;
     return writeDocument(text::saveFailed);
@@ -163,6 +190,7 @@ void DocumentCommands::openFile(const std::string& path) {
     view_.showValues();
     adoptFile(path);
     document_.modified = false;
+    setUnreadFields({});
     applyModelLayout(read.model);
     show(fileLoadedText(state_.currentModel));
     view_.updateTitle();

@@ -28,6 +28,12 @@ public:
     bool askSaveThenDiscard();
     void applyModelLayout(model::DeviceModel model);
     void markModified();
+    // The engineer changed the field shown by this control: its unread mark goes.
+    void fieldEdited(int controlId);
+    // Replaces the unread marks (a read's result).
+    void setUnreadFields(std::vector<forms::Field> fields);
+    // While fields hold values not read, asks whether to go on; true when it may.
+    bool confirmUnreadValues();
 
     void newDocument();
     void selectModel(model::DeviceModel model);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "commands/app_texts.h"
+#include "forms/field_places.h"
 #include "model/device_model.h"
 
 namespace kav::commands {
@@ -13,6 +15,8 @@ struct DocumentState {
     std::string documentName{text::untitled};
     std::string documentPath;
     std::string appTitle{text::appTitle};
+    // Fields the last read could not fill: they hold defaults, not the device's values.
+    std::vector<forms::Field> unreadFields;
 
     // A new, never saved document: start, New and a model change.
     void startUntitled() { *this = DocumentState{}; }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "forms/field_places.h"
 #include "model/device_model.h"
 
 namespace kav::commands {
@@ -13,6 +16,8 @@ public:
     virtual void applyLayoutTable(model::DeviceModel model) = 0;
     virtual void updateModelMenu() = 0;
     virtual void updateTitle() = 0;
+    // Marks exactly these fields as not read from the device (none: every mark goes).
+    virtual void showUnreadMarks(const std::vector<forms::Field>& fields) = 0;
 };
 
 }  // namespace kav::commands

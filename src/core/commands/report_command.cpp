@@ -1,5 +1,8 @@
 #include "commands/report_command.h"
 
+#include <variant>
+
+#include "model/catalogue.h"
 #include "model/user_file.h"
 #include "report/report_texts.h"
 
@@ -13,6 +16,20 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The registers of the marked fields that the model's catalogue binds; an option word is no
+// row of the table.
+model::RegisterSet registersOf(const std::vector<forms::Field>& fields, model::DeviceModel model) {
+    model::RegisterSet registers;
+    for (const forms::Field& field : fields) {
+        const auto* value = std::get_if<std::int16_t model::ParameterValues::*>(&field);
+        if (!value) continue;
+        for (const model::ParamEntry& row : model::catalogueFor(model)) {
+            if (!row.isTerminator() && row.value == *value) registers.emplace(row.registerText);
+        }
+    }
+    return registers;
+}
+
 }  // namespace
 
 ReportCommand::ReportCommand(ToolState& state, const DocumentState& document, DeviceView& view,
@@ -24,7 +41,7 @@ ReportCommand::ReportCommand(ToolState& state, const DocumentState& document, De
       render_(std::move(render)),
       clock_(std::move(clock)) {}
 
-ReportOutcome ReportCommand::run(const model::RegisterSet& unreadRegisters) {
+ReportOutcome ReportCommand::run() {
     // A field being typed in settles first, as it does when its focus leaves it.
     view_.moveFocusOffFields();
     view_.collectValues();
@@ -41,7 +58,8 @@ ReportOutcome ReportCommand::run(const model::RegisterSet& unreadRegisters) {
     lastFolder_ = folderOf(*path);
     const model::ParameterSet set{state_.currentModel, state_.values, {}};
     const std::optional<std::string> pdf = render_(report::makeParameterReport(
-        set, document_.documentName, clock_ ? clock_() : std::string(), unreadRegisters));
+        set, document_.documentName, clock_ ? clock_() : std::string(),
+        registersOf(document_.unreadFields, state_.currentModel)));
     if (!pdf || !model::writeFileAtomically(*path, *pdf)) {
         messages_.showMessage(std::string(report::text::reportFailed), *path);
         return ReportOutcome::failed;

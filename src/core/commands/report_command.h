@@ -15,8 +15,9 @@ namespace kav::commands {
 
 enum class ReportOutcome { written, cancelled, failed };
 
-// The File menu's "ﾚﾎﾟｰﾄ出力...": the set in the form, printed to a PDF file the user names.
-// The document state is only read: a report is no save.
+// The File menu's "ﾚﾎﾟｰﾄ出力...": the set in the form, printed to a PDF file the user names,
+// with the fields the form marks as not read from the device marked in it too. The document
+// state is only read: a report is no save.
 class ReportCommand {
 public:
     // The report's date text.
@@ -26,8 +27,7 @@ public:
                   UserMessages& messages, report::PdfRenderer render,
                   Clock clock = report::localDateTimeText);
 
-    // `unreadRegisters`: the fields the form marks as not read from the device.
-    ReportOutcome run(const model::RegisterSet& unreadRegisters);
+    ReportOutcome run();
 
 private:
     ToolState& state_;

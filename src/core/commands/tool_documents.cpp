@@ -25,7 +25,8 @@ const std::string& pathOf(ToolDocument document, const model::WorkingPaths& path
 void openToolDocument(ToolDocument document, const model::WorkingPaths& paths,
                       UserMessages& messages) {
     const std::string& path = pathOf(document, paths);
-    if (!path.empty()) messages.openDocument(path);
+    if (path.empty() || messages.openDocument(path)) return;
+    messages.showMessage(std::string(cannotOpenDocumentText), path);
 }
 
 bool toolDocumentExists(ToolDocument document, const model::WorkingPaths& paths) {

@@ -198,14 +198,90 @@ constexpr TemplateControl templateControls[] = {
     {K::check, ids::optionAnalogOutput, t::analogOutputOption, 304, 341, 62, 10},
 };
 
+// Left to right, top to bottom, row by row of the form: every radio group (Tab stops at its
+// checked radio, the arrows move inside it) and every field and option box.
 constexpr std::array tabOrder{
-    ids::heaterBreakCurrentEdit, ids::gradientLowerEdit,
-    ids::gradientUpperEdit,      ids::slowUpEdit,
-    ids::slowDownEdit,           ids::currentLimiterEdit,
-    ids::startupLimiterEdit,     ids::startupTimeEdit,
-    ids::scaleLowEdit,           ids::scaleHighEdit,
-    ids::optionCurrentDetect,    ids::optionAnalogAuxInput,
-    ids::optionAlarm2,           ids::optionDigitalOutput,
+    // Key lock and alarm assignment
+    ids::keyLockOff,
+    ids::keyLockOn,  //
+    ids::fuseBlownAl1,
+    ids::fuseBlownAl2,
+    ids::fuseBlownNon,  //
+    ids::powerFaultAl1,
+    ids::powerFaultAl2,
+    ids::powerFaultNon,  //
+    ids::currentFaultAl1,
+    ids::currentFaultAl2,
+    ids::currentFaultNon,  //
+    ids::hardwareFaultAl1,
+    ids::hardwareFaultAl2,
+    ids::hardwareFaultNon,  //
+    ids::temperatureFaultAl1,
+    ids::temperatureFaultAl2,
+    ids::temperatureFaultNon,  //
+    ids::heaterBreakAl1,
+    ids::heaterBreakAl2,
+    ids::heaterBreakNon,          //
+    ids::heaterBreakCurrentEdit,  //
+    // Gradients, slow-up/down, current limiter
+    ids::gradientLowerNumeric,
+    ids::gradientLowerVr1,
+    ids::gradientLowerVr2,   //
+    ids::gradientLowerEdit,  //
+    ids::gradientUpperSettingOnly,
+    ids::gradientUpperVr1,
+    ids::gradientUpperVr2,  //
+    ids::gradientUpperEdit,
+    ids::slowUpEdit,
+    ids::slowDownEdit,  //
+    ids::currentLimiterNumeric,
+    ids::currentLimiterVr1,
+    ids::currentLimiterVr2,  //
+    ids::currentLimiterVr3,
+    ids::currentLimiterEdit,  //
+    // Digital outputs and inputs, start-up limiter
+    ids::do1Non,
+    ids::do1Sty,
+    ids::do1Exe,
+    ids::do1Hb,  //
+    ids::do2Non,
+    ids::do2Sty,
+    ids::do2Exe,
+    ids::do2Hb,  //
+    ids::di1Non,
+    ids::di1Pos,
+    ids::di1Inv,  //
+    ids::di2Non,
+    ids::di2Pos,
+    ids::di2Inv,  //
+    ids::di3Non,
+    ids::di3Pos,  //
+    ids::startupLimiterEdit,
+    ids::startupTimeEdit,  //
+    // Analog input and output, scaling, control input, power interruption
+    ids::analogInputNon,
+    ids::analogInputGain,  //
+    ids::analogOutputOutp,
+    ids::analogOutputInpt,  //
+    ids::scaleLowEdit,
+    ids::scaleHighEdit,  //
+    ids::controlInputCurrent,
+    ids::controlInputVoltage,  //
+    ids::controlInput4to20mA,
+    ids::controlInput0to20mA,
+    ids::controlInput0to1V,  //
+    ids::controlInput1to5V,
+    ids::controlInput0to10V,
+    ids::controlInputPotentiometer,  //
+    ids::controlInputContact,
+    ids::controlInputVoltagePulse,  //
+    ids::powerDipOff,
+    ids::powerDipOn,  //
+    // Options
+    ids::optionCurrentDetect,
+    ids::optionAnalogAuxInput,
+    ids::optionAlarm2,  //
+    ids::optionDigitalOutput,
     ids::optionAnalogOutput,
 };
 

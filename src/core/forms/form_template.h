@@ -44,7 +44,8 @@ struct TemplateControl {
 
 std::span<const TemplateControl> formTemplate();
 
-// The tab stops, in order.
+// The focus chain in visual order: the fields, the option boxes and every radio (each radio
+// group is one stop, at its checked radio).
 std::span<const int> formTabOrder();
 
 inline constexpr int formUnitsWide = 395;

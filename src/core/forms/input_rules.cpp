@@ -114,8 +114,7 @@ std::optional<FieldLimits> fieldLimits(int editId, DeviceModel model) {
 
 int currentLimiterLowest(DeviceModel model) { return model == DeviceModel::KAV30 ? 0 : 10; }
 
-std::optional<int> currentLimiterWhileTyping(int typed, DeviceModel model) {
-    if (typed < currentLimiterLowest(model) && typed != 0) return typed < 0 ? 0 : 10;
+std::optional<int> currentLimiterWhileTyping(int typed) {
     if (typed > currentLimiterHighest) return currentLimiterHighest;
     return std::nullopt;
 }
@@ -282,18 +281,20 @@ void InputRules::optionBox(int id) {
     document_.updateTitle();
 }
 
-void InputRules::textChanged(int editId) {
+void InputRules::textChanged(int editId, bool byTyping) {
     if (!formReady_) return;
     if (editId == ids::currentLimiterEdit) {
         currentLimiterChanged();
     } else if (const std::optional<FieldLimits> limits = fieldLimits(editId, currentModel_)) {
-        fieldChanged(editId, *limits);
+        fieldChanged(editId, *limits, byTyping);
     }
 }
 
-void InputRules::fieldChanged(int editId, FieldLimits limits) {
+void InputRules::fieldChanged(int editId, FieldLimits limits, bool byTyping) {
     const int typed = number(editId);
-    if (typed < limits.lowest) {
+    // "8" on the way to "850" is below 800: typed digits are settled when the field is left.
+    const bool mayGrowIntoRange = byTyping && typed >= 0;
+    if (typed < limits.lowest && !mayGrowIntoRange) {
         showNumber(controls_, editId, limits.lowest);
     } else if (typed > limits.highest) {
         showNumber(controls_, editId, limits.highest);
@@ -304,11 +305,10 @@ void InputRules::fieldChanged(int editId, FieldLimits limits) {
 
 void InputRules::currentLimiterChanged() {
     if (!isChecked(ids::currentLimiterNumeric)) return;
-    int v = number(ids::currentLimiterEdit);
-    if (const std::optional<int> replacement = currentLimiterWhileTyping(v, currentModel_)) {
+    const int v = number(ids::currentLimiterEdit);
+    // Above 120 the store is compared with the number as typed.
+    if (const std::optional<int> replacement = currentLimiterWhileTyping(v)) {
         showNumber(controls_, ids::currentLimiterEdit, *replacement);
-        // Above 120 the store is compared with the number as typed.
-        if (v <= currentLimiterHighest) v = *replacement;
     }
     markIf(values_.currentLimiter != v);
     document_.updateTitle();
@@ -329,8 +329,16 @@ void InputRules::focusLeft(int editId) {
             currentLimiterLeft();
             return;
         default:
+            fieldLeft(editId);
             return;
     }
+}
+
+// What typing left below the field's lower limit.
+void InputRules::fieldLeft(int editId) {
+    if (!formReady_) return;
+    const std::optional<FieldLimits> limits = fieldLimits(editId, currentModel_);
+    if (limits && number(editId) < limits->lowest) showNumber(controls_, editId, limits->lowest);
 }
 
 void InputRules::currentLimiterLeft() {

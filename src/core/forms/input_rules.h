@@ -32,9 +32,10 @@ std::optional<FieldLimits> fieldLimits(int editId, model::DeviceModel model);
 
 // The lowest setting of the current limiter other than 0 ("off"): 10, or 0 on the KAV30.
 int currentLimiterLowest(model::DeviceModel model);
-// The text that replaces a typed current limiter number, if any: below the lowest setting and
-// not 0 gives "10" for 1..9 and "0" for a negative number; above 120 gives "120".
-std::optional<int> currentLimiterWhileTyping(int typed, model::DeviceModel model);
+// The text that replaces a current limiter number while it is typed: above 120 gives "120".
+// A number below the lowest setting may be the first digit of a valid one: the leaving rule
+// settles it.
+std::optional<int> currentLimiterWhileTyping(int typed);
 // On leaving: below the lowest setting gives "10" on the KAV30E and "off" elsewhere (as 0).
 struct LimiterLeaving {
     std::optional<std::string> replacement;
@@ -72,7 +73,8 @@ public:
 
     // A click on a radio button or an option check box, after its mark has changed.
     void clicked(int id);
-    void textChanged(int editId);
+    // `byTyping`: the engineer's keys changed it, not the program or an up-down step.
+    void textChanged(int editId, bool byTyping = false);
     void focusLeft(int editId);
     // The step an up-down takes for a requested one (+1 up, -1 down).
     int stepRequested(int upDownId, int delta);
@@ -83,7 +85,8 @@ private:
     void currentLimiterRadio(int id);
     void currentVoltageSwitch(int id);
     void optionBox(int id);
-    void fieldChanged(int editId, FieldLimits limits);
+    void fieldChanged(int editId, FieldLimits limits, bool byTyping);
+    void fieldLeft(int editId);
     void currentLimiterChanged();
     void currentLimiterLeft();
     void gradientLowerLeft();

@@ -14,26 +14,26 @@ constexpr std::chrono::milliseconds readWait{100};
 
 }  // namespace
 
-int readAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait,
-                      TransferTally* tally) {
+TransferResult readAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait) {
     if (!ctx.link.isOpen()) {
         view.showMessageBox(std::string(portNotOpenText));
-        return -1;
+        return {TransferStatus::noPort, {}};
     }
     view.setMessageText(std::string(readingText));
 
     link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
     const link::Identification identification = link::identifyModel(session);
     const std::optional<model::DeviceModel> found = link::identifiedModel(identification.result);
-    if (!found) return 0;
+    if (!found) return {TransferStatus::notDone, {}};
 
     ctx.currentModel = *found;
     view.setMessageText(modelReadingText(*found));
 
+    bool optionsUnanswered = false;
     std::uint16_t options = 0;
     if (*found == model::DeviceModel::KAV40) {
         const std::optional<std::uint16_t> answered = link::queryOptionsIfAnswered(session);
-        if (!answered && tally) tally->optionsUnanswered = true;
+        optionsUnanswered = !answered;
         options = answered.value_or(0);
         ctx.values.optionFlags = options;
     } else {
@@ -46,11 +46,14 @@ int readAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait
     const RowExchange readRow = [&](const model::ParamEntry& row, int lineNumber) {
         const link::ReadResult reply =
             link::readRegister(session, row.registerText.substr(1), lineNumber);
-        if (reply.outcome != link::TransactionOutcome::normalReply) return false;
-        ctx.values.*row.value = reply.value;
-        return true;
+        if (reply.outcome == link::TransactionOutcome::normalReply) {
+            ctx.values.*row.value = reply.value;
+        }
+        return reply.outcome;
     };
-    return walkRows(walk, view, wait, readRow, nullptr, tally);
+    TransferResult result{TransferStatus::rowsExchanged, walkRows(walk, view, wait, readRow, {})};
+    result.tally.optionsUnanswered = optionsUnanswered;
+    return result;
 }
 
 }  // namespace kav::transfer

@@ -8,9 +8,9 @@ void sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(
 
 int progressStepFor(model::DeviceModel model) { return model == model::DeviceModel::KAV40 ? 4 : 8; }
 
-int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait, const RowExchange& exchange,
-             const RowVeto& veto, TransferTally* tally) {
-    int count = 0;
+TransferTally walkRows(const RowWalk& walk, TransferView& view, const Wait& wait,
+                       const RowExchange& exchange, const RowVeto& veto) {
+    TransferTally tally;
     int position = 0;
     int lineNumber = walk.firstLineNumber;
     for (const model::ParamEntry& row : walk.rows) {
@@ -18,18 +18,19 @@ int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait, const Ro
         const bool skipped = !model::rowApplies(row, walk.optionWord) || (veto && veto(row));
         if (!skipped) {
             if (row.isTerminator()) break;
-            const bool normal = exchange(row, lineNumber);
+            const link::TransactionOutcome outcome = exchange(row, lineNumber);
             lineNumber += 2;
-            if (normal) ++count;
-            if (tally) {
-                ++tally->rowsExchanged;
-                if (!normal) tally->failedRegisters.push_back(row.registerText);
+            ++tally.rowsExchanged;
+            if (outcome != link::TransactionOutcome::normalReply) {
+                tally.failedRegisters.push_back(row.registerText);
             }
+            const bool silent = outcome == link::TransactionOutcome::noReply;
+            tally.trailingSilentRows = silent ? tally.trailingSilentRows + 1 : 0;
         }
         position += walk.progressStep;
         view.setProgress(position);
     }
-    return count;
+    return tally;
 }
 
 }  // namespace kav::transfer

@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 
+#include "link/transactions.h"
 #include "model/catalogue.h"
 #include "transfer/transfer_context.h"
 #include "transfer/transfer_view.h"
@@ -18,17 +19,17 @@ struct RowWalk {
     int firstLineNumber;
 };
 
-// Exchanges one row (request logged as lineNumber, reply as lineNumber + 1); true when the
-// device answered normally.
-using RowExchange = std::function<bool(const model::ParamEntry& row, int lineNumber)>;
+// Exchanges one row (request logged as lineNumber, reply as lineNumber + 1).
+using RowExchange =
+    std::function<link::TransactionOutcome(const model::ParamEntry& row, int lineNumber)>;
 // A row to pass over like one that does not apply, besides rowApplies.
 using RowVeto = std::function<bool(const model::ParamEntry& row)>;
 
 // Walks the rows in order up to the terminator, waiting before every row (skipped rows and the
 // terminator included) and advancing the bar after every row but the terminator. Each row is
-// exchanged at most once. Returns the number of rows answered normally.
-int walkRows(const RowWalk& walk, TransferView& view, const Wait& wait, const RowExchange& exchange,
-             const RowVeto& veto, TransferTally* tally);
+// exchanged at most once. The tally says which rows failed.
+TransferTally walkRows(const RowWalk& walk, TransferView& view, const Wait& wait,
+                       const RowExchange& exchange, const RowVeto& veto);
 
 // Progress per catalogue row: the KAV40's 27 rows at 4, the smaller tables at 8.
 int progressStepFor(model::DeviceModel model);

@@ -60,14 +60,14 @@ std::string controlInputDiffersText(std::int16_t deviceInputType) {
     return text;
 }
 
-std::string readResultText(model::DeviceModel model, int readCount) {
+std::string readResultText(model::DeviceModel model, bool succeeded) {
     const std::string name(model::modelName(model::layoutModel(model)));
-    return readCount != 0 ? "--- " + name + " ﾊﾟﾗﾒｰﾀ読出し終了 ---" : name + " ﾊﾟﾗﾒｰﾀ読出し失敗";
+    return succeeded ? "--- " + name + " ﾊﾟﾗﾒｰﾀ読出し終了 ---" : name + " ﾊﾟﾗﾒｰﾀ読出し失敗";
 }
 
-std::string writeResultText(model::DeviceModel model, int writeCount) {
+std::string writeResultText(model::DeviceModel model, bool succeeded) {
     const std::string name(writeFamilyName(model));
-    return writeCount != 0 ? "--- " + name + " ﾊﾟﾗﾒｰﾀ書込み終了 ---" : name + " ﾊﾟﾗﾒｰﾀ書込み失敗";
+    return succeeded ? "--- " + name + " ﾊﾟﾗﾒｰﾀ書込み終了 ---" : name + " ﾊﾟﾗﾒｰﾀ書込み失敗";
 }
 
 }  // namespace kav::transfer

@@ -23,9 +23,8 @@ std::string kav40OptionsDifferText(std::uint16_t deviceOptions);
 std::string kav30OptionsDifferText(std::uint16_t deviceOptions);
 std::string controlInputDiffersText(std::int16_t deviceInputType);
 
-// The end message of the Read and Write commands for the model selected afterwards; a count of
-// 0 is a failure, anything else a success.
-std::string readResultText(model::DeviceModel model, int readCount);
-std::string writeResultText(model::DeviceModel model, int writeCount);
+// The end message of the Read and Write commands for the model selected afterwards.
+std::string readResultText(model::DeviceModel model, bool succeeded);
+std::string writeResultText(model::DeviceModel model, bool succeeded);
 
 }  // namespace kav::transfer

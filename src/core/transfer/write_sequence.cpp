@@ -34,38 +34,39 @@ void writeFixedValues(link::LinkSession& session, int firstLineNumber) {
     link::writeRegister(session, "012E", 0x0064, firstLineNumber + 4);
 }
 
-int writeRows(TransferContext& ctx, link::LinkSession& session, TransferView& view,
-              const Wait& wait, DeviceModel model, std::uint16_t deviceOptions, int firstLineNumber,
-              const RowVeto& veto, TransferTally* tally) {
+TransferResult writeRows(TransferContext& ctx, link::LinkSession& session, TransferView& view,
+                         const Wait& wait, DeviceModel model, std::uint16_t deviceOptions,
+                         int firstLineNumber, const RowVeto& veto) {
     const RowWalk walk{model::catalogueFor(model), deviceOptions, rowWaitFor(model),
                        progressStepFor(model), firstLineNumber};
     const RowExchange writeRow = [&](const model::ParamEntry& row, int lineNumber) {
-        return link::writeRegister(session, row.registerText, ctx.values.*row.value, lineNumber) ==
-               TransactionOutcome::normalReply;
+        return link::writeRegister(session, row.registerText, ctx.values.*row.value, lineNumber);
     };
-    return walkRows(walk, view, wait, writeRow, veto, tally);
+    return {TransferStatus::rowsExchanged, walkRows(walk, view, wait, writeRow, veto)};
 }
 
-int writeKav40(TransferContext& ctx, link::LinkSession& session, TransferView& view,
-               const Wait& wait, TransferTally* tally) {
+TransferResult notDone() { return {TransferStatus::notDone, {}}; }
+
+TransferResult writeKav40(TransferContext& ctx, link::LinkSession& session, TransferView& view,
+                          const Wait& wait) {
     if (ctx.currentModel != DeviceModel::KAV40) {
         view.showMessageBox(std::string(modelDiffersText));
-        return 0;
+        return notDone();
     }
     view.setMessageText(modelWritingText(DeviceModel::KAV40));
 
     const std::uint16_t deviceOptions = link::queryOptions(session);
     if (deviceOptions != ctx.values.optionFlags) {
         view.showMessageBox(kav40OptionsDifferText(deviceOptions));
-        return 0;
+        return notDone();
     }
     const link::ReadResult controlMode = link::readRegister(session, "112", 3);
-    if (controlMode.outcome != TransactionOutcome::normalReply) return 0;
+    if (controlMode.outcome != TransactionOutcome::normalReply) return notDone();
     const link::ReadResult inputType = link::readRegister(session, "113", 5);
-    if (inputType.outcome != TransactionOutcome::normalReply) return 0;
+    if (inputType.outcome != TransactionOutcome::normalReply) return notDone();
     if (!controlInputKindMatches(inputType.value, ctx.values.controlInputRange)) {
         view.showMessageBox(controlInputDiffersText(inputType.value));
-        return 0;
+        return notDone();
     }
 
     writeFixedValues(session, 7);
@@ -75,34 +76,32 @@ int writeKav40(TransferContext& ctx, link::LinkSession& session, TransferView& v
     const RowVeto keepLimiter = [deviceControlMode](const model::ParamEntry& row) {
         return row.registerText == "012E" && deviceControlMode >= limiterFixedByControlMode;
     };
-    return writeRows(ctx, session, view, wait, DeviceModel::KAV40, deviceOptions, 13, keepLimiter,
-                     tally);
+    return writeRows(ctx, session, view, wait, DeviceModel::KAV40, deviceOptions, 13, keepLimiter);
 }
 
-int writeKav30Family(TransferContext& ctx, link::LinkSession& session, TransferView& view,
-                     const Wait& wait, DeviceModel deviceModel, TransferTally* tally) {
+TransferResult writeKav30Family(TransferContext& ctx, link::LinkSession& session,
+                                TransferView& view, const Wait& wait, DeviceModel deviceModel) {
     if (ctx.currentModel != deviceModel) {
         view.showMessageBox(std::string(modelDiffersText));
-        return 0;
+        return notDone();
     }
     view.setMessageText(modelWritingText(deviceModel));
 
     const std::uint16_t deviceOptions = link::probeCurrentDetection(session);
     if (deviceOptions != ctx.values.currentDetectOption) {
         view.showMessageBox(kav30OptionsDifferText(deviceOptions));
-        return 0;
+        return notDone();
     }
     writeFixedValues(session, 5);
-    return writeRows(ctx, session, view, wait, deviceModel, deviceOptions, 11, nullptr, tally);
+    return writeRows(ctx, session, view, wait, deviceModel, deviceOptions, 11, nullptr);
 }
 
 }  // namespace
 
-int writeAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait,
-                       TransferTally* tally) {
+TransferResult writeAllParameters(TransferContext& ctx, TransferView& view, const Wait& wait) {
     if (!ctx.link.isOpen()) {
         view.showMessageBox(std::string(portNotOpenText));
-        return -1;
+        return {TransferStatus::noPort, {}};
     }
     view.setMessageText(std::string(writingText));
 
@@ -110,18 +109,18 @@ int writeAllParameters(TransferContext& ctx, TransferView& view, const Wait& wai
     const link::Identification identification = link::identifyModel(session);
     switch (identification.result) {
         case link::IdentifyResult::KAV40:
-            return writeKav40(ctx, session, view, wait, tally);
+            return writeKav40(ctx, session, view, wait);
         case link::IdentifyResult::KAV30:
-            return writeKav30Family(ctx, session, view, wait, DeviceModel::KAV30, tally);
+            return writeKav30Family(ctx, session, view, wait, DeviceModel::KAV30);
         case link::IdentifyResult::KAV30E:
-            return writeKav30Family(ctx, session, view, wait, DeviceModel::KAV30E, tally);
+            return writeKav30Family(ctx, session, view, wait, DeviceModel::KAV30E);
         case link::IdentifyResult::unrecognised:
             view.showMessageBox(std::string(modelDiffersText));
-            return 0;
+            return notDone();
         case link::IdentifyResult::noAnswer:
             break;
     }
-    return 0;
+    return notDone();
 }
 
 }  // namespace kav::transfer

@@ -13,9 +13,9 @@
 #include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
-#include "gui/forms/dialog_keys.h"
 #include "gui/app/menu_table.h"
 #include "gui/forms/csetup.h"
+#include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/monitor/cmon.h"
 #include "gui/transfer/cprogress.h"
@@ -79,6 +79,8 @@ void CKavToolDlg::initialise() {
     layout_->addWidget(form_);
     connect(form_, &ParameterForm::changedAgainstStore, this, [this] { commands_.markModified(); });
     connect(form_, &ParameterForm::titleUpdateRequested, this, [this] { updateTitle(); });
+    connect(form_, &ParameterForm::editedByUser, this,
+            [this](int controlId) { commands_.fieldEdited(controlId); });
 
     state_.paths =
         model::resolveWorkingPaths(model::runningExecutablePath(), sharedFolder_, messages_);
@@ -163,8 +165,7 @@ void CKavToolDlg::runCommand(int command) {
             commands_.saveAs();
             break;
         case cmd::report:
-            // The form does not mark fields left unread by a transfer yet: none to mark.
-            reportCommand_.run({});
+            reportCommand_.run();
             break;
         case cmd::appExit:
             exitCommand();
@@ -239,11 +240,14 @@ bool CKavToolDlg::runSettingsDialog() {
     return settingsDialogRunner_ ? settingsDialogRunner_() : runCsetup(state_, this);
 }
 
-int CKavToolDlg::runTransfer(link::TransferKind kind) {
-    const bool read = kind == link::TransferKind::read;
+transfer::TransferResult CKavToolDlg::runTransfer(link::TransferKind kind) {
     Cprogress progress(transfer::contextFor(state_), kind, messages_, this);
     progress.exec();
-    return read ? progress.readCount() : progress.writeCount();
+    return progress.transferResult();
+}
+
+void CKavToolDlg::showUnreadMarks(const std::vector<forms::Field>& fields) {
+    form_->showUnreadMarks(fields);
 }
 
 bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -75,7 +75,8 @@ private:
     void applyLayoutTable(model::DeviceModel model) override;
     void moveFocusOffFields() override;
     bool runSettingsDialog() override;
-    int runTransfer(link::TransferKind kind) override;
+    transfer::TransferResult runTransfer(link::TransferKind kind) override;
+    void showUnreadMarks(const std::vector<forms::Field>& fields) override;
 
     ToolState& state_;
     UserMessages& messages_;

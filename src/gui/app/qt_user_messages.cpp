@@ -72,6 +72,14 @@ PromptAnswer QtUserMessages::askYesNoCancel(const std::string& text) {
     }
 }
 
+PromptAnswer QtUserMessages::askYesNo(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), fromUtf8(text),
+                    QMessageBox::Yes | QMessageBox::No, owner());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? PromptAnswer::yes : PromptAnswer::no;
+}
+
 std::optional<std::string> QtUserMessages::chooseOpenFile(const FileDialogOptions& options) {
     return runFileDialog(options, QFileDialog::AcceptOpen);
 }
@@ -81,8 +89,8 @@ std::optional<std::string> QtUserMessages::chooseSaveFile(const FileDialogOption
     return runFileDialog(options, QFileDialog::AcceptSave);
 }
 
-void QtUserMessages::openDocument(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+bool QtUserMessages::openDocument(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
 }  // namespace kav::gui

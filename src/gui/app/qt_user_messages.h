@@ -11,9 +11,10 @@ public:
     // The detail goes under the text, in the box's informative text.
     void showMessage(const std::string& text, const std::string& detail) override;
     PromptAnswer askYesNoCancel(const std::string& text) override;
+    PromptAnswer askYesNo(const std::string& text) override;
     std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) override;
     std::optional<std::string> chooseSaveFile(const FileDialogOptions& options) override;
-    void openDocument(const std::string& path) override;
+    bool openDocument(const std::string& path) override;
 };
 
 }  // namespace kav::gui

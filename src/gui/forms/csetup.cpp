@@ -10,6 +10,7 @@
 #include "forms/setup_texts.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_units.h"
+#include "gui/forms/keyboard_buttons.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/up_down.h"
 #include "link/port_location.h"
@@ -49,7 +50,7 @@ void Csetup::build() {
                 widget = new QGroupBox(text, this);
                 break;
             case SetupControlKind::radio: {
-                auto* radio = new QRadioButton(text, this);
+                auto* radio = new ClickRadioButton(text, this);
                 auto*& group = groups_[placed.group];
                 if (!group) group = new QButtonGroup(this);
                 group->addButton(radio, placed.id);
@@ -57,7 +58,7 @@ void Csetup::build() {
                 break;
             }
             case SetupControlKind::check:
-                widget = new QCheckBox(text, this);
+                widget = new ClickCheckBox(text, this);
                 break;
             case SetupControlKind::edit:
                 edit = new NumberEdit(false, this);
@@ -86,6 +87,7 @@ void Csetup::build() {
         widget->setVisible(!placed.hidden);
         if (placed.id != 0) controls_.insert(placed.id, widget);
     }
+    for (const auto& [set, group] : groups_) tabToCheckedRadio(group);
     connect(qobject_cast<QCheckBox*>(control(ids::plus12)), &QCheckBox::clicked, this,
             [this] { labelPorts(); });
     connect(groups_.at(SetupRadioGroup::protocol), &QButtonGroup::idClicked, this,

@@ -27,7 +27,9 @@ void NumberEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    typing_ = true;
     QLineEdit::keyPressEvent(event);
+    typing_ = false;
 }
 
 void NumberEdit::inputMethodEvent(QInputMethodEvent* event) {
@@ -36,7 +38,9 @@ void NumberEdit::inputMethodEvent(QInputMethodEvent* event) {
         event->accept();
         return;
     }
+    typing_ = true;
     QLineEdit::inputMethodEvent(event);
+    typing_ = false;
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event) {

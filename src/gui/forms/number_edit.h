@@ -12,6 +12,8 @@ public:
     NumberEdit(bool digitsOnly, QWidget* parent = nullptr);
 
     bool digitsOnly() const { return digitsOnly_; }
+    // True while a key or an input method is changing the text (not setText, not a step).
+    bool typing() const { return typing_; }
 
 signals:
     // The field lost the keyboard focus (the place for leaving rules).
@@ -26,6 +28,7 @@ private:
     bool refuses(const QString& typed) const;
 
     bool digitsOnly_;
+    bool typing_ = false;
 };
 
 }  // namespace kav::gui

@@ -13,7 +13,9 @@
 #include "forms/form_texts.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_units.h"
+#include "gui/forms/keyboard_buttons.h"
 #include "gui/forms/number_edit.h"
+#include "gui/forms/unread_mark.h"
 #include "gui/forms/up_down.h"
 
 // The icons live in a static library; their registration must be pulled in explicitly.
@@ -65,8 +67,7 @@ void ParameterForm::build() {
                     widget = new QGroupBox(text, this);
                     break;
                 case ControlKind::radio: {
-                    auto* radio = new QRadioButton(text, this);
-                    radio->setFocusPolicy(Qt::ClickFocus);
+                    auto* radio = new ClickRadioButton(text, this);
                     auto*& group = groups[placed.set];
                     if (!group) group = new QButtonGroup(this);
                     group->addButton(radio, placed.id);
@@ -91,7 +92,7 @@ void ParameterForm::build() {
                     widget = new QLabel(text, this);
                     break;
                 case ControlKind::check:
-                    widget = new QCheckBox(text, this);
+                    widget = new ClickCheckBox(text, this);
                     break;
                 case ControlKind::icon: {
                     auto* icon = new QLabel(this);
@@ -112,6 +113,7 @@ void ParameterForm::build() {
         radio(id)->setAutoFillBackground(true);
         radio(id)->raise();
     }
+    for (const auto& [set, group] : groups) tabToCheckedRadio(group);
     QWidget* previous = nullptr;
     for (const int id : forms::formTabOrder()) {
         if (previous) setTabOrder(previous, control(id));
@@ -123,13 +125,20 @@ void ParameterForm::connectRules() {
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         const int id = it.key();
         if (auto* button = qobject_cast<QAbstractButton*>(it.value())) {
-            connect(button, &QAbstractButton::clicked, this, [this, id] { rules_.clicked(id); });
+            connect(button, &QAbstractButton::clicked, this, [this, id] {
+                rules_.clicked(id);
+                emit editedByUser(id);
+            });
         } else if (auto* field = qobject_cast<NumberEdit*>(it.value())) {
-            connect(field, &QLineEdit::textChanged, this, [this, id] { rules_.textChanged(id); });
+            connect(field, &QLineEdit::textChanged, this,
+                    [this, id, field] { rules_.textChanged(id, field->typing()); });
+            connect(field, &QLineEdit::textEdited, this, [this, id] { emit editedByUser(id); });
             connect(field, &NumberEdit::focusLeft, this, [this, id] { rules_.focusLeft(id); });
         } else if (auto* arrows = qobject_cast<UpDown*>(it.value())) {
-            arrows->setStepFilter(
-                [this, id](int delta) { return rules_.stepRequested(id, delta); });
+            arrows->setStepFilter([this, id](int delta) {
+                emit editedByUser(id);
+                return rules_.stepRequested(id, delta);
+            });
         }
     }
 }
@@ -161,6 +170,32 @@ void ParameterForm::nameFieldsForAssistiveTools() {
                                                   : QString::fromUtf8(field.fixedCaption);
         control(field.editId)->setAccessibleName(name);
         control(field.upDownId)->setAccessibleName(name);
+    }
+}
+
+void ParameterForm::showUnreadMarks(const std::vector<forms::Field>& fields) {
+    static const QString unreadDescription = QStringLiteral("未読出し");
+    for (QWidget* mark : unreadMarks_) delete mark;
+    unreadMarks_.clear();
+    for (const int id : describedUnread_) {
+        if (QWidget* widget = control(id)) widget->setAccessibleDescription({});
+    }
+    describedUnread_.clear();
+    for (const forms::Field field : fields) {
+        const std::optional<forms::FieldPlace> place = forms::placeOf(field);
+        if (!place) continue;
+        QRect around;
+        for (const int id : place->controls) {
+            QWidget* widget = control(id);
+            if (!widget) continue;
+            widget->setAccessibleDescription(unreadDescription);
+            describedUnread_.push_back(id);
+            if (!widget->isHidden()) around = around.united(widget->geometry());
+        }
+        if (around.isNull()) continue;
+        auto* mark = new UnreadMark(around, this);
+        mark->show();
+        unreadMarks_.push_back(mark);
     }
 }
 
@@ -196,7 +231,16 @@ QButtonGroup* ParameterForm::radioGroup(int radioId) const {
 
 void ParameterForm::showValues() { forms::showValues(*this, values_, currentModel_); }
 
-void ParameterForm::collectValues() { forms::collectValues(*this, values_, currentModel_); }
+// A field still being typed in is settled first, as if it were left: typed digits below the
+// lowest setting never reach the store.
+void ParameterForm::collectValues() {
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        if (it.value()->hasFocus() && qobject_cast<NumberEdit*>(it.value())) {
+            rules_.focusLeft(it.key());
+        }
+    }
+    forms::collectValues(*this, values_, currentModel_);
+}
 
 void ParameterForm::applyVrExclusivity() { forms::applyVrExclusivity(*this, currentModel_); }
 

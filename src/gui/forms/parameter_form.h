@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QWidget>
+#include <vector>
 
+#include "forms/field_places.h"
 #include "forms/form_controls.h"
 #include "forms/input_rules.h"
 #include "model/device_model.h"
@@ -31,6 +33,9 @@ public:
     void showValues();
     void collectValues();
     void applyVrExclusivity();
+    // Frames these fields and describes their controls as not read; every other mark goes.
+    void showUnreadMarks(const std::vector<forms::Field>& fields);
+    int unreadMarkCount() const { return static_cast<int>(unreadMarks_.size()); }
     // The per-model enabling, visibility, captions and ranges (step 4 of a model layout).
     void applyLayoutTable(model::DeviceModel model);
     // The keyboard focus on the first enabled field in tab order, its text selected, so that
@@ -57,6 +62,8 @@ signals:
     void changedAgainstStore();
     // An input rule has run and the title is to be rebuilt.
     void titleUpdateRequested();
+    // The engineer changed the control: typed, stepped, clicked.
+    void editedByUser(int controlId);
 
 private:
     void build();
@@ -82,6 +89,8 @@ private:
     forms::InputRules rules_;
     QHash<int, QWidget*> controls_;
     QHash<int, QButtonGroup*> radioGroups_;
+    std::vector<QWidget*> unreadMarks_;
+    std::vector<int> describedUnread_;
 };
 
 }  // namespace kav::gui

@@ -87,9 +87,9 @@ void Cprogress::startWorker() {
 void Cprogress::runSequence() {
     WorkerView view(*this);
     if (direction_ == TransferDirection::write) {
-        writeCount_ = transfer::writeAllParameters(context_, view, wait_);
+        result_ = transfer::writeAllParameters(context_, view, wait_);
     } else {
-        readCount_ = transfer::readAllParameters(context_, view, wait_);
+        result_ = transfer::readAllParameters(context_, view, wait_);
     }
     transferDone_.store(true, std::memory_order_release);
 }

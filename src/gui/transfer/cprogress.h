@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "link/comm_log.h"
-#include "transfer/transfer_context.h"
+#include "transfer/transfer_result.h"
 #include "user_messages.h"
 
 class QLabel;
@@ -31,8 +31,9 @@ public:
     ~Cprogress() override;
 
     // Valid once exec() has returned (or transferDone() is true).
-    int readCount() const { return readCount_; }
-    int writeCount() const { return writeCount_; }
+    const transfer::TransferResult& transferResult() const { return result_; }
+    int readCount() const { return direction_ == TransferDirection::read ? result_.count() : 0; }
+    int writeCount() const { return direction_ == TransferDirection::write ? result_.count() : 0; }
     bool transferDone() const { return transferDone_.load(std::memory_order_acquire); }
 
     void accept() override;
@@ -62,8 +63,7 @@ private:
     QProgressBar* progressBar_;
     int timerId_ = 0;
 
-    int readCount_ = 0;
-    int writeCount_ = 0;
+    transfer::TransferResult result_;
     std::atomic<bool> transferDone_{false};
     std::thread worker_;
 };
