@@ -12,6 +12,7 @@
 #include "gui/forms/parameter_form.h"
 #include "support/pdf_text.h"
 #include "support/scripted_messages.h"
+#include "support/sim_fixture.h"
 #include "support/temp_folder.h"
 
 namespace kav::gui {
@@ -75,6 +76,37 @@ TEST_F(AppReportCommand, CancellingTheFileChoiceWritesNothing) {
         EXPECT_EQ(name.find(".pdf"), std::string::npos) << name;
     }
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled");
+}
+
+// A read that left a row unanswered marks its field; the report marks its row.
+TEST(AppReportAfterARead, MarksTheRowsOfFieldsNotReadFromTheDevice) {
+    testing::InProcessSim sim(DeviceModel::KAV40, 15);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    sim.regulator().setFault(0x012F, sim::Fault::noReply);
+    ToolState state;
+    testing::ScriptedMessages messages;
+    CKavToolDlg window(state, messages, sim.sharedFolder());
+    window.setSettingsDialogRunner([&state] {
+        state.settings.timeoutMs = 50;
+        return true;
+    });
+    window.runCommand(cmd::readFromDevice);
+    ASSERT_EQ(window.form().unreadMarkCount(), 1);
+
+    const std::string pdf = sim.sharedFolder() + "/read.pdf";
+    messages.files.push_back(pdf);
+    window.runCommand(cmd::report);
+    EXPECT_EQ(messages.shown.back(), "ﾚﾎﾟｰﾄ出力完了");
+    const std::string text = testing::pdfText(pdf);
+    EXPECT_NE(text.find("16ﾋｰﾀ断線警報電流0%012F未読出し"), std::string::npos) << text;
+    EXPECT_NE(text.find("(1個)"), std::string::npos);
+    // The note above the table and the one row, no other.
+    int marks = 0;
+    for (std::size_t at = text.find("未読出し"); at != std::string::npos;
+         at = text.find("未読出し", at + 1)) {
+        ++marks;
+    }
+    EXPECT_EQ(marks, 2);
 }
 
 }  // namespace
