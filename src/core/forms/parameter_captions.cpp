@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "forms/form_ids.h"
-#include "forms/form_template.h"
+#include "forms/field_places.h"
 #include "forms/form_texts.h"
-#include "forms/model_layout_table.h"
 #include "model/parameter_meaning.h"
 
 namespace kav::forms {
@@ -73,15 +72,9 @@ const std::vector<CaptionEntry>& captionTable() {
     return table;
 }
 
-std::string_view captionOf(const Part& part, model::DeviceModel model) {
+std::string partCaption(const Part& part, model::DeviceModel model) {
     if (part.id == 0) return part.text ? part.text : "";
-    for (const layout::CaptionRow& row : layout::captions()) {
-        if (row.id == part.id) return row.perModel[layout::column(model)];
-    }
-    for (const TemplateControl& control : formTemplate()) {
-        if (control.id == part.id) return control.text;
-    }
-    return "";
+    return controlCaption(part.id, model);
 }
 
 // "電流ﾘﾐｯﾀ ( % )": the name before the bracket, the unit inside it.
@@ -108,8 +101,10 @@ Split split(std::string_view caption) {
 ParameterCaption parameterCaption(const model::ParamEntry& row, model::DeviceModel model) {
     for (const CaptionEntry& entry : captionTable()) {
         if (entry.field != row.value) continue;
-        const Split group = split(captionOf(entry.group, model));
-        const Split own = split(captionOf(entry.own, model));
+        const std::string groupText = partCaption(entry.group, model);
+        const std::string ownText = partCaption(entry.own, model);
+        const Split group = split(groupText);
+        const Split own = split(ownText);
         ParameterCaption caption;
         if (!group.name.empty()) caption.text = std::string(group.name) + " ";
         caption.text += own.name;

@@ -13,7 +13,7 @@ namespace kav::forms {
 // prints beside its number without the brackets ("× 0.1%"; empty for a choice).
 struct ParameterCaption {
     std::string text;
-    std::string_view unit;
+    std::string unit;
 };
 
 ParameterCaption parameterCaption(const model::ParamEntry& row, model::DeviceModel model);

@@ -11,7 +11,7 @@ std::vector<SetTableRow> setTable(const ParameterSet& set, const RegisterSet& un
         SetTableRow row{line.row,
                         std::move(caption.text),
                         std::nullopt,
-                        line.meaning ? std::string_view() : caption.unit,
+                        line.meaning ? std::string() : std::move(caption.unit),
                         line.meaning,
                         line.inRange,
                         unreadRegisters.contains(line.row->registerText)};

@@ -21,7 +21,7 @@ struct SetTableRow {
     const ParamEntry* row;              // register, catalogue label and declared range
     std::string caption;                // as on the form of the set's model
     std::optional<std::int16_t> value;  // nullopt: a device left the row unanswered
-    std::string_view unit;              // of a number; empty for a choice and a knob
+    std::string unit;                   // of a number; empty for a choice and a knob
     std::optional<std::string_view> meaning;
     bool inRange;
     bool unread;  // the form holds a value that was not read from the device
