@@ -16,6 +16,9 @@ const char* const kavctlUsage =
        kavctl show [--json|--csv] FILE.kav
        kavctl report FILE.kav -o FILE.pdf
        kavctl diff [--json] A.kav B.kav
+       kavctl ports [--json] [--assign N=PATH]... [--unassign N]...
+       kavctl scan [--port N] [--address LIST] [--speed LIST] [--parity LIST]
+                   [--stop-bits LIST] [--timeout MS] [--first] [--json]
        kavctl --help
 
 Reads the whole parameter set from a KAV40, KAV30 or KAV30E regulator, or writes one
@@ -49,6 +52,11 @@ regulator against a file; shows and compares parameter files.
                   differs, A's value beside B's as show prints them; "(does not apply)"
                   where a row is not part of that set, "(no reply)" where a device did
                   not answer it
+  ports           where COM1..COM24 lead and the serial devices present; --assign and
+                  --unassign change the COM links (see kavctl ports --help)
+  scan            find the regulators on a line: every address at every speed, parity
+                  and stop bits asked for, reads only; exit status 0 when something
+                  answered, 1 when nothing did (see kavctl scan --help)
   --csv           (show) print the same rows as CSV with a header line: register,
                   caption (as on the form), label, value, unit, meaning, min, max,
                   in_range (true/false); UTF-8 without a byte order mark

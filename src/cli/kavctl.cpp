@@ -10,7 +10,10 @@
 #include "cli/ctl_run.h"
 #include "cli/report_command.h"
 #include "cli/set_csv.h"
+#include "cli/ports_command.h"
+#include "cli/scan_command.h"
 #include "cli/set_files.h"
+#include "cli/subcommand.h"
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
@@ -251,6 +254,10 @@ TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
 
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const report::PdfRenderer& drawPdf) {
+    // Commands with options of their own parse their arguments themselves.
+    const std::string word = commandWord(args);
+    if (word == "ports") return runPorts(args, out, err);
+    if (word == "scan") return runScan(args, out, err);
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
         err << "kavctl: " << parsed.error << " (see kavctl --help)\n";

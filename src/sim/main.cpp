@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
         if (!names.empty()) names += ", ";
         names += std::string(kav::model::modelName(device.model));
         if (options.devices.size() > 1) names += " at " + std::to_string(device.address);
+        if (device.line) names += " (" + kav::ports::describe(*device.line) + ")";
     }
     PtyServer server(line, options.linkPath);
     server.hangUpAfter(options.hangUpAfter);

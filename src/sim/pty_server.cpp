@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/frame_assembler.h"
+#include "sim/line_listening.h"
 
 namespace kav::sim {
 
@@ -165,8 +166,13 @@ void PtyServer::serve() {
                 break;
             }
             ++answered;
+            // Read for each request: the tool sets the line anew each time it opens the port.
+            termios tio{};
+            const std::optional<ports::LineSetting> heard =
+                ::tcgetattr(slave_, &tio) == 0 ? heardLineSetting(tio) : std::nullopt;
             // A regulator not addressed answers with nothing at once, so only one is heard.
             for (Regulator* regulator : line_) {
+                if (!regulator->hears(heard)) continue;
                 const Reply reply = regulator->handle(request);
                 if (reply.delayMs > 0 && waitOrStop(reply.delayMs)) return;
                 if (!reply.bytes.empty()) writeAll(master_, reply.bytes.data(), reply.bytes.size());

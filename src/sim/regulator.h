@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/device_model.h"
+#include "ports/line_setting.h"
 
 namespace kav::sim {
 
@@ -40,6 +41,15 @@ public:
     model::DeviceModel deviceModel() const { return model_; }
     int address() const { return address_; }
 
+    // The line setting it listens at; a request sent otherwise is noise to it. Without one it
+    // hears whatever the line is set to. Set before serving starts.
+    void setLineSetting(std::optional<ports::LineSetting> line) { line_ = line; }
+    const std::optional<ports::LineSetting>& lineSetting() const { return line_; }
+    // nullopt `line`: a setting no regulator listens at.
+    bool hears(const std::optional<ports::LineSetting>& line) const {
+        return !line_ || line_ == line;
+    }
+
     // The reply to one complete request frame (STX ... CR). A frame with a bad check code or
     // for another address gets no reply.
     Reply handle(std::span<const std::uint8_t> frame);
@@ -70,6 +80,7 @@ private:
 
     const model::DeviceModel model_;
     const int address_;
+    std::optional<ports::LineSetting> line_;
     Clock clock_;
     mutable std::mutex mutex_;
     std::map<std::uint16_t, Register> registers_;

@@ -10,7 +10,8 @@ const char* const usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]... [--fault REG=noreply|error|short|garbage|split]...\n"
     "              [--delay REG=MS]... [--hang-up-after N]\n"
-    "       kavsim --device MODEL:ADDRESS:OPTIONS [--device ...]... --link PATH [...]\n"
+    "       kavsim --device MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]] [--device ...]...\n"
+    "              --link PATH [...]\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
     "SIGTERM or SIGINT. REG is 4 hexadecimal digits, VALUE a decimal number (-32768..65535),\n"
     "N the option word (KAV40: 1 analog input, 2 alarm 2, 4 digital output, 8 analog output;\n"
@@ -18,6 +19,9 @@ const char* const usageText =
     "Each --device adds a regulator on the same line (for example --device KAV40:3:15); each\n"
     "answers only the frames addressed to it, an address nobody has stays silent. --set,\n"
     "--fault and --delay act on the regulator named last before them.\n"
+    "SPEED:PARITY:STOPBITS (9600|19200, even|none|odd, 1|2; for example KAV30E:7:1:19200:odd:1)\n"
+    "is the line setting that regulator listens at: a request sent with another setting is\n"
+    "noise to it and gets no reply. Without it a regulator hears any setting.\n"
     "--set fixes a register's value (a monitored one stops varying; a missing one is added).\n"
     "--delay waits before the reply; with --fault REG=split the first 8 bytes of the reply\n"
     "come at once and the rest after the delay.\n"
@@ -58,21 +62,39 @@ std::optional<model::DeviceModel> parseModel(std::string_view text) {
     return std::nullopt;
 }
 
-// "MODEL:ADDRESS:OPTIONS", the options optional ("KAV30:2" has none).
+// The fields of a --device value.
+std::vector<std::string_view> splitColons(std::string_view text) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const auto colon = text.find(':');
+        fields.push_back(text.substr(0, colon));
+        if (colon == std::string_view::npos) return fields;
+        text.remove_prefix(colon + 1);
+    }
+}
+
+// "MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]]" ("KAV30:2" has no options and hears any
+// line setting).
 std::optional<DeviceOptions> parseDevice(std::string_view text) {
-    const auto first = text.find(':');
-    if (first == std::string_view::npos) return std::nullopt;
-    const auto second = text.find(':', first + 1);
-    const auto model = parseModel(text.substr(0, first));
-    const auto address = parseNumber(text.substr(first + 1, second - first - 1), 1, 99);
-    const auto options = second == std::string_view::npos
-                             ? std::optional<long>(0)
-                             : parseNumber(text.substr(second + 1), 0, 0xFFFF);
+    const std::vector<std::string_view> f = splitColons(text);
+    if (f.size() != 2 && f.size() != 3 && f.size() != 6) return std::nullopt;
+    const auto model = parseModel(f[0]);
+    const auto address = parseNumber(f[1], 1, 99);
+    const auto options = f.size() == 2 ? std::optional<long>(0) : parseNumber(f[2], 0, 0xFFFF);
     if (!model || !address || !options) return std::nullopt;
     DeviceOptions d;
     d.model = *model;
     d.address = static_cast<int>(*address);
     d.options = static_cast<std::uint16_t>(*options);
+    if (f.size() == 6) {
+        const auto speed = parseNumber(f[3], 9600, 19200);
+        const auto parity = ports::parityFromName(f[4]);
+        const auto stopBits = parseNumber(f[5], 1, 2);
+        if (!speed || (*speed != 9600 && *speed != 19200) || !parity || !stopBits) {
+            return std::nullopt;
+        }
+        d.line = ports::LineSetting{static_cast<int>(*speed), *parity, static_cast<int>(*stopBits)};
+    }
     return d;
 }
 
@@ -128,7 +150,10 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             primary().address = static_cast<int>(*v);
         } else if (name == "--device") {
             const auto d = parseDevice(value);
-            if (!d) return fail("bad --device '" + std::string(value) + "' (MODEL:ADDRESS:OPTIONS)");
+            if (!d) {
+                return fail("bad --device '" + std::string(value) +
+                            "' (MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]])");
+            }
             o.devices.push_back(*d);
             current = o.devices.size() - 1;
         } else if (name == "--hang-up-after") {
@@ -174,6 +199,7 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
 }
 
 void configure(Regulator& regulator, const DeviceOptions& options) {
+    regulator.setLineSetting(options.line);
     for (const auto& [reg, value] : options.values) regulator.setRegister(reg, value);
     for (const auto& [reg, fault] : options.faults) regulator.setFault(reg, fault);
     for (const auto& [reg, ms] : options.delays) regulator.setDelay(reg, ms);

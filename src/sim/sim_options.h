@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/device_model.h"
+#include "ports/line_setting.h"
 #include "sim/regulator.h"
 
 namespace kav::sim {
@@ -18,6 +20,7 @@ struct DeviceOptions {
     std::vector<std::pair<std::uint16_t, std::int16_t>> values;
     std::vector<std::pair<std::uint16_t, Fault>> faults;
     std::vector<std::pair<std::uint16_t, int>> delays;
+    std::optional<ports::LineSetting> line;  // none: it hears the line however it is set
 };
 
 struct SimOptions {
@@ -37,7 +40,7 @@ struct ParsedOptions {
 // The arguments after the program name.
 ParsedOptions parseArguments(const std::vector<std::string>& args);
 
-// Applies --set, --fault and --delay to a fresh regulator.
+// Applies the line setting, --set, --fault and --delay to a fresh regulator.
 void configure(Regulator& regulator, const DeviceOptions& options);
 
 extern const char* const usageText;

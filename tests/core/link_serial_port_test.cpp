@@ -141,7 +141,7 @@ TEST(SerialPortSettings, LineSettingsFollowTheCodes) {
         EXPECT_EQ(line.c_cflag & CRTSCTS, 0u);
         EXPECT_NE(line.c_cflag & HUPCL, 0u);  // left as the device had it
         EXPECT_EQ(line.c_iflag & (ICRNL | IXON | IXOFF | ISTRIP), 0u);
-        EXPECT_NE(line.c_iflag & INPCK, 0u);
+        EXPECT_EQ((line.c_iflag & INPCK) != 0, c.parityBits != 0) << c.parity;
         EXPECT_EQ(line.c_oflag & OPOST, 0u);
         EXPECT_EQ(line.c_lflag & (ECHO | ICANON | ISIG), 0u);
     }

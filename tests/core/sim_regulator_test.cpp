@@ -16,6 +16,7 @@ namespace kav::sim {
 namespace {
 
 using model::DeviceModel;
+using model::ParityCode;
 using Bytes = std::vector<std::uint8_t>;
 
 // Request frames are built here by hand, so the simulator is not checked against the same
@@ -394,6 +395,20 @@ TEST(SimOptions, DevicesOfALineTakeTheSettingsNamedAfterThem) {
     ASSERT_EQ(mixed.options.devices.size(), 2u);
     EXPECT_EQ(mixed.options.devices[0].address, 2);
     EXPECT_EQ(mixed.options.devices[1].address, 5);
+    EXPECT_FALSE(mixed.options.devices[0].line.has_value());
+    EXPECT_FALSE(mixed.options.devices[1].line.has_value());
+
+    const ParsedOptions set = parseArguments({"--device", "KAV30E:7:1:19200:odd:1", "--device",
+                                              "KAV40:2:0:9600:none:2", "--link", "/tmp/x"});
+    ASSERT_EQ(set.error, "");
+    ASSERT_EQ(set.options.devices.size(), 2u);
+    EXPECT_EQ(set.options.devices[0].line, (ports::LineSetting{19200, ParityCode::odd, 1}));
+    EXPECT_EQ(set.options.devices[1].line, (ports::LineSetting{9600, ParityCode::none, 2}));
+    Regulator configured(DeviceModel::KAV30E, 1, 7);
+    configure(configured, set.options.devices[0]);
+    EXPECT_TRUE(configured.hears(ports::LineSetting{19200, ParityCode::odd, 1}));
+    EXPECT_FALSE(configured.hears(ports::LineSetting{19200, ParityCode::even, 1}));
+    EXPECT_FALSE(configured.hears(std::nullopt));
 }
 
 TEST(SimOptions, RejectsBadArguments) {
@@ -424,6 +439,11 @@ TEST(SimOptions, RejectsBadArguments) {
         {"--device", "KAV40", "--link", "/tmp/x"},
         {"--device", "KAV40:1:x", "--link", "/tmp/x"},
         {"--options", "1", "--device", "KAV40:2", "--link", "/tmp/x"},
+        {"--device", "KAV40:1:0:19200", "--link", "/tmp/x"},
+        {"--device", "KAV40:1:0:4800:odd:1", "--link", "/tmp/x"},
+        {"--device", "KAV40:1:0:19200:mark:1", "--link", "/tmp/x"},
+        {"--device", "KAV40:1:0:19200:odd:3", "--link", "/tmp/x"},
+        {"--device", "KAV40:1:0:19200:odd:1:1", "--link", "/tmp/x"},
     };
     for (const auto& args : bad) {
         std::string joined;

@@ -99,7 +99,7 @@ TEST_F(AppMainWindow, MenuItemsReadAsTabulated) {
          "KAVから読出す\tCntl+R(&R)", "KAVへ書込む\tCntl+W(&W)", "-", "保存\tCntl+S(&S)",
          "名前をつけて保存\tCntl+A(&A)", "ﾚﾎﾟｰﾄ出力...", "終了\tCntl+X(&X)"},
         {"ツール(&T)", "通信設定\tCntl+C(&C)", "通信ログ\tCntl+L(&L)", "-", "モニタ\tCntl+M(&M)",
-         "記録データ\tCntl+D(&D)"},
+         "記録データ\tCntl+D(&D)", "-", "ポート割当...", "接続機器の検索..."},
         {"機種(&C)", "KAV40", "KAV30", "KAV30E"},
         {"ヘルプ(&H)", "マニュアル\t(&M)", "バージョン情報\t(&V)"},
     };

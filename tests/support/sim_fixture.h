@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,14 @@ public:
         model::DeviceModel model;
         std::uint16_t options;
         int address;
+        std::optional<ports::LineSetting> line = std::nullopt;  // none: hears any setting
     };
 
     explicit InProcessLine(const std::vector<Device>& devices, int comNumber = 1) {
         std::vector<sim::Regulator*> line;
         for (const Device& d : devices) {
             regulators_.push_back(std::make_unique<sim::Regulator>(d.model, d.options, d.address));
+            regulators_.back()->setLineSetting(d.line);
             line.push_back(regulators_.back().get());
         }
         std::filesystem::create_directory(folder_.path() + "/ports");
@@ -77,6 +80,7 @@ public:
     // In the order the devices were given.
     sim::Regulator& regulator(std::size_t index) { return *regulators_.at(index); }
     const std::string& sharedFolder() const { return folder_.path(); }
+    sim::PtyServer& server() { return *server_; }
 
 private:
     TempFolder folder_;

@@ -49,6 +49,8 @@ std::string_view presenceText(PortPresence presence) {
 
 }  // namespace
 
+std::string_view portPresenceText(PortPresence presence) { return presenceText(presence); }
+
 std::string portOpenMessageText(PortOpenResult result) {
     switch (result) {
         case PortOpenResult::opened:

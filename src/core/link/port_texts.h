@@ -17,6 +17,8 @@ std::string portOpenMessageText(PortOpenResult result);
 // The secondary text under that message: what the tool found and what the user can do. Empty
 // when there is nothing to add (opened, or the line parameters failed).
 std::string portHelpText(PortOpenResult result, const PortLocation& location);
+// What probePort found, in a few words.
+std::string_view portPresenceText(PortPresence presence);
 // The port radio's tooltip in the settings dialog.
 std::string portTooltipText(const PortLocation& location, PortPresence presence);
 

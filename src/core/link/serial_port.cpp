@@ -120,17 +120,20 @@ bool applyLineSettings(termios& line, const model::CommSettings& settings) {
 
     // Raw: no translation, no echo, no signals, no software flow control, bytes as they come.
     line.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                      IXANY | IGNPAR);
-    line.c_iflag |= INPCK;
+                      IXANY | IGNPAR | INPCK);
     line.c_oflag &= ~OPOST;
     line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
 
     line.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
     line.c_cflag |= CS7 | CREAD | CLOCAL;
+    // Parity checking goes with parity only; a pseudo-terminal keeps INPCK where it drops
+    // PARENB, which is how the simulator tells "even" from "none".
     if (settings.parity == model::ParityCode::even) {
         line.c_cflag |= PARENB;
+        line.c_iflag |= INPCK;
     } else if (settings.parity != model::ParityCode::none) {
         line.c_cflag |= PARENB | PARODD;
+        line.c_iflag |= INPCK;
     }
     if (settings.stopBits != 1) line.c_cflag |= CSTOPB;
 

@@ -18,6 +18,8 @@
 #include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/monitor/cmon.h"
+#include "gui/ports/bus_scan_dialog.h"
+#include "gui/ports/port_assign_dialog.h"
 #include "gui/transfer/cprogress.h"
 #include "model/catalogue.h"
 #include "model/settings_file.h"
@@ -205,6 +207,16 @@ void CKavToolDlg::runCommand(int command) {
         case cmd::monitor:
             if (runSettingsDialog()) runCmon(state_, messages_, this);
             break;
+        case cmd::portAssign: {
+            PortAssignDialog dialog(state_.paths.sharedFolder, messages_, this);
+            dialog.exec();
+            break;
+        }
+        case cmd::busScan: {
+            BusScanDialog dialog(state_, messages_, this);
+            dialog.exec();
+            break;
+        }
         default:
             break;
     }

@@ -25,6 +25,9 @@ constexpr MenuItemDef toolItems[] = {
     {0, ""},
     {cmd::monitor, "モニタ\tCntl+M(&M)"},
     {cmd::recordedData, "記録データ\tCntl+D(&D)"},
+    {0, ""},
+    {cmd::portAssign, "ポート割当..."},
+    {cmd::busScan, "接続機器の検索..."},
 };
 
 constexpr MenuItemDef modelItems[] = {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "link/link.h"
+#include "link/serial_port.h"
+#include "model/device_model.h"
+#include "ports/line_setting.h"
+#include "ports/scan_plan.h"
+
+namespace kav::ports {
+
+// A regulator that answered.
+struct ScanHit {
+    int address = 1;
+    LineSetting line;
+    std::optional<model::DeviceModel> model;  // nullopt: it answered but named no known model
+    // KAV40: the option word; KAV30, KAV30E: the current detection; nullopt when the query got
+    // no normal reply or the model is unknown.
+    std::optional<std::uint16_t> options;
+
+    bool operator==(const ScanHit&) const = default;
+};
+
+// Opens the line at one setting at a time; the scan closes it before it opens the next.
+class ScanLine {
+public:
+    virtual ~ScanLine() = default;
+    // nullptr when the port cannot be opened; `result` says why.
+    virtual link::Link* open(const LineSetting& line, int timeoutMs,
+                             link::PortOpenResult& result) = 0;
+    virtual void close() = 0;
+};
+
+// What the scan reports as it goes. Called on the scanning thread.
+class ScanView {
+public:
+    virtual ~ScanView() = default;
+    virtual void settingStarted(const LineSetting& line) = 0;
+    // `done` of `steps` addresses tried so far.
+    virtual void progress(int done, int steps) = 0;
+    virtual void found(const ScanHit& hit) = 0;
+    // Looked at before each address: true ends the scan.
+    virtual bool stopRequested() = 0;
+};
+
+enum class ScanEnd { finished, firstFound, stopped, portUnusable };
+
+struct ScanResult {
+    ScanEnd end = ScanEnd::finished;
+    link::PortOpenResult portResult = link::PortOpenResult::opened;
+    std::vector<ScanHit> hits;
+};
+
+// How long the line rests after an answered exchange before the next request, as the read
+// sequence rests between rows.
+inline constexpr std::chrono::milliseconds scanRestAfterReply{100};
+
+using ScanWait = std::function<void(std::chrono::milliseconds)>;
+
+// Only reads: at each line setting and address, the identification as the read sequence sends
+// it (0110, then 0119 when 0110 gave a reply that was not normal; no reply at all means
+// nobody is there), then on a known model the option query the read sequence makes.
+ScanResult runScan(const ScanPlan& plan, ScanLine& line, ScanView& view, const ScanWait& wait);
+
+}  // namespace kav::ports

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace kav::ports {
+
+inline constexpr int firstComNumber = 1;
+inline constexpr int lastComNumber = 24;
+
+enum class ComLinkResult {
+    done,
+    notALink,     // something else is at ports/comN: it is left alone
+    notWritable,  // the user may not change the ports folder
+    noFolder,     // no shared folder, or it cannot be opened
+    badTarget,    // the device path is not absolute
+    badNumber,    // COM number outside 1..24
+    failed,       // the system refused for another reason
+};
+
+// Points <sharedFolder>/ports/comN at `devicePath`, creating the ports folder if needed. An
+// existing link is replaced in one step, so COMn never goes missing meanwhile; anything there
+// that is not a link is never touched, and no link is ever followed.
+ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,
+                            const std::string& devicePath);
+// Removes the link, so COMn leads to /dev/ttyS<n-1> again. Nothing there: done.
+ComLinkResult unassignComPort(const std::string& sharedFolder, int comNumber);
+
+// Whether this user may change the links (the ports folder, or the shared folder where the
+// ports folder is still to be made): done, notWritable or noFolder. Asked before offering the
+// choice; the writes still check for themselves.
+ComLinkResult comLinksChangeable(const std::string& sharedFolder);
+
+// What the user is told when it did not work; empty for done.
+std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder, int comNumber);
+
+}  // namespace kav::ports

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "model/comm_settings.h"
+#include "ports/line_setting.h"
+
+namespace kav::ports {
+
+// What to try: each list in the order the user gave it.
+struct ScanRequest {
+    std::vector<int> speeds{9600, 19200};
+    std::vector<int> parities{model::ParityCode::even, model::ParityCode::none,
+                              model::ParityCode::odd};
+    std::vector<int> stopBits{1, 2};
+    std::vector<int> addresses = allAddresses();
+    int timeoutMs = 50;
+    bool stopAtFirst = false;
+
+    static std::vector<int> allAddresses();
+};
+
+// The order a scan goes in.
+struct ScanPlan {
+    std::vector<LineSetting> settings;
+    std::vector<int> addresses;
+    int timeoutMs = 50;
+    bool stopAtFirst = false;
+
+    int steps() const { return static_cast<int>(settings.size() * addresses.size()); }
+};
+
+// Every line setting of the request (speed, then parity, then stop bits varying fastest) and
+// its addresses; the line setting and address of `current` come first where the request holds
+// them, so the usual case is found in the first exchange.
+ScanPlan planScan(const ScanRequest& request, const model::CommSettings& current);
+
+}  // namespace kav::ports

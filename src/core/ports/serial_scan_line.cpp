@@ -1,0 +1,14 @@
+#include "ports/serial_scan_line.h"
+
+namespace kav::ports {
+
+link::Link* SerialScanLine::open(const LineSetting& line, int timeoutMs,
+                                 link::PortOpenResult& result) {
+    applyLineSetting(line, settings_);
+    settings_.timeoutMs = timeoutMs;
+    result = devicePath_.empty() ? port_.openPort(settings_, sharedFolder_)
+                                 : port_.openDevice(devicePath_, settings_);
+    return result == link::PortOpenResult::opened ? &port_ : nullptr;
+}
+
+}  // namespace kav::ports

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "link/serial_port.h"
+#include "model/comm_settings.h"
+#include "ports/bus_scan.h"
+
+namespace kav::ports {
+
+// The scan's line on the program's serial port: COMn of the settings (or an explicit device),
+// reopened at each line setting.
+class SerialScanLine : public ScanLine {
+public:
+    // `devicePath` empty: COMn of `settings` in `sharedFolder`.
+    SerialScanLine(link::SerialPort& port, model::CommSettings settings, std::string sharedFolder,
+                   std::string devicePath = {})
+        : port_(port),
+          settings_(std::move(settings)),
+          sharedFolder_(std::move(sharedFolder)),
+          devicePath_(std::move(devicePath)) {}
+
+    link::Link* open(const LineSetting& line, int timeoutMs, link::PortOpenResult& result) override;
+    void close() override { port_.closePort(); }
+
+private:
+    link::SerialPort& port_;
+    model::CommSettings settings_;
+    std::string sharedFolder_;
+    std::string devicePath_;
+};
+
+}  // namespace kav::ports

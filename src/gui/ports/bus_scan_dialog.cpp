@@ -1,0 +1,345 @@
+#include "gui/ports/bus_scan_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+
+#include "forms/setup_texts.h"
+#include "gui/forms/dialog_font.h"
+#include "gui/forms/dialog_keys.h"
+#include "gui/transfer/ui_hand_over.h"
+#include "link/port_location.h"
+#include "link/port_texts.h"
+#include "ports/com_link.h"
+#include "ports/ports_texts.h"
+#include "ports/scan_choice.h"
+#include "ports/serial_scan_line.h"
+#include "transfer/transfer_context.h"
+
+namespace kav::gui {
+
+namespace {
+
+// Serves the worker's hand-overs where no eventfd could be had, and notices its end.
+constexpr int tickMs = 50;
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+struct Choice {
+    const char* label;
+    int value;
+};
+constexpr Choice speedChoices[] = {{forms::setupTexts::baud9600, 9600},
+                                   {forms::setupTexts::baud19200, 19200}};
+constexpr Choice parityChoices[] = {{forms::setupTexts::even, model::ParityCode::even},
+                                    {forms::setupTexts::none, model::ParityCode::none},
+                                    {forms::setupTexts::odd, model::ParityCode::odd}};
+constexpr Choice stopChoices[] = {{forms::setupTexts::one, 1}, {forms::setupTexts::two, 2}};
+
+}  // namespace
+
+class BusScanDialog::WorkerView : public ports::ScanView {
+public:
+    WorkerView(BusScanDialog& dialog, int comNumber) : dialog_(dialog), com_(comNumber) {}
+
+    void settingStarted(const ports::LineSetting& line) override {
+        const QString status = text(std::string(ports::texts::scanTrying) + "COM" +
+                                    std::to_string(com_) + " " + ports::settingText(line));
+        dialog_.handOver_->run([this, status] { dialog_.status_->setText(status); });
+    }
+    void progress(int done, int steps) override {
+        dialog_.handOver_->run([this, done, steps] {
+            dialog_.progress_->setRange(0, steps);
+            dialog_.progress_->setValue(done);
+        });
+    }
+    void found(const ports::ScanHit& hit) override {
+        dialog_.handOver_->run([this, hit] {
+            dialog_.hits_.push_back(hit);
+            const int row = dialog_.found_->rowCount();
+            dialog_.found_->insertRow(row);
+            const auto cells = ports::scanRowTexts(hit);
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+                dialog_.found_->setItem(row, c, new QTableWidgetItem(text(cells[c])));
+            }
+            if (row == 0) dialog_.found_->selectRow(0);
+        });
+    }
+    bool stopRequested() override { return dialog_.stop_.load(std::memory_order_acquire); }
+
+private:
+    BusScanDialog& dialog_;
+    int com_;
+};
+
+BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      messages_(messages),
+      handOver_(new UiHandOver(this)),
+      port_(new QComboBox(this)),
+      firstAddress_(new QSpinBox(this)),
+      lastAddress_(new QSpinBox(this)),
+      startStop_(new QPushButton(text(ports::texts::scanStart), this)),
+      progress_(new QProgressBar(this)),
+      status_(new QLabel(this)),
+      found_(new QTableWidget(0, 6, this)),
+      use_(new QPushButton(text(ports::texts::scanUse), this)) {
+    setWindowTitle(text(ports::texts::scanCaption));
+    setFont(dialogFont());
+
+    // Each COM with where it leads; the settings' port first chosen.
+    for (int n = ports::firstComNumber; n <= ports::lastComNumber; ++n) {
+        const link::PortLocation location = link::locateComPort(n, state_.paths.sharedFolder);
+        port_->addItem(text(location.name + "  → " + location.device()), n);
+        port_->setItemData(n - 1,
+                           text(link::portTooltipText(location, link::probePort(location.path))),
+                           Qt::ToolTipRole);
+    }
+    const int current = state_.settings.port > 12 ? 1 : state_.settings.comNumber();
+    port_->setCurrentIndex(current - 1);
+    auto* portLabel = new QLabel(text(forms::setupTexts::port), this);
+    portLabel->setBuddy(port_);
+    port_->setAccessibleName(text(forms::setupTexts::port));
+
+    auto group = [this](const char* title, std::initializer_list<Choice> choices) {
+        auto* box = new QGroupBox(text(title), this);
+        auto* row = new QHBoxLayout(box);
+        for (const Choice& c : choices) {
+            auto* check = new QCheckBox(text(c.label), box);
+            check->setChecked(true);
+            check->setProperty("scanValue", c.value);
+            check->setAccessibleName(text(std::string(title) + " " + c.label));
+            row->addWidget(check);
+            settingBoxes_.push_back(check);
+        }
+        return box;
+    };
+    QGroupBox* speeds = group(forms::setupTexts::speed, {speedChoices[0], speedChoices[1]});
+    QGroupBox* parities =
+        group(forms::setupTexts::parity, {parityChoices[0], parityChoices[1], parityChoices[2]});
+    QGroupBox* stops = group(forms::setupTexts::stopBits, {stopChoices[0], stopChoices[1]});
+
+    for (QSpinBox* box : {firstAddress_, lastAddress_}) box->setRange(1, 99);
+    firstAddress_->setValue(1);
+    lastAddress_->setValue(99);
+    auto* rangeLabel = new QLabel(text(ports::texts::scanAddressRange), this);
+    rangeLabel->setBuddy(firstAddress_);
+    firstAddress_->setAccessibleName(text(std::string(ports::texts::scanAddressRange) + " 1"));
+    lastAddress_->setAccessibleName(text(std::string(ports::texts::scanAddressRange) + " 2"));
+
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->setAccessibleName(text(ports::texts::scanCaption));
+    status_->setAccessibleName(text(ports::texts::scanCaption));
+
+    found_->setHorizontalHeaderLabels(
+        {text(ports::texts::columnAddress), text(ports::texts::columnModel),
+         text(ports::texts::columnOptions), text(forms::setupTexts::speed),
+         text(forms::setupTexts::parity), text(forms::setupTexts::stopBits)});
+    found_->verticalHeader()->hide();
+    found_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    found_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    found_->setSelectionMode(QAbstractItemView::SingleSelection);
+    found_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    found_->setAccessibleName(text(ports::texts::scanCaption));
+
+    auto* close = new QPushButton(text(ports::texts::close), this);
+
+    auto* range = new QHBoxLayout;
+    range->addWidget(firstAddress_);
+    range->addWidget(new QLabel(QStringLiteral("～"), this));
+    range->addWidget(lastAddress_);
+    range->addStretch(1);
+    auto* top = new QGridLayout;
+    top->addWidget(portLabel, 0, 0);
+    top->addWidget(port_, 0, 1);
+    top->addWidget(rangeLabel, 1, 0);
+    top->addLayout(range, 1, 1);
+    top->setColumnStretch(1, 1);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(speeds);
+    groups->addWidget(parities);
+    groups->addWidget(stops);
+    auto* run = new QHBoxLayout;
+    run->addWidget(startStop_);
+    run->addWidget(progress_, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(use_);
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(groups);
+    layout->addLayout(run);
+    layout->addWidget(status_);
+    layout->addWidget(found_, 1);
+    layout->addLayout(bottom);
+    resize(620, 480);
+
+    connect(startStop_, &QPushButton::clicked, this, &BusScanDialog::startOrStop);
+    connect(use_, &QPushButton::clicked, this, &BusScanDialog::useChosen);
+    connect(close, &QPushButton::clicked, this, &BusScanDialog::reject);
+    connect(found_, &QTableWidget::itemSelectionChanged, this, &BusScanDialog::updateButtons);
+    updateButtons();
+}
+
+BusScanDialog::~BusScanDialog() { stopAndWait(); }
+
+ports::ScanRequest BusScanDialog::request() const {
+    ports::ScanRequest r;
+    r.speeds.clear();
+    r.parities.clear();
+    r.stopBits.clear();
+    for (QCheckBox* box : settingBoxes_) {
+        if (!box->isChecked()) continue;
+        const int value = box->property("scanValue").toInt();
+        const QString title = qobject_cast<QGroupBox*>(box->parentWidget())->title();
+        if (title == text(forms::setupTexts::speed)) r.speeds.push_back(value);
+        if (title == text(forms::setupTexts::parity)) r.parities.push_back(value);
+        if (title == text(forms::setupTexts::stopBits)) r.stopBits.push_back(value);
+    }
+    r.addresses.clear();
+    const int from = std::min(firstAddress_->value(), lastAddress_->value());
+    const int to = std::max(firstAddress_->value(), lastAddress_->value());
+    for (int a = from; a <= to; ++a) r.addresses.push_back(a);
+    return r;
+}
+
+void BusScanDialog::startOrStop() {
+    if (scanning()) {
+        stop_.store(true, std::memory_order_release);
+        startStop_->setEnabled(false);  // until the worker has closed the port
+    } else {
+        start();
+    }
+}
+
+void BusScanDialog::start() {
+    const ports::ScanRequest r = request();
+    if (r.speeds.empty() || r.parities.empty() || r.stopBits.empty()) {
+        messages_.showMessage(ports::texts::scanNothingChosen);
+        return;
+    }
+    scannedCom_ = port_->currentData().toInt();
+    model::CommSettings settings = state_.settings;
+    settings.portPlus12 = scannedCom_ > 12 ? 1 : 0;
+    settings.port = scannedCom_ - (settings.portPlus12 == 1 ? 12 : 0);
+    const ports::ScanPlan plan = ports::planScan(r, settings);
+
+    hits_.clear();
+    found_->setRowCount(0);
+    stop_.store(false);
+    done_.store(false);
+    startStop_->setText(text(ports::texts::scanStop));
+    for (QWidget* w : std::initializer_list<QWidget*>{port_, firstAddress_, lastAddress_}) {
+        w->setEnabled(false);
+    }
+    for (QCheckBox* box : settingBoxes_) box->setEnabled(false);
+    progress_->setRange(0, plan.steps());
+    progress_->setValue(0);
+
+    worker_ = std::thread([this, plan, settings] {
+        ports::SerialScanLine line(state_.port, settings, state_.paths.sharedFolder);
+        WorkerView view(*this, scannedCom_);
+        // The rest after a reply gives way to Stop, which then ends within one reply timeout.
+        const auto rest = [this](std::chrono::milliseconds total) {
+            constexpr std::chrono::milliseconds slice{10};
+            for (auto left = total; left.count() > 0 && !stop_.load(std::memory_order_acquire);
+                 left -= slice) {
+                transfer::sleepFor(std::min(left, slice));
+            }
+        };
+        result_ = ports::runScan(plan, line, view, rest);
+        line.close();
+        done_.store(true, std::memory_order_release);
+    });
+    timerId_ = startTimer(tickMs);
+    updateButtons();
+}
+
+void BusScanDialog::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timerId_) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    handOver_->servePending();
+    if (!done_.load(std::memory_order_acquire)) return;
+    killTimer(timerId_);
+    timerId_ = 0;
+    worker_.join();
+    finish(result_.end, result_.portResult);
+}
+
+void BusScanDialog::finish(ports::ScanEnd end, link::PortOpenResult portResult) {
+    startStop_->setText(text(ports::texts::scanStart));
+    startStop_->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{port_, firstAddress_, lastAddress_}) {
+        w->setEnabled(true);
+    }
+    for (QCheckBox* box : settingBoxes_) box->setEnabled(true);
+    if (end == ports::ScanEnd::portUnusable) {
+        status_->clear();
+        const link::PortLocation location =
+            link::locateComPort(scannedCom_, state_.paths.sharedFolder);
+        messages_.showMessage(link::portOpenMessageText(portResult),
+                              link::portHelpText(portResult, location));
+    } else {
+        const char* how =
+            end == ports::ScanEnd::stopped ? ports::texts::scanStopped : ports::texts::scanFinished;
+        status_->setText(
+            text(std::string(how) + std::to_string(hits_.size()) + ports::texts::scanFoundCount));
+    }
+    updateButtons();
+}
+
+// Serves the worker's hand-overs until it has closed the port and ended.
+void BusScanDialog::stopAndWait() {
+    if (!scanning()) return;
+    stop_.store(true, std::memory_order_release);
+    if (timerId_ != 0) killTimer(timerId_);
+    timerId_ = 0;
+    while (!done_.load(std::memory_order_acquire)) {
+        handOver_->servePending();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    worker_.join();
+}
+
+void BusScanDialog::useChosen() {
+    const int row = found_->currentRow();
+    if (scanning() || row < 0 || row >= static_cast<int>(hits_.size())) return;
+    ports::useScanHit(hits_[static_cast<std::size_t>(row)], scannedCom_, state_.settings);
+    accept();
+}
+
+void BusScanDialog::updateButtons() {
+    use_->setEnabled(!scanning() && found_->currentRow() >= 0 &&
+                     !found_->selectedItems().isEmpty());
+}
+
+void BusScanDialog::reject() {
+    stopAndWait();
+    QDialog::reject();
+}
+
+void BusScanDialog::keyPressEvent(QKeyEvent* event) {
+    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
+}
+
+}  // namespace kav::gui

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDialog>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "ports/bus_scan.h"
+#include "tool_state.h"
+#include "user_messages.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace kav::gui {
+
+class UiHandOver;
+
+// Tools > 接続機器の検索...: scans one port for regulators off the UI thread, filling the table
+// as they answer; "この設定を使う" puts the chosen one into the communication settings.
+class BusScanDialog : public QDialog {
+    Q_OBJECT
+public:
+    BusScanDialog(ToolState& state, UserMessages& messages, QWidget* parent = nullptr);
+    ~BusScanDialog() override;
+
+    bool scanning() const { return worker_.joinable(); }
+    QComboBox* portChoice() const { return port_; }
+    QSpinBox* firstAddress() const { return firstAddress_; }
+    QSpinBox* lastAddress() const { return lastAddress_; }
+    QPushButton* startStopButton() const { return startStop_; }
+    QPushButton* useButton() const { return use_; }
+    QTableWidget* foundTable() const { return found_; }
+    QProgressBar* progressBar() const { return progress_; }
+    QLabel* statusText() const { return status_; }
+    // The speed, parity and stop-bit boxes in the order of their groups.
+    const std::vector<QCheckBox*>& settingBoxes() const { return settingBoxes_; }
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    class WorkerView;
+
+    void startOrStop();
+    void start();
+    void finish(ports::ScanEnd end, link::PortOpenResult portResult);
+    void stopAndWait();
+    void useChosen();
+    void updateButtons();
+    ports::ScanRequest request() const;
+
+    ToolState& state_;
+    UserMessages& messages_;
+    UiHandOver* handOver_;
+    QComboBox* port_;
+    std::vector<QCheckBox*> settingBoxes_;
+    QSpinBox* firstAddress_;
+    QSpinBox* lastAddress_;
+    QPushButton* startStop_;
+    QProgressBar* progress_;
+    QLabel* status_;
+    QTableWidget* found_;
+    QPushButton* use_;
+
+    std::vector<ports::ScanHit> hits_;
+    int scannedCom_ = 1;
+    int timerId_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
+    ports::ScanResult result_;  // the worker's, read once done_ is set
+    std::thread worker_;
+};
+
+}  // namespace kav::gui

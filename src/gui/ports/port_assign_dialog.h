@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ports/com_map.h"
+#include "ports/serial_device.h"
+#include "user_messages.h"
+
+class QComboBox;
+class QTableWidget;
+
+namespace kav::ports {
+class DeviceWatch;
+}
+
+namespace kav::gui {
+
+// Tools > ポート割当...: where COM1..COM24 lead, and a choice of the serial devices present for
+// each; OK writes the changed links. The list follows plugging and unplugging while it is open.
+class PortAssignDialog : public QDialog {
+    Q_OBJECT
+public:
+    using DeviceSource = std::function<std::vector<ports::SerialDevice>()>;
+
+    PortAssignDialog(std::string sharedFolder, UserMessages& messages, QWidget* parent = nullptr,
+                     DeviceSource devices = {});
+    ~PortAssignDialog() override;
+
+    QTableWidget* table() const { return table_; }
+    QComboBox* choice(int comNumber) const;
+    // Reads the COM map and the devices again, keeping each row's choice where it still can.
+    void refresh();
+
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fillChoice(int row, const std::string& keep);
+    std::vector<std::string> chosenPaths() const;
+
+    const std::string sharedFolder_;
+    UserMessages& messages_;
+    DeviceSource devices_;
+    std::unique_ptr<ports::DeviceWatch> watch_;
+    std::vector<ports::ComMapEntry> map_;
+    std::vector<ports::SerialDevice> present_;
+    QTableWidget* table_;
+};
+
+}  // namespace kav::gui

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/app/command_ids.h"
+#include "gui/app/kav_tool_dlg.h"
+#include "gui/ports/bus_scan_dialog.h"
+#include "gui/ports/port_assign_dialog.h"
+#include "support/scripted_messages.h"
+#include "support/sim_fixture.h"
+#include "support/when_shown.h"
+
+namespace kav::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using model::DeviceModel;
+using model::ParityCode;
+
+std::vector<std::string> column(QTableWidget* table, int c) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        cells.push_back(table->item(r, c) ? table->item(r, c)->text().toStdString() : "?");
+    }
+    return cells;
+}
+
+// A KAV30E and a KAV40 on COM3, each listening at a line setting of its own.
+class BusScanWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(line.started()) << line.error();
+        state.paths.sharedFolder = line.sharedFolder();
+        state.settings.timeoutMs = 200;
+    }
+    void chooseRange(BusScanDialog& d, int from, int to) {
+        d.portChoice()->setCurrentIndex(2);  // COM3
+        d.firstAddress()->setValue(from);
+        d.lastAddress()->setValue(to);
+    }
+
+    testing::InProcessLine line{
+        {{DeviceModel::KAV30E, 1, 6, ports::LineSetting{9600, ParityCode::even, 2}},
+         {DeviceModel::KAV40, 9, 8, ports::LineSetting{19200, ParityCode::none, 1}}},
+        3};
+    ToolState state;
+    testing::ScriptedMessages messages;
+};
+
+TEST_F(BusScanWindow, RowsAppearWhileItRunsAndStopClosesThePort) {
+    BusScanDialog dialog(state, messages);
+    dialog.show();
+    chooseRange(dialog, 5, 8);
+    EXPECT_NE(dialog.portChoice()->currentText().toStdString().find(line.server().slavePath()),
+              std::string::npos);
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.scanning());
+    EXPECT_EQ(dialog.startStopButton()->text().toStdString(), "停止");
+
+    // The KAV30E answers at the second line setting of twelve: the row is there long before
+    // the scan ends, and the window kept serving events meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.foundTable()->rowCount() == 1; }, 10000));
+    EXPECT_TRUE(dialog.scanning());
+    EXPECT_EQ(column(dialog.foundTable(), 1), std::vector<std::string>{"KAV30E"});
+    EXPECT_NE(dialog.statusText()->text().toStdString().find("検索中: COM3 "), std::string::npos);
+    EXPECT_FALSE(dialog.useButton()->isEnabled());
+
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 2000));
+    EXPECT_FALSE(state.port.isOpen());
+    EXPECT_EQ(dialog.statusText()->text().toStdString(), "検索を停止しました: 1台見つかりました");
+    EXPECT_EQ(dialog.startStopButton()->text().toStdString(), "検索開始");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
+    BusScanDialog dialog(state, messages);
+    dialog.show();
+    chooseRange(dialog, 6, 8);
+    // Only what the two regulators need: 9600/19200 x EVEN/NON x 1/2.
+    dialog.settingBoxes()[4]->setChecked(false);  // ODD
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    EXPECT_EQ(column(dialog.foundTable(), 0), (std::vector<std::string>{"6", "8"}));
+    EXPECT_EQ(column(dialog.foundTable(), 1), (std::vector<std::string>{"KAV30E", "KAV40"}));
+    EXPECT_EQ(column(dialog.foundTable(), 2), (std::vector<std::string>{"1", "9"}));
+    EXPECT_EQ(column(dialog.foundTable(), 4), (std::vector<std::string>{"EVEN", "NON"}));
+    EXPECT_EQ(dialog.progressBar()->value(), dialog.progressBar()->maximum());
+    EXPECT_EQ(dialog.progressBar()->maximum(), 8 * 3);
+
+    dialog.foundTable()->selectRow(1);
+    ASSERT_TRUE(dialog.useButton()->isEnabled());
+    QTest::mouseClick(dialog.useButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.settings.comNumber(), 3);
+    EXPECT_EQ(state.settings.baudRate, 19200);
+    EXPECT_EQ(state.settings.parity, ParityCode::none);
+    EXPECT_EQ(state.settings.stopBits, 1);
+    EXPECT_EQ(state.settings.deviceAddress, 8);
+    EXPECT_EQ(state.settings.timeoutMs, 200);
+}
+
+TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    fs::create_symlink("/dev/serial/by-id/usb-Gone-port0", folder.path() + "/ports/com2");
+    folder.write("ports/com4", "planted");
+    const ports::SerialDevice adapter{"/dev/serial/by-id/usb-A-port0", "ttyUSB0", "Maker", "A",
+                                      "1"};
+    const ports::SerialDevice second{"/dev/ttyACM0", "ttyACM0", "", "", ""};
+    std::vector<ports::SerialDevice> present{adapter};
+    testing::ScriptedMessages messages;
+    PortAssignDialog dialog(folder.path(), messages, nullptr, [&] { return present; });
+    ASSERT_EQ(dialog.table()->rowCount(), 24);
+    EXPECT_EQ(dialog.table()->item(0, 1)->text().toStdString(), "/dev/ttyS0");
+    EXPECT_EQ(dialog.table()->item(1, 1)->text().toStdString(), "/dev/serial/by-id/usb-Gone-port0");
+    EXPECT_EQ(dialog.table()->item(1, 2)->text().toStdString(), "ﾃﾞﾊﾞｲｽがありません");
+    // COM2 keeps its link to the unplugged adapter unless the user picks something else.
+    EXPECT_EQ(dialog.choice(2)->currentData().toString().toStdString(),
+              "/dev/serial/by-id/usb-Gone-port0");
+    QComboBox* com3 = dialog.choice(3);
+    EXPECT_EQ(com3->count(), 2);
+    EXPECT_EQ(com3->itemText(0).toStdString(), "(なし)");
+    EXPECT_EQ(com3->itemText(1).toStdString(), "Maker A (1)  /dev/serial/by-id/usb-A-port0");
+    EXPECT_FALSE(com3->accessibleName().isEmpty());
+    com3->setCurrentIndex(1);
+
+    present.push_back(second);  // plugged in while the window is open
+    dialog.refresh();
+    ASSERT_EQ(dialog.choice(3)->count(), 3);
+    EXPECT_EQ(dialog.choice(3)->currentIndex(), 1);
+    dialog.choice(5)->setCurrentIndex(2);
+    dialog.choice(4)->setCurrentIndex(1);
+
+    dialog.accept();
+    // The planted file at com4 was refused and said so; the rest was written.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("ports/com4"), std::string::npos) << messages.shown[0];
+    EXPECT_EQ(folder.read("ports/com4"), "planted");
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com3"), adapter.path);
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com5"), second.path);
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com2"), "/dev/serial/by-id/usb-Gone-port0");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() + "/ports/com1")));
+    EXPECT_EQ(dialog.findChild<QLabel*>("notWritable"), nullptr);
+
+    PortAssignDialog nowhere(folder.path() + "/absent", messages, nullptr, [&] { return present; });
+    const QLabel* told = nowhere.findChild<QLabel*>("notWritable");
+    ASSERT_NE(told, nullptr);
+    EXPECT_NE(told->text().toStdString().find(folder.path() + "/absent"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kav::gui
+
+namespace kav::gui {
+namespace {
+
+using model::DeviceModel;
+using model::ParityCode;
+
+// From the Tools menu to a read: the search finds the regulator, "この設定を使う" takes its
+// settings, and the next Read reaches it.
+TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
+    testing::InProcessLine line{
+        {{DeviceModel::KAV30E, 1, 7, ports::LineSetting{19200, ParityCode::odd, 1}}}, 3};
+    ASSERT_TRUE(line.started()) << line.error();
+    ToolState state;
+    testing::ScriptedMessages messages;
+    CKavToolDlg window(state, messages, line.sharedFolder());
+    window.setSettingsDialogRunner([&] {
+        state.settings.timeoutMs = 50;
+        return true;
+    });
+    window.show();
+
+    testing::whenShown<BusScanDialog>([](BusScanDialog* d) {
+        d->portChoice()->setCurrentIndex(2);
+        d->firstAddress()->setValue(7);
+        d->lastAddress()->setValue(7);
+        QTest::mouseClick(d->startStopButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([d] { return !d->scanning(); }, 20000));
+        d->foundTable()->selectRow(0);
+        QTest::mouseClick(d->useButton(), Qt::LeftButton);
+    });
+    window.runCommand(cmd::busScan);
+    EXPECT_EQ(state.settings.comNumber(), 3);
+    EXPECT_EQ(state.settings.deviceAddress, 7);
+
+    window.runCommand(cmd::readFromDevice);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(), "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---");
+    EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
+}
+
+}  // namespace
+}  // namespace kav::gui

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/kavctl_run.h"
+#include "support/sim_fixture.h"
+
+namespace kav::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using model::DeviceModel;
+using testing::kavctl;
+
+TEST(KavctlPorts, ShowsTheMapInTextAndJson) {
+    testing::InProcessSim sim(DeviceModel::KAV40, 0, 3);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string folder = sim.sharedFolder();
+    fs::create_symlink("/nonexistent/ttyUSB7", folder + "/ports/com4");
+
+    const testing::CtlRun text = kavctl({"--shared-folder", folder, "ports"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("COM map (" + folder + "/ports)\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  COM3  " + sim.server().slavePath()), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  COM4  /nonexistent/ttyUSB7 (link)"), std::string::npos);
+    EXPECT_NE(text.out.find("  COM24 /dev/ttyS23 "), std::string::npos);
+    EXPECT_NE(text.out.find("\nserial devices\n"), std::string::npos);
+
+    const testing::CtlRun json = kavctl({"ports", "--shared-folder=" + folder, "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    ASSERT_EQ(doc["ports"].size(), 24u);
+    EXPECT_EQ(doc["ports"][2]["com"], 3);
+    EXPECT_EQ(doc["ports"][2]["link"], sim.server().slavePath());
+    EXPECT_EQ(doc["ports"][2]["state"], "present");
+    EXPECT_EQ(doc["ports"][3]["state"], "missing");
+    EXPECT_TRUE(doc["ports"][0]["link"].is_null());
+    EXPECT_EQ(doc["ports"][0]["path"], "/dev/ttyS0");
+    for (const auto& device : doc["devices"]) {
+        EXPECT_TRUE(fs::exists(device["path"].get<std::string>())) << device;
+    }
+}
+
+TEST(KavctlPorts, AssignAndUnassignFollowTheLinkRules) {
+    testing::TempFolder folder;
+    const std::string com5 = folder.path() + "/ports/com5";
+    testing::CtlRun run = kavctl({"--shared-folder", folder.path(), "ports", "--assign",
+                                  "5=/dev/serial/by-id/usb-X-port0", "--assign=6=/dev/ttyUSB1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "COM5 → /dev/serial/by-id/usb-X-port0\nCOM6 → /dev/ttyUSB1\n");
+    EXPECT_EQ(fs::read_symlink(com5), "/dev/serial/by-id/usb-X-port0");
+
+    run = kavctl({"--shared-folder", folder.path(), "ports", "--unassign", "5", "--assign",
+                  "6=/dev/ttyUSB2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(com5)));
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com6"), "/dev/ttyUSB2");
+
+    folder.write("ports/com3", "planted");
+    run = kavctl({"--shared-folder", folder.path(), "ports", "--assign", "3=/dev/ttyUSB0"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(folder.path() + "/ports/com3"), std::string::npos) << run.err;
+    EXPECT_EQ(folder.read("ports/com3"), "planted");
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"ports", "--assign", "25=/dev/ttyUSB0"},
+          {"ports", "--assign", "3"},
+          {"ports", "--assign", "3="},
+          {"ports", "--unassign", "x"},
+          {"ports", "--json", "--unassign", "3"},
+          {"ports", "extra"}}) {
+        EXPECT_EQ(kavctl(bad).exitCode, 2) << bad.back();
+    }
+}
+
+}  // namespace
+}  // namespace kav::cli

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "model/settings_file.h"
+#include "support/kavctl_run.h"
+#include "support/sim_fixture.h"
+
+namespace kav::cli {
+namespace {
+
+using model::DeviceModel;
+using model::ParityCode;
+using testing::kavctl;
+
+// A KAV30E and a KAV40 that listen at their own line settings, and a KAV30 that never answers.
+class ScanLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(line.started()) << line.error();
+        line.regulator(2).setFault(0x0110, sim::Fault::noReply);
+        line.regulator(2).setFault(0x0119, sim::Fault::noReply);
+    }
+
+    void saveSettings(int baud, int parity, int stopBits, int address) {
+        model::CommSettings s;
+        s.port = 3;
+        s.baudRate = baud;
+        s.parity = parity;
+        s.stopBits = stopBits;
+        s.deviceAddress = address;
+        const auto bytes = model::encodeSettings(s, DeviceModel::KAV40);
+        std::ofstream(folder + "/KavTool.ini", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    }
+
+    testing::InProcessLine line{
+        {{DeviceModel::KAV30E, 1, 7, ports::LineSetting{19200, ParityCode::odd, 1}},
+         {DeviceModel::KAV40, 9, 2, ports::LineSetting{9600, ParityCode::none, 2}},
+         {DeviceModel::KAV30, 0, 3}},
+        3};
+    std::string folder = line.sharedFolder();
+};
+
+TEST_F(ScanLine, FindsEachRegulatorAtItsOwnSettingCurrentSettingFirst) {
+    saveSettings(19200, ParityCode::odd, 1, 1);
+    const testing::CtlRun run =
+        kavctl({"--shared-folder", folder, "scan", "--port", "3", "--address", "2,3,7", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["port"], "COM3");
+    EXPECT_EQ(doc["complete"], true);
+    ASSERT_EQ(doc["found"].size(), 2u) << run.out;
+    EXPECT_EQ(doc["found"][0], nlohmann::json::parse(R"({"address":7,"model":"KAV30E","options":1,
+              "speed":19200,"parity":"odd","stopBits":1})"));
+    EXPECT_EQ(doc["found"][1], nlohmann::json::parse(R"({"address":2,"model":"KAV40","options":9,
+              "speed":9600,"parity":"none","stopBits":2})"));
+    // The progress went to stderr, the saved setting first.
+    EXPECT_EQ(run.err.find("trying 19200 odd 1\n"), run.err.find("trying "));
+}
+
+TEST_F(ScanLine, FirstStopsAtTheSavedDeviceAndNothingFoundIsExitOne) {
+    saveSettings(9600, ParityCode::none, 2, 2);
+    testing::CtlRun run = kavctl({"--shared-folder", folder, "scan", "--first"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "scanning COM3 (" + line.server().slavePath() +
+                           ")\n"
+                           "trying 9600 none 2\n"
+                           "found   address  2  KAV40  options 9  9600 none 2\n"
+                           "summary: 1 found\n"
+                           "  address  2  KAV40  options 9  9600 none 2\n");
+
+    run = kavctl({"--shared-folder", folder, "scan", "--address", "3", "--speed", "19200",
+                  "--parity", "even,odd", "--stop-bits", "2", "--timeout", "50"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.out.find("trying 19200 even 2\ntrying 19200 odd 2\nsummary: 0 found\n"),
+              std::string::npos)
+        << run.out;
+
+    run = kavctl({"--shared-folder", folder, "scan", "--device", line.server().slavePath(),
+                  "--address", "2", "--speed", "9600", "--parity", "none", "--stop-bits", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("scanning " + line.server().slavePath() + " ("), std::string::npos)
+        << run.out;
+
+    run = kavctl({"--shared-folder", folder, "scan", "--port", "9", "--address", "1"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("ポートが利用できません"), std::string::npos) << run.err;
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"scan", "--speed", "4800"},
+          {"scan", "--parity", "even,even"},
+          {"scan", "--stop-bits", "3"},
+          {"scan", "--timeout", "75"},
+          {"scan", "--address", "0"},
+          {"scan", "--port", "3", "--device", "/dev/ttyUSB0"}}) {
+        EXPECT_EQ(kavctl(bad).exitCode, 2) << bad[1];
+    }
+    EXPECT_NE(kavctl({"scan", "--help"}).out.find("Exit status: 0 something answered; 1 nothing"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace kav::cli
