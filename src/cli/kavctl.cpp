@@ -8,6 +8,8 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/report_command.h"
+#include "cli/set_csv.h"
 #include "cli/ports_command.h"
 #include "cli/scan_command.h"
 #include "cli/set_files.h"
@@ -250,7 +252,8 @@ TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
     return transferAt(run, address, link::TransferKind::read, tally);
 }
 
-int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const report::PdfRenderer& drawPdf) {
     // Commands with options of their own parse their arguments themselves.
     const std::string word = commandWord(args);
     if (word == "ports") return runPorts(args, out, err);
@@ -266,7 +269,10 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
             out << kavctlUsage;
             return exitSuccess;
         case Command::show:
+            if (options.csv) return runShowCsv(options.parameterFile, out, err);
             return runShow(options.parameterFile, options.json, out, err);
+        case Command::report:
+            return runReport(options.parameterFile, options.reportFile, drawPdf, out, err);
         case Command::diff:
             return runDiff(options.parameterFile, options.secondFile, options.json, out, err);
         default:

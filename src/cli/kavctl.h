@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "report/parameter_report.h"
+
 namespace kav::cli {
 
 // A list of addresses ends with the worst (highest) code of its devices.
@@ -17,7 +19,9 @@ enum ExitCode : int {
 };
 
 // Runs one kavctl invocation (arguments after the program name). The tool's texts go to `out`,
-// kavctl's own complaints to `err`.
-int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// kavctl's own complaints to `err`. `drawPdf` draws `kavctl report`'s PDF; a build without Qt
+// has none.
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const report::PdfRenderer& drawPdf = {});
 
 }  // namespace kav::cli

@@ -46,7 +46,8 @@ const std::vector<Choices>& choiceTable() {
         {&ParameterValues::controlInputRange,
          {t::range4to20mA, t::range0to20mA, t::range0to1V, t::range1to5V, t::range0to10V,
           t::potentiometer, t::contact, t::voltagePulse},
-         {t::range4to20mA, t::range0to20mA, t::range0to1V, t::range1to5V, t::range0to10V,
+         // The KAV30's form calls its first type linear.
+         {t::linear, t::range0to20mA, t::range0to1V, t::range1to5V, t::range0to10V,
           t::potentiometer, t::contact, t::voltagePulse}},
         {&ParameterValues::powerDipFunction, {t::off, t::on}, {t::off, t::on}},
     };

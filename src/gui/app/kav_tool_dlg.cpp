@@ -24,6 +24,7 @@
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/working_paths.h"
+#include "report/report_pdf.h"
 
 namespace kav::gui {
 
@@ -55,7 +56,8 @@ CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string s
       messages_(messages),
       sharedFolder_(std::move(sharedFolder)),
       commands_(state, document_, *this, messages),
-      deviceCommands_(state, commands_, *this, messages) {
+      deviceCommands_(state, commands_, *this, messages),
+      reportCommand_(state, document_, *this, messages, report::reportPdf) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -163,6 +165,9 @@ void CKavToolDlg::runCommand(int command) {
             break;
         case cmd::fileSaveAs:
             commands_.saveAs();
+            break;
+        case cmd::report:
+            reportCommand_.run();
             break;
         case cmd::appExit:
             exitCommand();

@@ -9,6 +9,7 @@
 #include "commands/document_commands.h"
 #include "commands/document_state.h"
 #include "commands/document_view.h"
+#include "commands/report_command.h"
 #include "tool_state.h"
 #include "user_messages.h"
 
@@ -84,6 +85,7 @@ private:
     commands::DocumentState document_;
     commands::DocumentCommands commands_;
     commands::DeviceCommands deviceCommands_;
+    commands::ReportCommand reportCommand_;
     SettingsDialogRunner settingsDialogRunner_;
     QVBoxLayout* layout_ = nullptr;
     ParameterForm* form_ = nullptr;
