@@ -92,7 +92,9 @@ SimulatedMonitor::SimulatedMonitor(sim::Regulator& regulator, const QString& sha
     state_.paths.sharedFolder = sharedFolder.toStdString();
     state_.settings.port = 1;
     state_.settings.deviceAddress = 1;
-    state_.settings.timeoutMs = 50;  // the simulator answers at once
+    // The simulator answers at once; the longest timeout still holds when a loaded build machine
+    // (a sanitizer build beside other compilers) is slow to serve the pseudo-terminal.
+    state_.settings.timeoutMs = 200;
     window_ = std::make_unique<gui::Cmon>(state_, messages_);
 }
 
