@@ -1,7 +1,8 @@
 // The live monitor against kavsim (a separate process, so its work is not counted) for a fixed
 // time, offscreen, with the trend graph shown and a recording running: the gaps between polls
-// against the 200 ms period, the share of one core the tool used, and the time of one redraw of
-// the plot at 556 points.
+// against the 200 ms period, the share of one core the tool used, the delay from a click on
+// "グラフ表示" (a posted mouse press and release) to the graph window shown or hidden while
+// polling, and the time of one redraw of the plot at 556 points.
 //
 //   gui_monitor [SECONDS_PER_TIMEOUT]      (default 20)
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -17,17 +19,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../tests/support/sim_fixture.h"
-#include "printed_messages.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/monitor/cmon.h"
 #include "gui/monitor/ctrend_graph_dlg.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/trend_plot.h"
 #include "monitor/trend_series.h"
+#include "printed_messages.h"
 #include "tool_state.h"
 
 namespace {
@@ -51,6 +54,51 @@ void runEventsFor(std::chrono::milliseconds span) {
     QEventLoop loop;
     QTimer::singleShot(span, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Notes when the watched window is shown or hidden.
+class ShowWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) reacted = Clock::now();
+        return QObject::eventFilter(watched, event);
+    }
+    std::optional<Clock::time_point> reacted;
+};
+
+void postClick(QWidget* target) {
+    const QPointF centre = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(centre);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(
+            target,
+            new QMouseEvent(type, centre, global, Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+    }
+}
+
+// Clicks on the graph button at 130 ms intervals, so that they fall at every point of a tick
+// and of its exchange; the delay of each to the graph window's change, sorted.
+std::vector<double> clickDelays(kav::gui::Cmon& window, int clicks) {
+    auto* button = qobject_cast<QPushButton*>(window.control(ids::graphButton));
+    ShowWatch watch;
+    window.graph()->installEventFilter(&watch);
+    std::vector<double> delays;
+    for (int i = 0; i < clicks; ++i) {
+        watch.reacted.reset();
+        const auto posted = Clock::now();
+        postClick(button);
+        const auto giveUp = posted + std::chrono::seconds(3);
+        while (!watch.reacted && Clock::now() < giveUp) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        delays.push_back(watch.reacted ? ms(*watch.reacted - posted) : 3000.0);
+        runEventsFor(std::chrono::milliseconds(130));
+    }
+    window.graph()->removeEventFilter(&watch);
+    std::sort(delays.begin(), delays.end());
+    return delays;
 }
 
 // One run at one reply timeout; returns false when the goals were missed.
@@ -85,14 +133,19 @@ bool measureMonitor(int timeoutMs, int seconds) {
     runEventsFor(std::chrono::seconds(seconds));
     const double cpuUsed = cpuSeconds() - cpuBefore;
     const double wall = ms(Clock::now() - wallBefore) / 1000.0;
+    const std::vector<Clock::time_point> measured = polls;
+    constexpr int clicks = 24;
+    const std::vector<double> delays = clickDelays(window, clicks);
     qobject_cast<QPushButton*>(window.control(ids::startStop))->click();
+    runEventsFor(std::chrono::milliseconds(500));  // the stop's wait, off the UI thread
 
-    if (polls.size() < 2) {
-        std::printf("reply timeout %d ms: only %zu polls\n", timeoutMs, polls.size());
+    if (measured.size() < 2) {
+        std::printf("reply timeout %d ms: only %zu polls\n", timeoutMs, measured.size());
         return false;
     }
     std::vector<double> gaps;
-    for (std::size_t i = 1; i < polls.size(); ++i) gaps.push_back(ms(polls[i] - polls[i - 1]));
+    for (std::size_t i = 1; i < measured.size(); ++i)
+        gaps.push_back(ms(measured[i] - measured[i - 1]));
     double sum = 0;
     for (double g : gaps) sum += g;
     const double mean = sum / static_cast<double>(gaps.size());
@@ -104,10 +157,12 @@ bool measureMonitor(int timeoutMs, int seconds) {
     std::printf(
         "reply timeout %3d ms: %zu polls in %.1f s, gap mean %.1f ms, worst %.1f ms, "
         "expected %.0f ms, mean/expected %.3f (goal <= 1.02); CPU %.2f %% of a core "
-        "(goal < 1 %%); recording file %s\n",
-        timeoutMs, polls.size(), wall, mean, worst, expected, mean / expected, corePercent,
-        recorded ? "written" : "MISSING");
-    return mean / expected <= 1.02 && corePercent < 1.0 && recorded;
+        "(goal < 1 %%); recording file %s\n"
+        "                      click to reaction over %d clicks: median %.1f ms, worst %.1f ms "
+        "(goal worst <= 50 ms)\n",
+        timeoutMs, measured.size(), wall, mean, worst, expected, mean / expected, corePercent,
+        recorded ? "written" : "MISSING", clicks, delays[delays.size() / 2], delays.back());
+    return mean / expected <= 1.02 && corePercent < 1.0 && recorded && delays.back() <= 50.0;
 }
 
 // The plot at the graph window's size with both traces full, redrawn and copied to the

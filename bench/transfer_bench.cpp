@@ -1,5 +1,7 @@
-// Whole-set transfers against the simulator at the shortest reply timeout, measured against
-// their floor: the waits before the rows plus one reply timeout per exchange.
+// Whole-set transfers against the simulator at each reply timeout (50, 100, 200 ms), measured
+// against their floor: the waits before the rows plus, per exchange, the 50 ms between requests
+// (the simulator's reply takes under a millisecond). The old floor, when every exchange waited
+// out its timeout, is printed beside it.
 // A line of three regulators verified by kavctl on one opening of the port is measured against
 // three times the read floor.
 //   transfer_bench [read|write|line]   (all when no argument is given)
@@ -31,15 +33,17 @@ public:
     }
 };
 
-bool measure(const char* what, DeviceModel model, std::uint16_t options, bool write,
-             int rowWaitMs) {
+constexpr int requestSpacingMs = 50;
+
+bool measure(const char* what, DeviceModel model, std::uint16_t options, bool write, int rowWaitMs,
+             int timeoutMs) {
     kav::testing::InProcessSim sim(model, options);
     if (!sim.started()) {
         std::printf("%s: simulator did not start: %s\n", what, sim.error().c_str());
         return false;
     }
     kav::model::CommSettings settings;
-    settings.timeoutMs = 50;
+    settings.timeoutMs = timeoutMs;
     kav::link::SerialPort port;
     if (port.openPort(settings, sim.sharedFolder()) != kav::link::PortOpenResult::opened) {
         std::printf("%s: port did not open\n", what);
@@ -68,12 +72,15 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, bool wr
     const double measuredMs = std::chrono::duration<double, std::milli>(elapsed).count();
     const int rowsWithTerminator = static_cast<int>(kav::model::catalogueFor(model).size());
     const int exchanges = sentFrames(log.text());
-    const double floorMs = rowsWithTerminator * rowWaitMs + exchanges * settings.timeoutMs;
+    const double floorMs = rowsWithTerminator * rowWaitMs + exchanges * requestSpacingMs;
+    const double oldFloorMs = rowsWithTerminator * rowWaitMs + exchanges * timeoutMs;
     std::printf(
-        "%s: %d rows, %d exchanges, measured %.0f ms, floor %.0f ms "
-        "(%d x %d ms + %d x %d ms), ratio %.3f (goal <= 1.05)\n",
-        what, count, exchanges, measuredMs, floorMs, rowsWithTerminator, rowWaitMs, exchanges,
-        settings.timeoutMs, measuredMs / floorMs);
+        "%s at %d ms: %d rows, %d exchanges, measured %.0f ms, floor %.0f ms "
+        "(%d x %d ms + %d x %d ms), ratio %.3f (goal <= 1.05); old floor %.0f ms "
+        "(%d x %d ms timeouts), ratio %.3f\n",
+        what, timeoutMs, count, exchanges, measuredMs, floorMs, rowsWithTerminator, rowWaitMs,
+        exchanges, requestSpacingMs, measuredMs / floorMs, oldFloorMs, exchanges, timeoutMs,
+        measuredMs / oldFloorMs);
     return true;
 }
 
@@ -110,13 +117,13 @@ bool measureLine() {
     const int exchanges = sentFrames(kav::testing::readText(folder + "/log-1.txt"));
     const int rowsWithTerminator =
         static_cast<int>(kav::model::catalogueFor(DeviceModel::KAV40).size());
-    const double readFloorMs = rowsWithTerminator * rowWaitMs + exchanges * timeoutMs;
+    const double readFloorMs = rowsWithTerminator * rowWaitMs + exchanges * requestSpacingMs;
     const double measuredMs = std::chrono::duration<double, std::milli>(elapsed).count();
     std::printf(
         "3 x KAV40 verify on one line: measured %.0f ms, 3 x read floor %.0f ms "
         "(floor %d x %d ms + %d x %d ms), ratio %.3f (goal <= 1.05)\n",
-        measuredMs, devices * readFloorMs, rowsWithTerminator, rowWaitMs, exchanges, timeoutMs,
-        measuredMs / (devices * readFloorMs));
+        measuredMs, devices * readFloorMs, rowsWithTerminator, rowWaitMs, exchanges,
+        requestSpacingMs, measuredMs / (devices * readFloorMs));
     return true;
 }
 
@@ -125,11 +132,14 @@ bool measureLine() {
 int main(int argc, char** argv) {
     const bool all = argc < 2;
     bool ok = true;
-    if (all || std::strcmp(argv[1], "read") == 0) {
-        ok &= measure("KAV40 read, all options", DeviceModel::KAV40, 15, false, 100);
-    }
-    if (all || std::strcmp(argv[1], "write") == 0) {
-        ok &= measure("KAV30E write, current detection", DeviceModel::KAV30E, 1, true, 1000);
+    for (const int timeoutMs : {50, 100, 200}) {
+        if (all || std::strcmp(argv[1], "read") == 0) {
+            ok &= measure("KAV40 read, all options", DeviceModel::KAV40, 15, false, 100, timeoutMs);
+        }
+        if (all || std::strcmp(argv[1], "write") == 0) {
+            ok &= measure("KAV30E write, current detection", DeviceModel::KAV30E, 1, true, 1000,
+                          timeoutMs);
+        }
     }
     if (all || std::strcmp(argv[1], "line") == 0) ok &= measureLine();
     return ok ? 0 : 1;

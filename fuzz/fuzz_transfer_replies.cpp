@@ -1,18 +1,26 @@
-// Whole read and write sequences over a line that answers each request with fuzzed bytes.
-// Properties: every request is a well-formed frame for this device address, preceded by a
-// discard of what was waiting; a write sends nothing before its reads are done and only the
-// set's values; a read changes only what the identified model holds, and nothing when no
-// model answered; the log keeps its limits.
+// Whole read and write sequences against a device whose every answer the input shapes: on
+// time, silent, late (after the next request went out), with any byte damaged, from another
+// address, cut in two, joined to a second frame, or any bytes at all.
+// Properties: every request is a well-formed frame for this device address; every value the
+// read stores, the model it adopts and every row either sequence counts came from a
+// well-formed reply of the addressed device to that very request; a write sends nothing before
+// its reads are done and only the set's values; a read changes only what the identified model
+// holds; the log keeps its limits.
+// A reply later than two reply timeouts cannot be told from one sent on its own and is not
+// drawn: the silent wait after a failed exchange lasts one timeout.
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "link/comm_log.h"
 #include "link/frame_codec.h"
-#include "link/link.h"
 #include "model/catalogue.h"
+#include "support/scripted_link.h"
 #include "transfer/read_sequence.h"
 #include "transfer/transfer_view.h"
 #include "transfer/write_sequence.h"
@@ -20,40 +28,145 @@
 namespace {
 
 using namespace kav;
+using Ms = std::chrono::milliseconds;
+using kav::testing::ScriptedLink;
 
-// Each request draws one reply from the input: a length byte, then that many bytes. Whatever
-// the receive does not take stays waiting until the next discard.
-class FuzzedLink : public link::Link {
-public:
-    explicit FuzzedLink(fuzz::Input& input) : input_(input) {}
+// The reply timeout of the run: 50, 100 or 200 ms, as the settings allow.
+Ms timeout{50};
+constexpr Ms replyTime{3};
 
-    std::vector<std::string> requests;
-    int discards = 0;
-    int discardsBeforeLastSend = -1;
-    bool discardedBeforeEverySend = true;
+// What the device meant for one request, and whether it reached the line exactly so, in time.
+struct Answer {
+    std::string reg;
+    bool read;
+    std::int16_t value;
+    bool clean;
+};
 
-    bool isOpen() const override { return true; }
-    void discardInput() override {
-        waiting_.clear();
-        ++discards;
+bool sameIgnoringCheckDigitCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size() || a.size() < 4) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool check = i + 3 == a.size() || i + 2 == a.size();
+        if (check ? std::tolower(static_cast<unsigned char>(a[i])) !=
+                        std::tolower(static_cast<unsigned char>(b[i]))
+                  : a[i] != b[i]) {
+            return false;
+        }
     }
-    bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
-        if (discards == discardsBeforeLastSend) discardedBeforeEverySend = false;
-        discardsBeforeLastSend = discards;
-        requests.emplace_back(reinterpret_cast<const char*>(bytes), length);
-        waiting_ += input_.bytes(input_.byte());
-        return true;
-    }
-    std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
-        const std::size_t n = std::min(maxLength, waiting_.size());
-        std::copy_n(waiting_.begin(), n, buffer);
-        waiting_.erase(0, n);
-        return n;
-    }
+    return true;
+}
 
-private:
-    fuzz::Input& input_;
-    std::string waiting_;
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// A value the identification and checks can get on with, or any word.
+std::int16_t valueFor(const std::string& reg, fuzz::Input& input) {
+    const std::uint8_t pick = input.byte();
+    if (pick & 1) return static_cast<std::int16_t>(input.word());
+    if (reg == "0110") return 40;
+    if (reg == "0119") return (pick & 6) == 0 ? 0x3330 : (pick & 6) == 2 ? 0x3045 : 6;
+    if (reg == "0113") return (pick & 2) ? 4 : 0;
+    return static_cast<std::int16_t>((pick >> 1) & 1);
+}
+
+ScriptedLink::Ms lateBy(fuzz::Input& input) {
+    // After the receive's end, before a whole silent timeout after it.
+    return timeout + Ms(1 + input.byte() % (timeout.count() - 1));
+}
+
+// Shapes the answer to one request as the input says and notes what the device meant.
+std::vector<std::pair<Ms, std::string>> shape(const std::string& request, int address,
+                                              fuzz::Input& input, Answer& meant) {
+    const std::string head = request.substr(1, 3);
+    const bool read = request[4] == 'R';
+    const std::string reg = request.substr(5, 4);
+    meant = {reg, read, valueFor(reg, input), false};
+    const std::string genuine =
+        read ? ScriptedLink::readReply(head, meant.value) : ScriptedLink::writeReply(head);
+    std::vector<std::pair<Ms, std::string>> out;
+    const std::uint8_t mode = input.byte();
+    switch (mode % 8) {
+        case 0:
+            out.push_back({replyTime, genuine});
+            meant.clean = true;
+            break;
+        case 1:
+            break;
+        case 2:
+            out.push_back({lateBy(input), genuine});
+            break;
+        case 3: {
+            std::string damaged = genuine;
+            const std::size_t at = input.byte() % damaged.size();
+            damaged[at] = static_cast<char>(damaged[at] ^ (1 + input.byte() % 255));
+            out.push_back({replyTime, damaged});
+            meant.clean = sameIgnoringCheckDigitCase(damaged, genuine);
+            break;
+        }
+        case 4: {
+            const int other = address % 99 + 1;
+            static constexpr char hex[] = "0123456789ABCDEF";
+            const std::string otherHead = {hex[other >> 4], hex[other & 0xF], '1'};
+            out.push_back({replyTime, read ? ScriptedLink::readReply(otherHead, meant.value)
+                                           : ScriptedLink::writeReply(otherHead)});
+            break;
+        }
+        case 5: {
+            const std::size_t cut = 1 + input.byte() % (genuine.size() - 1);
+            const Ms rest = replyTime + Ms(input.byte() % (2 * timeout.count() - 4));
+            out.push_back({replyTime, genuine.substr(0, cut)});
+            out.push_back({rest, genuine.substr(cut)});
+            meant.clean = true;  // when the rest comes in time (see answer)
+            break;
+        }
+        case 6:
+            out.push_back(
+                {replyTime,
+                 genuine + (mode & 8 ? genuine : ScriptedLink::readReply(head, meant.value + 1))});
+            break;
+        case 7: {
+            const std::string raw = input.bytes(input.byte());
+            out.push_back({(mode & 8) ? lateBy(input) : replyTime, raw});
+            // Bytes that happen to be a whole frame answering this request, on time.
+            if (!(mode & 8) && raw.size() == (read ? 16u : 11u) && isHex(raw[5]) && raw[6] == '0') {
+                std::string body = head + (read ? "R" : "W") + raw.substr(5, 2);
+                if (read) body += "," + raw.substr(8, 4);
+                const bool digits = !read || std::all_of(raw.begin() + 8, raw.begin() + 12, isHex);
+                if (digits && sameIgnoringCheckDigitCase(raw, ScriptedLink::framed(body))) {
+                    meant.clean = true;
+                    if (read) {
+                        meant.value =
+                            static_cast<std::int16_t>(std::stoul(raw.substr(8, 4), nullptr, 16));
+                    }
+                }
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+// The device answers its requests in order: nothing of a reply before the reply ahead of it.
+// A clean answer must also have arrived whole within the timeout.
+struct Device {
+    int address;
+    fuzz::Input& input;
+    ScriptedLink& line;
+    std::vector<Answer> answers;
+    link::Instant busyUntil{};
+
+    std::vector<std::pair<Ms, std::string>> operator()(const std::string& request) {
+        Answer meant;
+        std::vector<std::pair<Ms, std::string>> pieces = shape(request, address, input, meant);
+        const link::Instant sent = line.now();
+        for (auto& [after, bytes] : pieces) {
+            const link::Instant at = std::max(sent + after, busyUntil);
+            busyUntil = at;
+            after = std::chrono::duration_cast<Ms>(at - sent);
+            if (after > timeout) meant.clean = false;
+        }
+        answers.push_back(meant);
+        return pieces;
+    }
 };
 
 class QuietView : public transfer::TransferView {
@@ -137,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t setup = input.byte();
     const bool write = (setup & 1) != 0;
     const auto toolModel = static_cast<model::DeviceModel>((setup >> 1) % 3);
+    timeout = Ms(50 << ((setup >> 3) % 3));
     const int address = 1 + input.byte() % 99;
 
     model::ParameterValues values;
@@ -147,21 +261,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values.startupLimiter = static_cast<std::int16_t>(input.word());
     const model::ParameterValues before = values;
 
-    FuzzedLink line(input);
+    ScriptedLink line;
+    line.timeout = timeout;
+    Device device{address, input, line, {}, {}};
+    line.responder = [&](const std::string& request) { return device(request); };
+    const std::vector<Answer>& answers = device.answers;
     link::CommLog log;
     model::DeviceModel currentModel = toolModel;
     transfer::TransferContext ctx{line, log, address, values, currentModel};
     QuietView view;
-    transfer::TransferTally tally;
-    const auto noWait = [](std::chrono::milliseconds) {};
-    const int result = write ? transfer::writeAllParameters(ctx, view, noWait, &tally)
-                             : transfer::readAllParameters(ctx, view, noWait, &tally);
+    const transfer::Wait wait = line.waitOnLine();
+    const transfer::TransferResult outcome = write ? transfer::writeAllParameters(ctx, view, wait)
+                                                   : transfer::readAllParameters(ctx, view, wait);
+    const transfer::TransferTally& tally = outcome.tally;
+    const int result = outcome.count();
 
     for (const std::string& r : line.requests) checkFrame(r, address);
-    KAV_FUZZ_CHECK(line.discardedBeforeEverySend);
+    KAV_FUZZ_CHECK(answers.size() == line.requests.size());
     KAV_FUZZ_CHECK(tally.rowsFailed() >= 0 && tally.rowsFailed() <= tally.rowsExchanged);
     KAV_FUZZ_CHECK(result == tally.rowsExchanged - tally.rowsFailed());
     checkLog(log);
+
+    // The identification: a model is adopted or written to only on clean answers naming it.
+    const bool identified =
+        write ? std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return !a.read; })
+              : line.requests.size() > 2;
+    if (identified) {
+        const Answer& first = answers.at(0);
+        KAV_FUZZ_CHECK(first.reg == "0110");
+        model::DeviceModel found;
+        if (first.clean) {
+            KAV_FUZZ_CHECK(first.value == 40);
+            found = model::DeviceModel::KAV40;
+        } else {
+            const Answer& second = answers.at(1);
+            KAV_FUZZ_CHECK(second.reg == "0119" && second.clean);
+            KAV_FUZZ_CHECK(second.value == 0x3330 || second.value == 0x3045);
+            found = second.value == 0x3330 ? model::DeviceModel::KAV30 : model::DeviceModel::KAV30E;
+        }
+        KAV_FUZZ_CHECK(currentModel == found);
+    }
+
+    // Every row counted: exactly the row exchanges whose answer was clean.
+    std::set<std::string> rowRegisters;
+    for (const model::ParamEntry& row : model::catalogueFor(currentModel)) {
+        if (!row.isTerminator()) rowRegisters.insert(std::string(row.registerText));
+    }
+    int cleanRows = 0;
+    int writesSeen = 0;
+    for (const Answer& a : answers) {
+        const bool rowExchange = a.read ? !write && rowRegisters.count(a.reg) : ++writesSeen > 3;
+        if (rowExchange && a.clean) ++cleanRows;
+    }
+    KAV_FUZZ_CHECK(result == cleanRows);
 
     if (write) {
         KAV_FUZZ_CHECK(values == before && currentModel == toolModel);
@@ -175,14 +327,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KAV_FUZZ_CHECK(line.requests.end() - firstWrite <= 3 + 27);
     } else {
         KAV_FUZZ_CHECK(result >= 0 && result <= 27);
-        // An identified model is always followed by its option query: two requests or fewer
-        // mean no model answered, and then nothing changes.
-        if (line.requests.size() <= 2) {
+        if (!identified) {
             KAV_FUZZ_CHECK(values == before && currentModel == toolModel && result == 0);
         }
         KAV_FUZZ_CHECK(values == withModelFieldsFrom(before, values, currentModel));
         KAV_FUZZ_CHECK(std::none_of(line.requests.begin(), line.requests.end(),
                                     [](const std::string& r) { return r[4] == 'W'; }));
+        // The option word of a KAV40 comes from four clean answers, or is 0.
+        if (identified && currentModel == model::DeviceModel::KAV40) {
+            std::uint16_t word = 0;
+            bool clean = answers.size() >= 5;
+            for (std::size_t i = 1; clean && i < 5; ++i) {
+                const Answer& a = answers[i];
+                clean = a.clean;
+                if (a.reg == "0116" && a.value != 0) word |= 1;
+                if (a.reg == "0117" && a.value != 0) word |= 2;
+                if (a.reg == "0118" && a.value != 0) word |= 4;
+                if (a.reg == "0119" && a.value == 6) word |= 8;
+            }
+            KAV_FUZZ_CHECK(values.optionFlags == (clean ? word : 0));
+        }
+        // A value that changed is the one the device sent, cleanly, for that very register.
+        for (const model::ParamEntry& row : model::catalogueFor(currentModel)) {
+            if (row.isTerminator()) break;
+            if (values.*row.value == before.*row.value) continue;
+            const auto asked = std::find_if(answers.rbegin(), answers.rend(), [&](const Answer& a) {
+                return a.reg == row.registerText;
+            });
+            KAV_FUZZ_CHECK(asked != answers.rend() && asked->clean);
+            KAV_FUZZ_CHECK(asked->value == values.*row.value);
+        }
     }
     return 0;
 }

@@ -14,7 +14,8 @@ const char* const kavctlUsage =
     R"USAGE(Usage: kavctl [OPTIONS] read [-o FILE.kav]
        kavctl [OPTIONS] write FILE.kav
        kavctl [OPTIONS] verify [--json] FILE.kav
-       kavctl show [--json] FILE.kav
+       kavctl show [--json|--csv] FILE.kav
+       kavctl report FILE.kav -o FILE.pdf
        kavctl diff [--json] A.kav B.kav
        kavctl ports [--json] [--assign N=PATH]... [--unassign N]...
        kavctl scan [--port N] [--address LIST] [--speed LIST] [--parity LIST]
@@ -37,9 +38,16 @@ regulator against a file; shows and compares parameter files.
                   compare its model, options and every parameter that applies with the
                   file; prints the differences as diff does
   show FILE.kav   the file's model, its options (which are on) and one line per
-                  parameter that applies: register, label, value, the meaning of a
-                  choice ("4-20mA", "AL2", ...); a value outside the parameter's range
-                  is flagged "!out of range LOW..HIGH"
+                  parameter that applies: register, label, value with its unit
+                  ("× 0.1%"), the meaning of a choice ("4-20mA", "AL2", ...); a
+                  value outside the parameter's range is flagged
+                  "!out of range LOW..HIGH"
+  report FILE.kav -o FILE.pdf
+                  the file's set as the tool's "ﾚﾎﾟｰﾄ出力..." prints it: an A4 PDF with
+                  the date, the file's name, model and options, and every parameter
+                  that applies with its caption as on the form, value, unit, meaning
+                  and register; written through a temporary file, so a failure leaves
+                  an existing FILE.pdf as it was
   diff A.kav B.kav
                   the model and options when they differ, then each parameter that
                   differs, A's value beside B's as show prints them; "(does not apply)"
@@ -50,6 +58,9 @@ regulator against a file; shows and compares parameter files.
   scan            find the regulators on a line: every address at every speed, parity
                   and stop bits asked for, reads only; exit status 0 when something
                   answered, 1 when nothing did (see kavctl scan --help)
+  --csv           (show) print the same rows as CSV with a header line: register,
+                  caption (as on the form), label, value, unit, meaning, min, max,
+                  in_range (true/false); UTF-8 without a byte order mark
   --json          (show, diff, verify) print one JSON document on stdout instead of the
                   text: model, options, parameters (register, label, value, meaning,
                   range), differences, and for verify each address with its outcome;
@@ -206,6 +217,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.json = true;
             continue;
         }
+        if (arg == "--csv") {
+            o.csv = true;
+            continue;
+        }
         std::optional<std::string> inlineValue;
         if (arg.rfind("--", 0) == 0) {
             const std::size_t eq = arg.find('=');
@@ -260,6 +275,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             parsed.error = command + " needs exactly one FILE.kav";
         else
             o.parameterFile = words[1];
+    } else if (command == "report") {
+        o.command = Command::report;
+        if (fileCount != 1)
+            parsed.error = "report needs exactly one FILE.kav";
+        else if (!output)
+            parsed.error = "report needs -o FILE.pdf";
+        else {
+            o.parameterFile = words[1];
+            o.reportFile = *output;
+        }
     } else if (command == "diff") {
         o.command = Command::diff;
         if (output)
@@ -277,6 +302,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         o.command == Command::verify || o.command == Command::show || o.command == Command::diff;
     if (parsed.error.empty() && o.json && !jsonCommand) {
         parsed.error = "--json belongs to show, diff and verify";
+    }
+    if (parsed.error.empty() && o.csv && (o.command != Command::show || o.json)) {
+        parsed.error = o.json ? "--csv and --json exclude each other" : "--csv belongs to show";
     }
     const bool lineCommand =
         o.command == Command::read || o.command == Command::write || o.command == Command::verify;

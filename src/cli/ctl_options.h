@@ -6,7 +6,7 @@
 
 namespace kav::cli {
 
-enum class Command { none, read, write, verify, show, diff, help };
+enum class Command { none, read, write, verify, show, diff, report, help };
 
 // What the command line asked for. Link settings left unset keep the value from KavTool.ini.
 struct CtlOptions {
@@ -15,6 +15,8 @@ struct CtlOptions {
     std::string parameterFile;     // write, verify, show: the file; read: -o (may hold {addr})
     std::string secondFile;        // diff: the second file
     bool json = false;
+    bool csv = false;              // show: the table as CSV
+    std::string reportFile;        // report: -o FILE.pdf
     std::optional<int> comNumber;  // 1..24
     std::optional<std::string> devicePath;
     std::optional<int> baudRate;

@@ -9,6 +9,8 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/report_command.h"
+#include "cli/set_csv.h"
 #include "cli/ports_command.h"
 #include "cli/printable.h"
 #include "cli/scan_command.h"
@@ -267,7 +269,8 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
 namespace {
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               Complaints& complaints, const Wait& wait) {
+               Complaints& complaints, const report::PdfRenderer& drawPdf,
+               const Wait& wait) {
     // Commands with options of their own parse their arguments themselves.
     const std::string word = commandWord(args);
     if (word == "ports") return runPorts(args, out, err);
@@ -283,7 +286,10 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             out << kavctlUsage;
             return exitSuccess;
         case Command::show:
+            if (options.csv) return runShowCsv(options.parameterFile, out, err);
             return runShow(options.parameterFile, options.json, out, complaints);
+        case Command::report:
+            return runReport(options.parameterFile, options.reportFile, drawPdf, out, err);
         case Command::diff:
             return runDiff(options.parameterFile, options.secondFile, options.json, out,
                            complaints);
@@ -308,9 +314,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 }  // namespace
 
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              const Wait& wait) {
+              const report::PdfRenderer& drawPdf, const Wait& wait) {
     Complaints complaints(err);
-    const int code = runCommand(args, out, err, complaints, wait);
+    const int code = runCommand(args, out, err, complaints, drawPdf, wait);
     // A script that asked for JSON gets a document on failure too, not an empty stdout.
     if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);

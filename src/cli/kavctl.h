@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "report/parameter_report.h"
 #include "wait.h"
 
 namespace kav::cli {
@@ -19,8 +20,9 @@ enum ExitCode : int {
 };
 
 // Runs one kavctl invocation (arguments after the program name). The tool's texts go to `out`,
-// kavctl's own complaints to `err`. `wait` makes the waits between rows, as in the sequences.
+// kavctl's own complaints to `err`. `drawPdf` draws `kavctl report`'s PDF; a build without Qt
+// has none. `wait` makes the waits between rows, as in the sequences.
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              const Wait& wait = sleepFor);
+              const report::PdfRenderer& drawPdf = {}, const Wait& wait = sleepFor);
 
 }  // namespace kav::cli

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "model/parameter_meaning.h"
+#include "model/set_table.h"
 
 namespace kav::cli {
 
@@ -17,9 +18,8 @@ constexpr int cellWidth = 34;
 constexpr std::string_view notApplicable = "(does not apply)";
 constexpr std::string_view noReply = "(no reply)";
 
-std::string rangeText(const ParameterLine& line) {
-    return "out of range " + std::to_string(line.row->minValue) + ".." +
-           std::to_string(line.row->maxValue);
+std::string rangeText(const model::ParamEntry& row) {
+    return "out of range " + std::to_string(row.minValue) + ".." + std::to_string(row.maxValue);
 }
 
 // "     1 AL2", "   150 !out of range -3..120", "(no reply)".
@@ -29,7 +29,18 @@ std::string cellText(const std::optional<ParameterLine>& line) {
     std::ostringstream cell;
     cell << std::setw(valueWidth) << line->value;
     if (line->meaning) cell << ' ' << *line->meaning;
-    if (!line->inRange) cell << " !" << rangeText(*line);
+    if (!line->inRange) cell << " !" << rangeText(*line->row);
+    return cell.str();
+}
+
+// As cellText, with the number's unit: "  1000 × 0.1%".
+std::string rowText(const model::SetTableRow& row) {
+    if (!row.value) return std::string(noReply);
+    std::ostringstream cell;
+    cell << std::setw(valueWidth) << *row.value;
+    if (!row.unit.empty()) cell << ' ' << row.unit;
+    if (row.meaning) cell << ' ' << *row.meaning;
+    if (!row.inRange) cell << " !" << rangeText(*row.row);
     return cell.str();
 }
 
@@ -83,8 +94,8 @@ Json optionsJson(const ParameterSet& set) {
 void printSet(std::ostream& out, const ParameterSet& set) {
     out << "model    " << model::modelName(set.model) << '\n';
     out << "options  " << optionsText(set) << '\n';
-    for (const ParameterLine& line : model::applicableParameters(set)) {
-        out << line.row->registerText << "  " << line.row->label << cellText(line) << '\n';
+    for (const model::SetTableRow& row : model::setTable(set)) {
+        out << row.row->registerText << "  " << row.row->label << rowText(row) << '\n';
     }
 }
 

@@ -8,13 +8,20 @@
 
 namespace kav {
 
-// The program-wide state: owned by the application and passed by reference.
+// The program-wide state: owned by the application and passed by reference. The port is the
+// serial port unless the state is made with another (a test's scripted port).
 struct ToolState {
+    ToolState() = default;
+    explicit ToolState(link::Port& otherPort) : port(otherPort) {}
+    ToolState(const ToolState&) = delete;
+    ToolState& operator=(const ToolState&) = delete;
+
     model::ParameterValues values;
     model::DeviceModel currentModel = model::DeviceModel::KAV40;
     model::CommSettings settings;
     model::WorkingPaths paths;
-    link::SerialPort port;
+    link::SerialPort serialPort;
+    link::Port& port = serialPort;
     link::CommLog commLog;
     // The seconds of the local time at the last recording step (-1: no local time), kept from
     // one recording to the next.

@@ -39,7 +39,8 @@ sim::Regulator::Clock pollCountingClock(double startSeconds) {
     };
 }
 
-// Each request goes straight to the regulator and its whole reply is there at once.
+// Each request goes straight to the regulator and its whole reply is there at once; the line's
+// time passes only in the tool's own waits, so the pacing of requests costs nothing here.
 class DirectLink : public link::Link {
 public:
     explicit DirectLink(sim::Regulator& regulator) : regulator_(regulator) {}
@@ -59,9 +60,16 @@ public:
         return count;
     }
 
+    std::chrono::milliseconds replyTimeout() const override {
+        return std::chrono::milliseconds(50);
+    }
+    link::Instant now() const override { return clock_; }
+    void waitUntil(link::Instant when) override { clock_ = std::max(clock_, when); }
+
 private:
     sim::Regulator& regulator_;
     std::vector<std::uint8_t> pending_;
+    link::Instant clock_{};
 };
 
 }  // namespace
@@ -84,7 +92,9 @@ SimulatedMonitor::SimulatedMonitor(sim::Regulator& regulator, const QString& sha
     state_.paths.sharedFolder = sharedFolder.toStdString();
     state_.settings.port = 1;
     state_.settings.deviceAddress = 1;
-    state_.settings.timeoutMs = 50;  // the simulator answers at once
+    // The simulator answers at once; the longest timeout still holds when a loaded build machine
+    // (a sanitizer build beside other compilers) is slow to serve the pseudo-terminal.
+    state_.settings.timeoutMs = 200;
     window_ = std::make_unique<gui::Cmon>(state_, messages_);
 }
 
@@ -101,15 +111,22 @@ bool SimulatedMonitor::runUntil(const std::function<bool(int row)>& done) {
         finished = true;
         loop.quit();
     });
+    // The run ends by itself only when the port did not open.
+    bool ended = false;
+    const auto runEnded = QObject::connect(window_.get(), &gui::Cmon::runEnded, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
     QTimer::singleShot(giveUpMs, &loop, &QEventLoop::quit);
     qobject_cast<QPushButton*>(window_->control(gui::monitorIds::startStop))->click();
-    if (!state_.port.isOpen()) {
-        fail("the monitor could not open the simulator's port");
-        return false;
-    }
     loop.exec();
     QObject::disconnect(polled);
-    if (!finished) fail("the monitor run did not finish");
+    QObject::disconnect(runEnded);
+    if (ended) {
+        fail("the monitor could not open the simulator's port");
+    } else if (!finished) {
+        fail("the monitor run did not finish");
+    }
     return finished;
 }
 

@@ -28,7 +28,9 @@
 #include "manual/simulated_monitor.h"
 #include "model/catalogue.h"
 #include "model/parameter_values.h"
+#include "model/set_comparison.h"
 #include "monitor/monitor_texts.h"
+#include "report/report_pdf.h"
 #include "tool_state.h"
 #include "transfer/transfer_texts.h"
 
@@ -210,6 +212,28 @@ QImage trendGraph(const QString&) {
     return withTitleBar(graph);
 }
 
+// The first page of the report of a KAV40 with all its options, as "ﾚﾎﾟｰﾄ出力..." prints it,
+// framed like a sheet of paper.
+QImage reportPage(const QString&) {
+    model::ParameterSet set;
+    model::resetToDefaults(set.values, DeviceModel::KAV40);
+    set.values.optionFlags = 15;
+    set.values.fuseBlownAlarm = 1;
+    set.values.do1Function = 2;
+    set.values.slowUpTime = 50;
+    set.values.currentLimiter = -1;
+    set.values.controlInputRange = 3;
+    const QImage page = report::reportPageImage(
+        report::makeParameterReport(set, "line3", "2026/12/15 09:30"), 0, 960);
+    QImage image(page.width() + 4, page.height() + 4, QImage::Format_RGB32);
+    image.fill(QColor(120, 120, 120));
+    QPainter painter(&image);
+    painter.drawImage(2, 2, page);
+    painter.end();
+    image.setDevicePixelRatio(2);
+    return image;
+}
+
 }  // namespace
 
 const std::vector<WindowShot>& windowShots() {
@@ -228,6 +252,7 @@ const std::vector<WindowShot>& windowShots() {
         {"settings", "通信設定", settingsDialog},
         {"monitor", "モニタ (KAV40、動作中)", monitorWindow},
         {"trend_graph", "グラフ表示", trendGraph},
+        {"report_page", "ﾚﾎﾟｰﾄ出力 (KAV40、1 ページ目)", reportPage},
         {"message_about", "バージョン情報",
          [](const QString&) {
              return messageBox([](UserMessages& m) { m.showMessage(commands::aboutText()); });

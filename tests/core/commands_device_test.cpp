@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +16,9 @@
 #include "model/parameter_file.h"
 #include "support/recording_view.h"
 #include "support/scripted_messages.h"
+#include "support/scripted_port.h"
 #include "support/sim_fixture.h"
+#include "support/temp_folder.h"
 #include "transfer/read_sequence.h"
 #include "transfer/transfer_view.h"
 #include "transfer/write_sequence.h"
@@ -60,6 +64,8 @@ struct RecordingDeviceView : testing::RecordingView<DeviceView> {
         return read ? transfer::readAllParameters(ctx, view, noWait)
                     : transfer::writeAllParameters(ctx, view, noWait);
     }
+
+    void runMonitor() override { calls.push_back("monitor"); }
 
     ToolState& state;
     UserMessages& messages;
@@ -138,6 +144,22 @@ TEST_F(DeviceCommandsTest, CancelledSettingsOpenNoPortAndWriteNoLog) {
     EXPECT_EQ(messages.shown.size(), 1u);  // only the prompt
 }
 
+TEST_F(DeviceCommandsTest, MonitorRunsOnlyAfterTheSettingsEndedWithOk) {
+    document.modified = true;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        view.calls.clear();
+        view.settingsAnswer = ok;
+        device.monitor();
+        EXPECT_EQ(view.calls, ok ? (std::vector<std::string>{"settings", "monitor"})
+                                 : std::vector<std::string>{"settings"});
+    }
+    // Nothing of the document is asked about or touched.
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(document.modified);
+    EXPECT_FALSE(state.port.isOpen());
+}
+
 TEST_F(DeviceCommandsTest, APortThatDoesNotOpenEndsTheReadWithTheDefaultsShown) {
     state.values.slowUpTime = 555;
     state.settings.port = 2;  // no COM2 in the shared folder's links: /dev/ttyS1
@@ -149,17 +171,6 @@ TEST_F(DeviceCommandsTest, APortThatDoesNotOpenEndsTheReadWithTheDefaultsShown) 
     EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
     EXPECT_NE(messages.details.front().find("/nonexistent/ttyX"), std::string::npos);
     EXPECT_EQ(messages.shown.size(), 1u);
-}
-
-TEST_F(DeviceCommandsTest, AReadWithoutAnswerShowsTheFailureAndTheDefaults) {
-    sim.regulator().setFault(0x0110, sim::Fault::noReply);
-    sim.regulator().setFault(0x0119, sim::Fault::noReply);
-    state.settings.timeoutMs = 50;
-    state.values.slowUpTime = 555;
-    device.read();
-    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
-    EXPECT_EQ(state.values.slowUpTime, 10);
-    EXPECT_EQ(state.currentModel, DeviceModel::KAV40);
 }
 
 TEST_F(DeviceCommandsTest, WriteTakesTheFormIntoTheDeviceAndKeepsTheDocument) {
@@ -174,15 +185,6 @@ TEST_F(DeviceCommandsTest, WriteTakesTheFormIntoTheDeviceAndKeepsTheDocument) {
     EXPECT_TRUE(document.modified);
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ書込み終了 ---");
     EXPECT_NE(commLog().find(" < Parameter Write >"), std::string::npos);
-}
-
-TEST_F(DeviceCommandsTest, ARefusedWriteShowsTheSequenceMessageThenTheFailure) {
-    state.values.optionFlags = 0;  // the device has all four options
-    device.write();
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_NE(messages.shown[0].find("ON"), std::string::npos);
-    EXPECT_EQ(messages.shown[1], "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗");
-    EXPECT_EQ(sim.regulator().registerValue(0x012C), 10);
 }
 
 TEST_F(DeviceCommandsTest, TwoReadsLeaveTheSecondInTheLog) {
@@ -296,6 +298,68 @@ TEST_F(DeviceCommandsTest, OpenAndNewTakeTheMarks) {
     ASSERT_TRUE(model::writeParameterFile(file, state.values, state.currentModel));
     documents.openFile(file);
     EXPECT_TRUE(view.unreadMarks.empty());
+}
+
+// The same commands on a scripted port: no pty, no simulator, no real time.
+class DeviceCommandsOnScriptedPort : public ::testing::Test {
+protected:
+    DeviceCommandsOnScriptedPort() {
+        state.paths.sharedFolder = folder.path();
+        state.settings.protocol = 0;
+        model::resetToDefaults(state.values, state.currentModel);
+    }
+
+    // A KAV40 with all four options whose every other read answers 0 and every write is
+    // acknowledged.
+    void kav40WithAllOptions() {
+        port.line.unscripted = testing::ScriptedLink::Unscripted::normalReply;
+        port.line.answerRead("0110", 40);
+        for (const char* reg : {"0116", "0117", "0118"}) port.line.answerRead(reg, 1);
+        port.line.answerRead("0119", 6);
+    }
+
+    testing::TempFolder folder;
+    testing::ScriptedPort port;
+    ToolState state{port};
+    DocumentState document;
+    testing::ScriptedMessages messages;
+    RecordingDeviceView view{state, messages};
+    DocumentCommands documents{state, document, view, messages};
+    DeviceCommands device{state, documents, view, messages};
+};
+
+TEST_F(DeviceCommandsOnScriptedPort, AReadWithoutAnswerShowsTheFailureAndTheDefaults) {
+    state.settings.timeoutMs = 50;
+    state.values.slowUpTime = 555;
+    device.read();
+    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
+    EXPECT_EQ(state.values.slowUpTime, 10);
+    EXPECT_EQ(state.currentModel, DeviceModel::KAV40);
+    EXPECT_EQ(port.line.asked(), (std::vector<std::string>{"R0110", "R0119"}));
+    EXPECT_EQ(port.line.timeout, std::chrono::milliseconds(50));
+    EXPECT_EQ(port.opens, 1);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(DeviceCommandsOnScriptedPort, ARefusedWriteShowsTheSequenceMessageThenTheFailure) {
+    kav40WithAllOptions();
+    state.values.optionFlags = 0;  // the device has all four options
+    device.write();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[0].find("ON"), std::string::npos);
+    EXPECT_EQ(messages.shown[1], "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗");
+    const std::vector<std::string> asked = port.line.asked();
+    EXPECT_TRUE(
+        std::none_of(asked.begin(), asked.end(), [](const std::string& a) { return a[0] == 'W'; }));
+    EXPECT_EQ(port.closes, port.opens);
+}
+
+TEST_F(DeviceCommandsOnScriptedPort, APortThatDoesNotOpenIsToldWithItsReason) {
+    port.openResult = link::PortOpenResult::inUse;
+    device.read();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
+    EXPECT_TRUE(port.line.requests.empty());
 }
 
 class DeviceCommandsOnCom15 : public DeviceCommandsTest {

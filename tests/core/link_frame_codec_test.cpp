@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,7 +137,30 @@ TEST(FrameCodecRequests, WriteArgumentsAreCheckedInOrderAndLeaveTheOutputAlone) 
     }
 }
 
-TEST(FrameCodecValues, FormatAndReplyValueAgreeOnEverySixteenBitValue) {
+// Reply frames built here by hand, with the check code computed apart from the codec.
+std::vector<std::uint8_t> replyFrame(const std::string& body) {
+    std::string f = "\x02" + body + "\x03";
+    unsigned sum = 0;
+    for (char c : f) sum += static_cast<std::uint8_t>(c);
+    char check[3];
+    std::snprintf(check, sizeof check, "%02X", sum % 256);
+    f += std::string(check) + "\r";
+    return {f.begin(), f.end()};
+}
+
+const std::array<std::uint8_t, readRequestLength> readOf0110 = [] {
+    std::array<std::uint8_t, readRequestLength> r{};
+    buildReadRequest(1, 1, "110", 1, r.data());
+    return r;
+}();
+
+const std::array<std::uint8_t, writeRequestLength> writeOf012E = [] {
+    std::array<std::uint8_t, writeRequestLength> r{};
+    buildWriteRequest(1, 1, "012E", "0064", r.data());
+    return r;
+}();
+
+TEST(FrameCodecValues, FormatAndTheReplyCheckAgreeOnEverySixteenBitValue) {
     struct Case {
         std::int16_t value;
         const char* text;
@@ -144,152 +169,144 @@ TEST(FrameCodecValues, FormatAndReplyValueAgreeOnEverySixteenBitValue) {
                           {32767, "7FFF"}, {-32768, "8000"}, {-3, "FFFD"},   {171, "00AB"}};
     for (const Case& c : cases) EXPECT_EQ(formatValue(c.value), c.text);
 
-    std::string reply =
-        "\x02"
-        "011R00,0000\x03"
-        "00\r";
     for (int v = -32768; v <= 32767; ++v) {
         const std::string text = formatValue(static_cast<std::int16_t>(v));
-        reply.replace(8, 4, text);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.data());
-        ASSERT_EQ(replyValue(bytes), v) << text;
-        ASSERT_EQ(replyValue(bytes, reply.size()), v) << text;
+        const ReplyCheck check = checkReply(readOf0110, replyFrame("011R00," + text));
+        ASSERT_TRUE(check.normal) << text;
+        ASSERT_EQ(check.value, v) << text;
     }
+    // Lower-case digits are still hexadecimal, as long as the check code covers them.
+    const ReplyCheck lower = checkReply(readOf0110, replyFrame("011R00,00ff"));
+    EXPECT_TRUE(lower.normal);
+    EXPECT_EQ(lower.value, 0xFF);
 }
 
-TEST(FrameCodecValues, HexConversionStopsAtTheFirstNonHexCharacterOrTheEndOfTheReply) {
-    struct Case {
-        std::string field;  // offsets 8.. of the reply; the reply ends with the field
-        std::int16_t value;
+TEST(FrameCodecReplies, OnlyTheWholeFrameAnsweringTheRequestIsNormal) {
+    using Bytes = std::vector<std::uint8_t>;
+    const auto bytes = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const auto joined = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
     };
-    const Case cases[] = {
-        {"12G4", 0x12},
-        {"G123", 0},
-        {"\x03"
-         "123",
-         0},
-        {"00ff", 0xFF},
-        {"1 23", 1},
-        {"-001", 0},
-        {"12", 0x12},
-        {"", 0},
-        {"ABC", 0xABC},
-        {"7FFF9", 0x7FFF},
-    };
-    for (const Case& c : cases) {
-        const std::string reply =
-            "\x02"
-            "011R00," +
-            c.field;
-        EXPECT_EQ(replyValue(reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()),
-                  c.value)
-            << c.field;
-    }
-}
-
-TEST(FrameCodecReplies, OnlyTheCharacterAtOffsetSixDecidesANormalReply) {
+    const Bytes good = replyFrame("011R00,0028");
+    Bytes badCheck = good;
+    badCheck[13] = badCheck[13] == '0' ? '1' : '0';
+    Bytes noCr = good;
+    noCr.pop_back();
     struct Case {
-        std::string reply;
+        const char* name;
+        Bytes reply;
         bool normal;
     };
-    const Case cases[] = {
-        {"", false},
-        {"\x02"
-         "011R0",
-         false},            // 6 bytes
-        {"000000", false},  // 6 bytes, all '0'
-        {"\x02"
-         "011R00",
-         true},  // 7 bytes
-        {"\x02"
-         "011R01,0000\x03",
+    const Case reads[] = {
+        {"correct", good, true},
+        {"any first response digit", replyFrame("011R30,0028"), true},
+        {"wrong check code", badCheck, false},
+        {"another address", replyFrame("021R00,0028"), false},
+        {"another sub-address", replyFrame("012R00,0028"), false},
+        {"another command letter", replyFrame("011W00,0028"), false},
+        {"error code", replyFrame("011R01,0028"), false},
+        {"no STX", Bytes(good.begin() + 1, good.end()), false},
+        {"no ETX",
+         bytes("\x02"
+               "011R00,0028F5\r"),
          false},
-        {"??????0", true},
-        {"\x02"
-         "011W0 \x03"
-         "00\r",
-         false},
-        {std::string(90, '0'), true},
+        {"no CR", noCr, false},
+        {"cut after the value", Bytes(good.begin(), good.begin() + 12), false},
+        {"cut after the comma", Bytes(good.begin(), good.begin() + 8), false},
+        {"good frame and junk", joined(good, bytes("x")), false},
+        {"two frames", joined(good, good), false},
+        {"three value digits", replyFrame("011R00,028"), false},
+        {"value not hexadecimal", replyFrame("011R00,-001"), false},
+        {"no comma", replyFrame("011R00 0028"), false},
+        {"write reply to a read", replyFrame("011W00"), false},
+        {"nothing", {}, false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(
-            replyIsNormal(reinterpret_cast<const std::uint8_t*>(c.reply.data()), c.reply.size()),
-            c.normal)
-            << c.reply;
+    for (const Case& c : reads) {
+        EXPECT_EQ(checkReply(readOf0110, c.reply).normal, c.normal) << c.name;
+        if (!c.normal) {
+            EXPECT_EQ(checkReply(readOf0110, c.reply).value, 0) << c.name;
+        }
+    }
+    const Case writes[] = {
+        {"correct", replyFrame("011W00"), true},
+        {"read reply to a write", replyFrame("011R00,0064"), false},
+        {"error code", replyFrame("011W04"), false},
+        {"another address", replyFrame("631W00"), false},
+        {"good frame and junk", joined(replyFrame("011W00"), bytes("\r")), false},
+    };
+    for (const Case& c : writes) {
+        EXPECT_EQ(checkReply(writeOf012E, c.reply).normal, c.normal) << c.name;
     }
 }
 
-TEST(FrameCodecReplies, AReadReplyIsNormalOnlyWithItsWholeValueField) {
+// A whole frame of the addressed device with an error code refuses the request: it is no
+// normal reply, but the device has answered and nothing more is on its way.
+TEST(FrameCodecReplies, AWholeErrorFrameIsARefusal) {
     struct Case {
-        std::string reply;
-        bool normal;
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        bool refusal;
     };
-    const Case cases[] = {
-        {"\x02"
-         "011R00,0028\x03"
-         "F5\r",
-         true},
-        {"\x02"
-         "011R00,0028",
-         true},  // the value is all the tool reads
-        {"\x02"
-         "011R00,ffFF\x03",
-         true},
-        {"\x02"
-         "011R00",
-         false},
-        {"\x02"
-         "011R00,",
-         false},  // cut after the comma
-        {"\x02"
-         "011R00,002",
-         false},  // cut inside the value
-        {"\x02"
-         "011R00,002\x03"
-         "F5\r",
-         false},  // three digits
-        {"\x02"
-         "011R00, 028\x03",
-         false},
-        {"\x02"
-         "011R00,-001\x03",
-         false},
-        {"\x02"
-         "011R01,0028\x03",
-         false},  // error code, however good the value
+    std::vector<std::uint8_t> damaged = replyFrame("011R04,0000");
+    damaged[13] = damaged[13] == '0' ? '1' : '0';
+    const Case reads[] = {
+        {"error code with a value", replyFrame("011R04,0000"), true},
+        {"error code without a value", replyFrame("011R02"), true},
+        {"normal", replyFrame("011R00,0000"), false},
+        {"normal code without a value", replyFrame("011R00"), false},
+        {"damaged", damaged, false},
+        {"another address", replyFrame("021R04,0000"), false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(readReplyIsNormal(reinterpret_cast<const std::uint8_t*>(c.reply.data()),
-                                    c.reply.size()),
-                  c.normal)
-            << c.reply;
+    for (const Case& c : reads) {
+        EXPECT_EQ(checkReply(readOf0110, c.reply).refusal, c.refusal) << c.name;
+        if (c.refusal) {
+            EXPECT_FALSE(checkReply(readOf0110, c.reply).normal) << c.name;
+        }
+    }
+    EXPECT_TRUE(checkReply(writeOf012E, replyFrame("011W02")).refusal);
+    EXPECT_FALSE(checkReply(writeOf012E, replyFrame("011W02,0000")).refusal);
+}
+
+// Every single byte changed to any other value spoils the reply, except a check digit written
+// in the other case, which still states the same sum.
+TEST(FrameCodecReplies, AnySingleDamagedByteMakesTheReplyAnError) {
+    const std::vector<std::uint8_t> good = replyFrame("011R00,0028");
+    ASSERT_TRUE(checkReply(readOf0110, good).normal);
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        for (int b = 0; b < 256; ++b) {
+            if (b == good[i]) continue;
+            std::vector<std::uint8_t> damaged = good;
+            damaged[i] = static_cast<std::uint8_t>(b);
+            const bool checkDigit = i == 13 || i == 14;
+            const bool sameDigit = checkDigit && std::tolower(b) == std::tolower(good[i]);
+            // The first response digit is not compared; its change shows in the check code.
+            ASSERT_EQ(checkReply(readOf0110, damaged).normal, sameDigit) << i << ' ' << b;
+        }
     }
 }
 
-// Arbitrary replies of every length the receive allows, each in a buffer of exactly its size
-// (the sanitizer build catches a read past it), and the bytes after the reply never matter.
-TEST(FrameCodecReplies, ArbitraryRepliesAreJudgedOnlyByTheBytesThatArrived) {
+// Arbitrary bytes of every length the receive allows, each in a buffer of exactly its size
+// (the sanitizer build catches a read past it).
+TEST(FrameCodecReplies, ArbitraryBytesAreNeverTakenForAReplyUnlessTheyAreOne) {
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> byte(0, 255);
+    const std::vector<std::uint8_t> good = replyFrame("011R00,0028");
     for (std::size_t count = 0; count <= maxReplyLength; ++count) {
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < 50; ++round) {
             std::vector<std::uint8_t> exact(count);
-            for (auto& b : exact)
-                b = static_cast<std::uint8_t>(round % 2 ? byte(random) : "0A"[byte(random) & 1]);
-            if (count > 6 && round % 4 == 0) exact[6] = '0';
-
-            const bool normal = replyIsNormal(exact.data(), count);
-            EXPECT_EQ(normal, count >= 7 && exact[6] == '0');
-            const std::int16_t value = replyValue(exact.data(), count);
-
-            std::array<std::uint8_t, frameBufferSize> padded;
-            padded.fill(static_cast<std::uint8_t>('F'));
-            std::copy(exact.begin(), exact.end(), padded.begin());
-            EXPECT_EQ(replyIsNormal(padded.data(), count), normal);
-            EXPECT_EQ(replyValue(padded.data(), count), value);
-            if (count >= 12) {
-                EXPECT_EQ(replyValue(padded.data()), value);
+            for (std::size_t i = 0; i < count; ++i) {
+                // Half the rounds start from the good frame so that most bytes match.
+                exact[i] = round % 2 && i < good.size() && byte(random) > 8
+                               ? good[i]
+                               : static_cast<std::uint8_t>(byte(random));
             }
+            bool same = count == good.size();
+            for (std::size_t i = 0; same && i < count; ++i) {
+                same = i == 13 || i == 14 ? std::tolower(exact[i]) == std::tolower(good[i])
+                                          : exact[i] == good[i];
+            }
+            EXPECT_EQ(checkReply(readOf0110, exact).normal, same);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -225,6 +226,58 @@ TEST(SerialPortOpen, ASecondOpenIsRefusedWhileTheFirstHoldsThePort) {
     EXPECT_TRUE(first.closePort());
     EXPECT_FALSE(exclusiveFlag(pty.slavePath()));
     EXPECT_EQ(second.openDevice(pty.slavePath(), settingsWith()), PortOpenResult::opened);
+}
+
+// Another program holding the port with TIOCEXCL keeps it, even from root (who passes the
+// flag itself), and its flag stays set.
+TEST(SerialPortOpen, APortHeldExclusivelyByAnotherProgramIsRefusedEvenToRoot) {
+    Pty pty;
+    const int other = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+    SerialPort port;
+    EXPECT_EQ(port.openDevice(pty.slavePath(), settingsWith()), PortOpenResult::inUse);
+    EXPECT_FALSE(port.isOpen());
+    int flag = 0;
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &flag), 0);
+    EXPECT_EQ(flag, 1);
+
+    ASSERT_EQ(ioctl(other, TIOCNXCL), 0);
+    EXPECT_EQ(port.openDevice(pty.slavePath(), settingsWith()), PortOpenResult::opened);
+    close(other);
+}
+
+// The line is left as it was found: a port aimed at a console or another program's terminal
+// must not stay raw after the tool let go of it.
+TEST(SerialPortOpen, TheLineSettingsFoundAtOpenAreRestoredAtClose) {
+    Pty pty;
+    const int other = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(other, &before), 0);
+    before.c_lflag |= ICANON | ECHO | ISIG;
+    before.c_iflag |= ICRNL | IXON;
+    cfsetispeed(&before, B38400);
+    cfsetospeed(&before, B38400);
+    ASSERT_EQ(tcsetattr(other, TCSANOW, &before), 0);
+    ASSERT_EQ(tcgetattr(other, &before), 0);
+
+    SerialPort port;
+    ASSERT_EQ(port.openDevice(pty.slavePath(), settingsWith()), PortOpenResult::opened);
+    termios during{};
+    ASSERT_EQ(tcgetattr(other, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(cfgetospeed(&during), B9600);
+
+    EXPECT_TRUE(port.closePort());
+    termios after{};
+    ASSERT_EQ(tcgetattr(other, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(cfgetospeed(&after), B38400);
+    close(other);
 }
 
 TEST(SerialPortOpen, AUserOutsideTheTerminalsGroupIsRefusedForLackOfPermission) {

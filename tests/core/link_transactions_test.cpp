@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,53 +37,48 @@ struct TransactionFixture : ::testing::Test {
 
 using ReadRegister = TransactionFixture;
 
-TEST_F(ReadRegister, OutcomeAndValueFollowTheReply) {
+// Only exactly one frame answering the request is normal; anything else that arrived is an
+// error reply, and the log shows it as it came.
+TEST_F(ReadRegister, OnlyAWholeFrameFromTheAddressedDeviceIsNormal) {
+    const std::string good = ScriptedLink::readReply("011", 40);
+    std::string badCheck = good;
+    badCheck[13] = badCheck[13] == '0' ? '1' : '0';
     struct Case {
+        const char* name;
         std::string reply;
         TransactionOutcome outcome;
         std::int16_t value;
     };
     const Case cases[] = {
-        {"", TransactionOutcome::noReply, 0},
-        {ScriptedLink::readReply("011", 40), TransactionOutcome::normalReply, 40},
-        {ScriptedLink::readReply("011", -3), TransactionOutcome::normalReply, -3},
-        {ScriptedLink::errorReply("011", 'R'), TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R0",
-         TransactionOutcome::errorReply, 0},            // 6 bytes
-        {"000000", TransactionOutcome::errorReply, 0},  // 6 bytes, all '0'
-        // A response code "00" whose value field is cut short or not hexadecimal is no value.
-        {"\x02"
-         "011R00",
-         TransactionOutcome::errorReply, 0},  // 7 bytes
-        {"\x02"
-         "011R00,",
+        {"correct", good, TransactionOutcome::normalReply, 40},
+        {"negative value", ScriptedLink::readReply("011", -3), TransactionOutcome::normalReply, -3},
+        {"nothing", "", TransactionOutcome::noReply, 0},
+        {"error code", ScriptedLink::errorReply("011", 'R'), TransactionOutcome::errorReply, 0},
+        {"wrong check code", badCheck, TransactionOutcome::errorReply, 0},
+        {"another address", ScriptedLink::framed("021R00,0028"), TransactionOutcome::errorReply, 0},
+        {"another command letter", ScriptedLink::framed("011W00,0028"),
          TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R00,7FF",
-         TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R00,7FF\x03",
-         TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R00,12G4\x03"
-         "00\r",
-         TransactionOutcome::errorReply, 0},
-        {"\x02"
-         "011R00,7FFF",
-         TransactionOutcome::normalReply, 0x7FFF},  // 12 bytes: the value is complete
-        {"\x02"
-         "011R00,00ff\x03"
-         "00\r",
-         TransactionOutcome::normalReply, 0xFF},
+        {"no STX", good.substr(1), TransactionOutcome::errorReply, 0},
+        {"no ETX", good.substr(0, 12) + good.substr(13), TransactionOutcome::errorReply, 0},
+        {"no CR", good.substr(0, 15), TransactionOutcome::errorReply, 0},
+        {"cut after the value", good.substr(0, 12), TransactionOutcome::errorReply, 0},
+        {"good frame and junk", good + "\x03", TransactionOutcome::errorReply, 0},
+        {"two frames", ScriptedLink::readReply("011", 11) + good, TransactionOutcome::errorReply,
+         0},
     };
     for (const Case& c : cases) {
-        link.answerRaw("0119", c.reply);
-        const ReadResult result = readRegister(session, "119", 1);
-        EXPECT_EQ(result.outcome, c.outcome) << c.reply;
-        if (c.outcome == TransactionOutcome::normalReply) {
-            EXPECT_EQ(result.value, c.value) << c.reply;
-        }
+        SCOPED_TRACE(c.name);
+        log.clear();
+        link.answerRaw("0110", c.reply);
+        const ReadResult result = readRegister(session, "110", 1);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.value, c.value);
+        CommLog expected;
+        expected.logFrame(reinterpret_cast<const std::uint8_t*>(link.requests.back().data()),
+                          link.requests.back().size(), 1, FrameDirection::sent);
+        expected.logFrame(reinterpret_cast<const std::uint8_t*>(c.reply.data()), c.reply.size(), 2,
+                          FrameDirection::received);
+        EXPECT_EQ(log.text(), expected.text());
     }
 }
 
@@ -116,33 +112,23 @@ TEST_F(ReadRegister, ARequestThatCannotBeBuiltIsNotSent) {
     EXPECT_EQ(loggedLines(), (std::vector<int>{3, 4, 5, 6}));
 }
 
-// Replies of any length and content the receive can deliver: the outcome depends only on the
-// bytes that arrived, and their log line stays within its limit.
-TEST_F(ReadRegister, ArbitraryRepliesAreClassifiedFromWhatArrived) {
+// Bytes of any length and content the receive can deliver, half of them starting like the
+// right frame: an error reply, and their log line stays within its limit.
+TEST_F(ReadRegister, ArbitraryBytesAreAnErrorReply) {
     std::mt19937 random(151226);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (std::size_t count = 0; count <= maxReplyLength + 5; ++count) {
+    const std::string good = ScriptedLink::readReply("011", 0x1F2E);
+    for (std::size_t count = 1; count <= maxReplyLength + 5; ++count) {
         std::string reply(count, '\0');
-        for (char& b : reply) b = static_cast<char>(byte(random));
-        if (count > 6 && count % 2 == 0) reply[6] = '0';
-        if (count >= 12 && count % 4 == 0) reply.replace(8, 4, count % 8 ? "1f2E" : "90AB");
+        for (std::size_t i = 0; i < count; ++i) {
+            reply[i] = i < good.size() && count % 2 ? good[i] : static_cast<char>(byte(random));
+        }
+        if (count % 2 && count < good.size()) reply[count - 1] = '\r';
         link.answerRaw("0110", reply);
         log.clear();
 
         const ReadResult result = readRegister(session, "110", 1);
-        const std::size_t arrived = std::min(count, maxReplyLength);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.data());
-        const TransactionOutcome expected =
-            arrived == 0 ? TransactionOutcome::noReply
-            : arrived >= 12 && reply[6] == '0' && std::isxdigit(bytes[8]) &&
-                    std::isxdigit(bytes[9]) && std::isxdigit(bytes[10]) && std::isxdigit(bytes[11])
-                ? TransactionOutcome::normalReply
-                : TransactionOutcome::errorReply;
-        EXPECT_EQ(result.outcome, expected) << count;
-        if (expected == TransactionOutcome::normalReply) {
-            EXPECT_EQ(result.value,
-                      replyValue(reinterpret_cast<const std::uint8_t*>(reply.data()), arrived));
-        }
+        EXPECT_EQ(result.outcome, TransactionOutcome::errorReply) << count;
         const std::size_t secondLine = log.text().find("002. KAV->PC: ");
         ASSERT_NE(secondLine, std::string::npos);
         EXPECT_LE(log.text().size() - secondLine, CommLog::maxLineLength);
@@ -192,11 +178,96 @@ TEST_F(ReadRegister, AnUnloggedSessionLogsNothingAndReceivesWhatItIsAskedFor) {
     EXPECT_EQ(shortReceive.value, 91);
     link.answerRaw("0104", ScriptedLink::readReply("011", 7) + "trailing noise");
     EXPECT_EQ(readRegister(unlogged, "104", 1, 16).value, 7);
+    link.answerRead("0100", 1);
     readRegister(unlogged, "100", 1);
     readRegister(session, "100", 1, 500);
     EXPECT_EQ(link.receiveLimits,
               (std::vector<std::size_t>{16, 16, maxReplyLength, maxReplyLength}));
     EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2}));
+}
+
+// A reply that comes after its timeout, and only after the next request went out, is never
+// taken for the next reply: the request after a failed exchange waits for a silent line.
+using LateReply = TransactionFixture;
+using Ms = std::chrono::milliseconds;
+
+TEST_F(LateReply, IsNeverTakenForTheNextRegistersValue) {
+    link.answerRead("012C", 11);
+    link.answerRead("012D", 22);
+    link.delayReplyBy("012C", Ms(399));
+    EXPECT_EQ(readRegister(session, "12C", 1).outcome, TransactionOutcome::noReply);
+    const ReadResult next = readRegister(session, "12D", 3);
+    EXPECT_EQ(next.outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(next.value, 22);
+    // The late frame came at 399 ms; the line was silent for a whole timeout after it.
+    EXPECT_GE(link.requestTimes().at(1), Ms(399 + 200));
+    EXPECT_EQ(log.text().find("004. KAV->PC: (STX)011R00,000B"), std::string::npos);
+}
+
+TEST_F(LateReply, DoesNotHideTheRefusalOfTheNextWrite) {
+    link.answerWrite("012B");
+    link.answerError("012A");
+    link.delayReplyBy("012B", Ms(250));
+    EXPECT_EQ(writeRegister(session, "012B", 0, 1), TransactionOutcome::noReply);
+    EXPECT_EQ(writeRegister(session, "012A", 0, 3), TransactionOutcome::errorReply);
+}
+
+// Without the wait (as a bus scan runs), the late frame and the real one arrive in one receive
+// window: more than one frame is an error reply, never the first frame's value.
+TEST_F(LateReply, AWindowHoldingTwoFramesIsAnErrorReply) {
+    session.settleAfterFailure = false;
+    link.answerRead("012C", 11);
+    link.answerRead("012D", 22);
+    link.delayReplyBy("012C", Ms(399));
+    EXPECT_EQ(readRegister(session, "12C", 1).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(readRegister(session, "12D", 3).outcome, TransactionOutcome::errorReply);
+    EXPECT_LT(link.requestTimes().at(1), Ms(399));
+}
+
+// Every request leaves the device at least 50 ms after the previous request and 20 ms after
+// the last byte it sent, measured on the line; an exchange ends when its reply is in, and a
+// silent device costs the whole timeout and then a silent timeout before the next request.
+TEST_F(LateReply, RequestsArePacedByTheLineNotByTheTimeout) {
+    struct Case {
+        const char* name;
+        Ms replyTime;
+        std::vector<Ms> expected;  // when each of four reads goes out
+    };
+    const Case cases[] = {
+        {"quick replies", Ms(3), {Ms(0), Ms(50), Ms(100), Ms(150)}},
+        {"slow replies", Ms(45), {Ms(0), Ms(65), Ms(130), Ms(195)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLink device;
+        LinkSession s{device, 1};
+        device.unscripted = ScriptedLink::Unscripted::normalReply;
+        device.replyTime = c.replyTime;
+        for (const char* reg : {"110", "116", "117", "118"}) {
+            EXPECT_EQ(readRegister(s, reg, 1).outcome, TransactionOutcome::normalReply);
+        }
+        EXPECT_EQ(device.requestTimes(), c.expected);
+    }
+
+    ScriptedLink silent;
+    LinkSession s{silent, 1};
+    readRegister(s, "110", 1);
+    readRegister(s, "119", 3);
+    EXPECT_EQ(silent.requestTimes(), (std::vector<Ms>{Ms(0), Ms(400)}));
+    EXPECT_EQ(silent.elapsed(), Ms(600));
+
+    // A whole refusal frame ends the matter at once; a damaged one waits like silence.
+    ScriptedLink refusing;
+    LinkSession r{refusing, 1};
+    refusing.answerError("0110");
+    std::string damaged = ScriptedLink::framed("011R01,0000");
+    damaged[13] = damaged[13] == '0' ? '1' : '0';
+    refusing.answerRaw("0119", damaged);
+    refusing.answerRead("0102", 1);
+    EXPECT_EQ(readRegister(r, "110", 1).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(readRegister(r, "119", 3).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(readRegister(r, "102", 5).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(refusing.requestTimes(), (std::vector<Ms>{Ms(0), Ms(50), Ms(50 + 3 + 200)}));
 }
 
 using WriteRegister = TransactionFixture;
@@ -212,6 +283,10 @@ TEST_F(WriteRegister, SendsNineteenBytesAndClassifiesTheReply) {
         {"", TransactionOutcome::noReply},
         {"\x02"
          "011W0",
+         TransactionOutcome::errorReply},
+        {ScriptedLink::framed("021W00"), TransactionOutcome::errorReply},
+        {ScriptedLink::readReply("011", 0), TransactionOutcome::errorReply},
+        {ScriptedLink::writeReply("011") + ScriptedLink::writeReply("011"),
          TransactionOutcome::errorReply},
     };
     for (const Case& c : cases) {

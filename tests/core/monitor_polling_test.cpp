@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,7 @@ TEST_F(MonitorPolling, ARowIndexOnARowTheModelLacksMovesOnToTheNextItHas) {
     EXPECT_EQ(poll(1), Strings{"0100"});
 }
 
-TEST_F(MonitorPolling, NoDeviceShowsPlaceholdersAndHandsTheGraphNumbersOfFailedReads) {
+TEST_F(MonitorPolling, NoDeviceShowsPlaceholdersAndLeavesTheValuesUnknown) {
     std::vector<std::optional<TrendPair>> pairs;
     Strings texts;
     for (int i = 0; i < 10; ++i) {
@@ -84,9 +86,10 @@ TEST_F(MonitorPolling, NoDeviceShowsPlaceholdersAndHandsTheGraphNumbersOfFailedR
         pairs.push_back(r.trendPair);
     }
     EXPECT_EQ(texts, Strings(10, "xxxx"));
-    EXPECT_EQ(state.latestOutputText, "-32768");
-    EXPECT_EQ(state.latestInputText, "-32768");
-    EXPECT_EQ(pairs[4], (TrendPair{-32768, -32768}));
+    // Nothing is taken for a reading: the recording gets empty cells, the graph 0.
+    EXPECT_EQ(state.latestOutputText, "");
+    EXPECT_EQ(state.latestInputText, "");
+    EXPECT_EQ(pairs[4], (TrendPair{0, 0}));
     for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 9}) EXPECT_FALSE(pairs[i].has_value()) << i;
     // The rows go round again from the top.
     EXPECT_EQ(nextPolledRow(state), 0u);
@@ -97,13 +100,13 @@ TEST_F(MonitorPolling, LatestTextsFeedTheTrendPair) {
     link.answerRead("0104", 350);
     state.rowIndex = 4;
     PollResult input = pollStep(state, unlogged);
-    // Output not read yet since the start: "xxxx" goes to the graph as 0.
+    // Output not read yet since the start: it goes to the graph as 0.
     EXPECT_EQ(input.trendPair, (TrendPair{350, 0}));
     EXPECT_EQ(state.latestInputText, "350");
 
     state.rowIndex = 0;
     EXPECT_EQ(pollStep(state, unlogged).text, "xxxx");
-    EXPECT_EQ(state.latestOutputText, "0");  // a bad reply counts 0
+    EXPECT_EQ(state.latestOutputText, "");  // a bad reply is no reading
     link.answerRead("0100", 0x7FFF);
     state.rowIndex = 0;
     pollStep(state, unlogged);
@@ -127,8 +130,23 @@ TEST_F(MonitorPolling, ShownTextsFollowEachReadAndTheLoadCurrentDecidesThePower)
 }
 
 TEST_F(MonitorPolling, TheMonitorsOwnReadsAskNinetyBytes) {
+    link.unscripted = ScriptedLink::Unscripted::normalReply;
     poll(3);
     EXPECT_EQ(link.receiveLimits, (std::vector<std::size_t>{90, 90, 90}));
+}
+
+// The output row answers only after its timeout, when the next row's request may be out: its
+// value never shows as the load voltage.
+TEST_F(MonitorPolling, ALateReplyIsNeverShownForTheNextRow) {
+    link.answerRead("0100", 1234);
+    link.answerRead("0101", 56);
+    link.delayReplyBy("0100", std::chrono::milliseconds(399));
+    state.currentScale = 0;
+    const PollResult output = pollStep(state, unlogged);
+    EXPECT_EQ(output.text, "xxxx");
+    const PollResult voltage = pollStep(state, unlogged);
+    EXPECT_EQ(model::monitorTable[voltage.row].registerText, "0101");
+    EXPECT_EQ(voltage.text, "56");
 }
 
 TEST(MonitorTick, TheRecordingStepRunsFirstAndOnlyWhileRecording) {
@@ -155,6 +173,64 @@ TEST(MonitorTick, TheRecordingStepRunsFirstAndOnlyWhileRecording) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(counted.poll.row, 1u);
     EXPECT_TRUE(state.recording);
+}
+
+// A KAV30 (seven rows a cycle) that stops answering, as kavsim does after a hang-up.
+TEST(MonitorTick, AWholeCycleWithoutANormalReplyDarkensTheLampsAndSaysSo) {
+    ScriptedLink link;
+    link::LinkSession unlogged{link, 1};
+    MonitorState state;
+    state.modelBit = kav30Bit;
+    state.recordingStatus = "10sec-sample 10min-log ";
+    state.shownStatus = state.recordingStatus;
+    int lastSecond = 0;
+    Recorder recorder(lastSecond);
+    const LocalClock clock = [] { return std::optional<LocalTime>(); };
+
+    struct Step {
+        const char* what;
+        bool answers;
+        int ticks;
+        std::vector<std::size_t> darkenedAt;    // ticks (from 1) whose result darkens all lamps
+        std::optional<std::string> lastStatus;  // status text change of the last tick
+        bool lost;
+    };
+    const Step steps[] = {
+        {"answering", true, 7, {}, std::nullopt, false},
+        // One failed read, then answers: the lamps stay, nothing is said.
+        {"one failure", false, 1, {}, std::nullopt, false},
+        {"answering again", true, 1, {}, std::nullopt, false},
+        {"six failures", false, 6, {}, std::nullopt, false},
+        {"the seventh in a row", false, 1, {1}, "応答なし", true},
+        {"still silent", false, 9, {}, std::nullopt, true},
+        {"back", true, 1, {}, "10sec-sample 10min-log ", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        link.unscripted = step.answers ? ScriptedLink::Unscripted::normalReply
+                                       : ScriptedLink::Unscripted::noReply;
+        link.answerRead("0108", 0x0F);
+        if (!step.answers) link.noReply("0108");
+        std::vector<std::size_t> darkened;
+        TickResult last;
+        for (int i = 1; i <= step.ticks; ++i) {
+            last = monitorTick(state, recorder, clock, unlogged);
+            const bool allDark = last.poll.lamps.size() == 7 &&
+                                 std::all_of(last.poll.lamps.begin(), last.poll.lamps.end(),
+                                             [](const LampSetting& l) { return !l.on; });
+            if (allDark) darkened.push_back(static_cast<std::size_t>(i));
+            if (!step.answers && !allDark) {
+                EXPECT_TRUE(last.poll.lamps.empty()) << i;
+            }
+            if (i < step.ticks) {
+                EXPECT_FALSE(last.statusText.has_value()) << i;
+            }
+        }
+        EXPECT_EQ(darkened, step.darkenedAt);
+        EXPECT_EQ(last.statusText, step.lastStatus);
+        EXPECT_EQ(state.contactLost, step.lost);
+        EXPECT_EQ(statusLine(state), step.lost ? "応答なし" : "10sec-sample 10min-log ");
+    }
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST_F(MonitorStart, OnlyAKav40StartSetsTheStartUpValues) {
     EXPECT_EQ(state.controlMode, 6);
     EXPECT_FALSE(state.clampControlInput);
     EXPECT_EQ(state.rowIndex, 0u);
-    EXPECT_EQ(state.latestInputText, "xxxx");
+    EXPECT_EQ(state.latestInputText, "");  // not read since this start
     EXPECT_EQ(kav30.scaling, (GraphScaling{6, 200, 30}));
 
     link = ScriptedLink{};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "link/frame_codec.h"
 #include "model/catalogue.h"
 #include "sim/frame_assembler.h"
 #include "sim/live_values.h"
@@ -64,6 +65,45 @@ TEST(SimRegulator, ReplyFramesByteForByte) {
               "\x02"
               "631R00,FFFE\x03"
               "94\r");
+}
+
+// Every normal reply the simulator gives to a frame built by the tool passes the tool's whole
+// check, so the end-to-end tests judge the tool and not a sloppy stand-in; its error replies
+// are well-formed frames too (only the response code differs).
+TEST(SimRegulator, ItsRepliesPassTheToolsWholeCheck) {
+    for (DeviceModel m : {DeviceModel::KAV40, DeviceModel::KAV30, DeviceModel::KAV30E}) {
+        for (int address : {1, 10, 99}) {
+            Regulator regulator(m, 15, address);
+            for (const model::ParamEntry& row : model::catalogueFor(m)) {
+                if (row.isTerminator()) break;
+                std::uint8_t request[link::frameBufferSize];
+                ASSERT_EQ(
+                    link::buildReadRequest(address, 1, row.registerText.substr(1), 1, request), 0);
+                const Bytes read = regulator.handle({request, link::readRequestLength}).bytes;
+                const link::ReplyCheck checked =
+                    link::checkReply({request, link::readRequestLength}, read);
+                EXPECT_TRUE(checked.normal) << row.registerText;
+                EXPECT_EQ(checked.value, row.defaultValue) << row.registerText;
+
+                ASSERT_EQ(link::buildWriteRequest(address, 1, row.registerText, "0001", request),
+                          0);
+                const Bytes write = regulator.handle({request, link::writeRequestLength}).bytes;
+                EXPECT_TRUE(link::checkReply({request, link::writeRequestLength}, write).normal);
+
+                regulator.setFault(model::registerNumber(row), Fault::errorReply);
+                Bytes error = regulator.handle({request, link::writeRequestLength}).bytes;
+                EXPECT_FALSE(link::checkReply({request, link::writeRequestLength}, error).normal);
+                error[6] = '0';  // the same frame with the normal code but the old check code
+                EXPECT_FALSE(link::checkReply({request, link::writeRequestLength}, error).normal);
+                error = regulator.handle({request, link::writeRequestLength}).bytes;
+                unsigned sum = 0;
+                for (std::size_t i = 0; i + 3 < error.size(); ++i) sum += error[i];
+                char check[3];
+                std::snprintf(check, sizeof check, "%02X", sum % 256);
+                EXPECT_EQ(text(error).substr(error.size() - 3), std::string(check) + "\r");
+            }
+        }
+    }
 }
 
 struct IdentityCase {

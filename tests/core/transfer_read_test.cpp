@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "transfer/read_sequence.h"
+#include "transfer/write_sequence.h"
 #include "transfer_fixture.h"
 
 namespace kav::transfer::testing {
@@ -228,6 +229,53 @@ TEST_F(TransferFixture, SilentDeviceLeavesFourLogLines) {
     EXPECT_NE(text.find("\r\n002. KAV->PC: \r\n\r\n003. PC->KAV: (STX)"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 18), "004. KAV->PC: \r\n\r\n");
     EXPECT_EQ(sentLineNumbers(), (std::vector<int>{1, 3}));
+}
+
+}  // namespace
+}  // namespace kav::transfer::testing
+
+namespace kav::transfer::testing {
+namespace {
+
+// On the line's own clock: no request of a whole read or write goes out sooner than 50 ms
+// after the previous one or 20 ms after the last byte received, and an exchange ends when its
+// reply is in, so the rows cost their waits and little more.
+TEST_F(TransferFixture, WholeTransfersKeepTheLineGuardsAndEndExchangesWhenTheReplyIsIn) {
+    using Ms = std::chrono::milliseconds;
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        link = kav::testing::ScriptedLink();
+        link.replyTime = Ms(30);
+        kav40Device(15);
+        values.optionFlags = 15;
+        values.controlInputRange = 2;  // voltage, as the device's input type 0
+        TransferContext ctx = context();
+        const int result = (write ? writeAllParameters(ctx, view, link.waitOnLine())
+                                  : readAllParameters(ctx, view, link.waitOnLine()))
+                               .count();
+        EXPECT_EQ(result, 27);
+
+        link::Instant lastRequest{};
+        link::Instant lastArrival{};
+        int requests = 0;
+        for (const auto& event : link.line) {
+            if (!event.sent) {
+                lastArrival = event.at;
+                continue;
+            }
+            if (requests++ > 0) {
+                EXPECT_GE(event.at - lastRequest, Ms(50));
+                EXPECT_GE(event.at - lastArrival, Ms(20));
+            }
+            lastRequest = event.at;
+        }
+        // The exchanges before the rows 50 ms apart (30 ms replies and 20 ms of quiet), then 28
+        // row waits of 100 ms, each of the 27 rows after its wait ending with its reply; with
+        // 200 ms per exchange it would take seconds more.
+        const int before = write ? 5 + 2 + 3 : 5;  // identification, options, checks, pre-writes
+        EXPECT_EQ(requests, before + 27);
+        EXPECT_EQ(link.elapsed(), Ms((before - 1) * 50 + 30 + 28 * 100 + 27 * 30));
+    }
 }
 
 }  // namespace

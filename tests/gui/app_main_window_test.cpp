@@ -97,7 +97,7 @@ TEST_F(AppMainWindow, MenuItemsReadAsTabulated) {
     const std::vector<std::vector<std::string>> expected{
         {"ファイル(&F)", "新規作成\tCntl+N(&N)", "開く\tCntl+O(&O)", "-",
          "KAVから読出す\tCntl+R(&R)", "KAVへ書込む\tCntl+W(&W)", "-", "保存\tCntl+S(&S)",
-         "名前をつけて保存\tCntl+A(&A)", "終了\tCntl+X(&X)"},
+         "名前をつけて保存\tCntl+A(&A)", "ﾚﾎﾟｰﾄ出力...", "終了\tCntl+X(&X)"},
         {"ツール(&T)", "通信設定\tCntl+C(&C)", "通信ログ\tCntl+L(&L)", "-", "モニタ\tCntl+M(&M)",
          "記録データ\tCntl+D(&D)", "-", "ポート割当...", "接続機器の検索..."},
         {"機種(&C)", "KAV40", "KAV30", "KAV30E"},

@@ -77,8 +77,8 @@ TEST_F(MonitorCommand, ConfirmedSettingsRunTheMonitorUntilItCloses) {
     testing::whenShown<Cmon>([&](Cmon* monitor) {
         QSignalSpy spy(monitor, &Cmon::polled);
         qobject_cast<QPushButton*>(monitor->control(monitorIds::startStop))->click();
-        portWasOpen = state.port.isOpen();
         EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000));
+        portWasOpen = state.port.isOpen();
         polls = static_cast<int>(spy.count());
         qobject_cast<QPushButton*>(monitor->control(monitorIds::closeButton))->click();
     });

@@ -3,6 +3,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -54,8 +56,27 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         spy = std::make_unique<QSignalSpy>(window.get(), &Cmon::polled);
+        identified = std::make_unique<QSignalSpy>(window.get(), &Cmon::identified);
+        ended = std::make_unique<QSignalSpy>(window.get(), &Cmon::runEnded);
     }
-    void pressStartStop() { button(ids::startStop)->click(); }
+    // The run goes on the worker: a start is seen once the device has been identified (or
+    // the run has ended), a stop once the run has ended.
+    void pressStartStop() {
+        const bool wasRunning = window->running();
+        const qsizetype identifiedBefore = identified->count();
+        const qsizetype endedBefore = ended->count();
+        button(ids::startStop)->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return ended->count() > endedBefore ||
+                       (!wasRunning && identified->count() > identifiedBefore);
+            },
+            10000));
+    }
+    void closeAndWait() {
+        button(ids::closeButton)->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    }
     // The registers of the next `count` polls.
     Strings polls(int count) {
         spy->clear();
@@ -85,6 +106,8 @@ protected:
     long clockSeconds = 0;
     std::unique_ptr<Cmon> window;
     std::unique_ptr<QSignalSpy> spy;
+    std::unique_ptr<QSignalSpy> identified;
+    std::unique_ptr<QSignalSpy> ended;
 };
 
 TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
@@ -114,22 +137,26 @@ TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
     EXPECT_EQ(bar->value(), 0);
     ASSERT_NE(window->graph(), nullptr);
     EXPECT_FALSE(window->graph()->isVisible());
-    EXPECT_FALSE(window->timerActive());
+    EXPECT_FALSE(window->running());
 
-    // Enter and Esc reach the focused control and leave the monitor and the graph open.
+    // Enter and Esc reach the focused control and leave the monitor open; Enter leaves the
+    // graph open, Esc hides it as OK does.
     button(ids::graphButton)->click();
     ASSERT_TRUE(window->graph()->isVisible());
     for (QWidget* w :
          {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->graph())}) {
-        QTest::keyClick(w, Qt::Key_Escape);
         QTest::keyClick(w, Qt::Key_Return);
         QTest::keyClick(w, Qt::Key_Enter);
     }
+    QTest::keyClick(window.get(), Qt::Key_Escape);
     button(ids::startStop)->setFocus();
     QTest::keyClick(button(ids::startStop), Qt::Key_Return);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->graph()->isVisible());
-    EXPECT_FALSE(window->monitorState().running);
+    EXPECT_FALSE(window->running());
+    QTest::keyClick(window->graph(), Qt::Key_Escape);
+    EXPECT_FALSE(window->graph()->isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 // kavsim as a program, its registers fixed by --set, so the decoding is seen end to end.
@@ -249,7 +276,7 @@ TEST_F(MonitorWindow, StopClosesThePortAndKeepsTheValuesUntilTheirRowsAreReadAga
     pressStartStop();
 
     EXPECT_FALSE(state.port.isOpen());
-    EXPECT_FALSE(window->timerActive());
+    EXPECT_FALSE(window->running());
     EXPECT_EQ(button(ids::startStop)->text(), "モニタ開始");
     EXPECT_TRUE(check()->isEnabled());
     EXPECT_FALSE(check()->isChecked());
@@ -273,10 +300,10 @@ TEST_F(MonitorWindow, APortThatDoesNotOpenLeavesTheMonitorStopped) {
     pressStartStop();
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
-    EXPECT_FALSE(window->monitorState().running);
+    EXPECT_FALSE(window->running());
     EXPECT_EQ(button(ids::startStop)->text(), "モニタ開始");
     EXPECT_TRUE(check()->isEnabled());
-    EXPECT_FALSE(window->timerActive());
+    EXPECT_FALSE(window->running());
 }
 
 TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
@@ -295,8 +322,7 @@ TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
     EXPECT_EQ(bar->value(), 33);
 
     QPointer<CTrendGraphDlg> graph = window->graph();
-    button(ids::closeButton)->click();
-    EXPECT_FALSE(window->isVisible());
+    closeAndWait();
     EXPECT_FALSE(state.port.isOpen());
     EXPECT_FALSE(window->recorder().fileOpen());
     EXPECT_TRUE(graph.isNull());
@@ -359,6 +385,102 @@ TEST_F(MonitorWindow, TheGraphHidesByOkAndComesBackWithItsTraces) {
     EXPECT_EQ(graph->series().input()[554], 300);
     button(ids::graphButton)->click();
     EXPECT_FALSE(graph->isVisible());
+}
+
+// The device stops answering after its first cycle and a bit: once a whole cycle went
+// unanswered the lamps go dark and the status line says so; the recording leaves the values
+// it no longer has empty.
+TEST_F(MonitorWindow, LostContactDarkensTheLampsAndRecordsEmptyCells) {
+    testing::InProcessSim sim(DeviceModel::KAV40, 0);
+    sim.regulator().setRegister(0x0100, 640);
+    sim.regulator().setRegister(0x0104, 350);
+    sim.regulator().setRegister(0x0108, 10);
+    sim.regulator().setRegister(0x0109, 5);
+    state.settings.sampleInterval = 10;
+    state.settings.recordDuration = 600;
+    open(sim.sharedFolder());
+    // Ten start-up reads, then one cycle of ten rows and two more.
+    sim.server().hangUpAfter(22);
+    check()->setChecked(true);
+    pressStartStop();
+    polls(10);
+    const Strings lit{lampState(0), lampState(1), lampState(2), lampState(3),
+                      lampState(4), lampState(5), lampState(6)};
+    EXPECT_EQ(lit, (Strings{"off", "on", "off", "on", "on", "off", "on"}));
+    EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");
+
+    // Rows 0100 and 0101 answered after the cycle, then nothing: nine failures keep the lamps.
+    polls(11);
+    EXPECT_EQ(lampState(1), "on");
+    EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");
+    polls(1);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(lampState(i), "off") << i;
+    EXPECT_EQ(text(ids::statusText), "応答なし");
+    EXPECT_EQ(value(0), "xxxx");
+    polls(8);  // 0100 and 0104 read again, without answer, before the sample at 30
+    pressStartStop();
+    EXPECT_EQ(text(ids::statusText), "");
+
+    const std::string content = fileText(sim.sharedFolder() + "/datalog.csv");
+    EXPECT_NE(content.find(":10,350,640\r\n"), std::string::npos) << content;
+    EXPECT_NE(content.find(":30,,\r\n"), std::string::npos) << content;
+    EXPECT_EQ(content.find("-32768"), std::string::npos) << content;
+}
+
+// What a screen reader and a keyboard reach: each value box tells its value, the check box and
+// the buttons do through their accessible actions what a click does, Tab goes down the left
+// column, then the right one, then the buttons, skipping what the model hides.
+TEST_F(MonitorWindow, ScreenReaderAndKeyboardReachEveryValueAndControl) {
+    testing::InProcessSim sim(DeviceModel::KAV40, 9);
+    sim.regulator().setRegister(0x0104, 350);
+    testing::InProcessSim kav30(DeviceModel::KAV30, 0);
+    open(sim.sharedFolder());
+
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(check());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->actionInterface(), nullptr);
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(check()->isChecked());
+    QAccessibleInterface* start = QAccessible::queryAccessibleInterface(button(ids::startStop));
+    const qsizetype before = identified->count();
+    start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return identified->count() > before; }, 10000));
+    EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");  // recording, as ticked
+    polls(12);
+
+    QAccessibleInterface* input =
+        QAccessible::queryAccessibleInterface(label(ids::valueControls[4]));
+    EXPECT_EQ(input->text(QAccessible::Name), "INP");
+    EXPECT_EQ(input->text(QAccessible::Description), "350");
+    QAccessibleInterface* lamps =
+        QAccessible::queryAccessibleInterface(window->control(ids::inputLampsBox));
+    EXPECT_EQ(lamps->text(QAccessible::Name), "DＩ 入力");
+    EXPECT_EQ(lamps->text(QAccessible::Description), "DI1 off, DI2 off, DI3 off");
+    pressStartStop();
+
+    const auto tabStops = [&] {
+        Strings stops;
+        label(ids::valueControls[0])->setFocus();
+        for (int i = 0; i < 18; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            stops.push_back(focused->objectName().isEmpty()
+                                ? focused->accessibleName().toStdString()
+                                : focused->objectName().toStdString());
+            if (i > 0 && stops.back() == stops.front()) break;
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        return stops;
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(tabStops(),
+              (Strings{"1271", "1272", "1273", "1274", "1275", "1276", "1277", "1278", "AL/DO 出力",
+                       "1397", "1284", "1285", "1279", "1378", "1281", "1351", "1271"}));
+    state.paths.sharedFolder = kav30.sharedFolder();
+    pressStartStop();
+    pressStartStop();
+    EXPECT_EQ(tabStops(), (Strings{"1271", "1273", "1275", "1276", "1277", "1278", "AL 出力",
+                                   "1279", "1378", "1281", "1351", "1271"}));
 }
 
 }  // namespace

@@ -249,6 +249,11 @@ TEST(Kavctl, BadCommandLinesGiveOneLineAndTwo) {
         {"read", "extra"},
         {"write"},
         {"write", "a.kav", "-o", "b.kav"},
+        {"report", "a.kav"},
+        {"report", "-o", "a.pdf"},
+        {"report", "a.kav", "b.kav", "-o", "a.pdf"},
+        {"show", "--csv", "--json", "a.kav"},
+        {"diff", "--csv", "a.kav", "b.kav"},
         {"--baud", "1200", "read"},
         {"--parity", "mark", "read"},
         {"--stop-bits", "3", "read"},
@@ -281,6 +286,9 @@ TEST(Kavctl, HelpDocumentsEveryOptionAndExitCode) {
     for (const char* word : {"read", "write", "-o FILE.kav", "--shared-folder", "--port",
                              "--device", "--baud", "--parity", "--stop-bits", "--timeout",
                              "--address", "--comlog", "/var/lib/kavtool", "Exit status"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+    for (const char* word : {"report FILE.kav -o FILE.pdf", "--csv"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

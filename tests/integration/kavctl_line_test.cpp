@@ -15,9 +15,9 @@ namespace kav::cli {
 namespace {
 
 using model::DeviceModel;
-using testing::readText;
 using testing::CtlRun;
 using testing::kavctl;
+using testing::readText;
 using testing::saveSet;
 
 // The request lines of a comm log, numbers included.
@@ -74,9 +74,10 @@ TEST(KavctlVerify, DifferencesAreNamedAndTheModelComesFirst) {
     const CtlRun changed = kavctl(lineArgs(folder, {"verify", same}));
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_NE(changed.out.find("device 1: differs from the file\n"), std::string::npos);
-    EXPECT_NE(changed.out.find("\n0124  電流異常警報              0 AL1                             "
-                               "1 AL2\n"),
-              std::string::npos)
+    EXPECT_NE(
+        changed.out.find("\n0124  電流異常警報              0 AL1                             "
+                         "1 AL2\n"),
+        std::string::npos)
         << changed.out;
 
     const std::string other = saveSet(folder + "/kav30.kav", DeviceModel::KAV30, 1);
@@ -102,17 +103,17 @@ TEST(KavctlVerify, AnUnansweredRowOrDeviceIsIncompleteAndNoPortIsThree) {
     const CtlRun row = kavctl(lineArgs(folder, {"--address", "4", "verify", file}));
     EXPECT_EQ(row.exitCode, 1);
     EXPECT_NE(row.out.find("device 4: read incomplete\n"), std::string::npos) << row.out;
-    EXPECT_NE(row.out.find("\n012F  ﾋｰﾀ断線警報電流           0" + std::string(28, ' ') +
-                           "(no reply)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        row.out.find("\n012F  ﾋｰﾀ断線警報電流           0" + std::string(28, ' ') + "(no reply)\n"),
+        std::string::npos)
         << row.out;
 
     const CtlRun silent = kavctl(lineArgs(folder, {"--address", "5", "verify", file}));
     EXPECT_EQ(silent.exitCode, 1);
     EXPECT_EQ(silent.out, "ﾊﾟﾗﾒｰﾀ読出し中.......\ndevice 5: no known model answered\n");
 
-    const CtlRun noPort = kavctl(lineArgs(folder, {"--port", "2", "--address", "4", "verify",
-                                                   file}));
+    const CtlRun noPort =
+        kavctl(lineArgs(folder, {"--port", "2", "--address", "4", "verify", file}));
     EXPECT_EQ(noPort.exitCode, 3) << noPort.out;
 }
 
@@ -135,6 +136,26 @@ TEST(KavctlVerify, ADeviceSilentAfterTheModelRequestIsNotASilentDevice) {
               std::string::npos)
         << verify.out;
     EXPECT_EQ(verify.out.find("no known model"), std::string::npos);
+}
+
+// The simulator answers 012C after 399 ms, after a 200 ms timeout, when the next request is
+// already out: its value never passes for 012D's, which reads as the device holds it.
+TEST(KavctlVerify, ALateReplyIsNeverTakenForTheNextRegister) {
+    kav::testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() + "/ports");
+    kav::testing::SubprocessSim sim(
+        KAVSIM_PATH, {"--model", "KAV40", "--options", "15", "--set", "012C=11", "--delay",
+                      "012C=399", "--link", folder.path() + "/ports/com1"});
+    ASSERT_NE(sim.readyLine(), "");
+    const std::string file = saveSet(folder.path() + "/set.kav", DeviceModel::KAV40, 15);
+
+    const CtlRun run =
+        kavctl({"--shared-folder", folder.path(), "--timeout", "200", "verify", file});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("device 1: read incomplete\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n012C  "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\n012D  "), std::string::npos) << run.out;
+    EXPECT_EQ(sim.stop(), 0);
 }
 
 TEST(KavctlVerify, JsonGoesAloneToStdout) {
@@ -169,9 +190,8 @@ protected:
         line.regulator(1).setFault(0x0119, sim::Fault::noReply);
     }
 
-    kav::testing::InProcessLine line{{{DeviceModel::KAV30, 1, 1},
-                                      {DeviceModel::KAV40, 9, 2},
-                                      {DeviceModel::KAV30, 1, 3}}};
+    kav::testing::InProcessLine line{
+        {{DeviceModel::KAV30, 1, 1}, {DeviceModel::KAV40, 9, 2}, {DeviceModel::KAV30, 1, 3}}};
     std::string folder = line.sharedFolder();
 };
 
@@ -179,13 +199,14 @@ TEST_F(LineOfThree, ReadSavesOneFilePerAnsweringAddressAndSummarises) {
     line.regulator(0).setRegister(0x012E, 80);
     line.regulator(2).setRegister(0x012E, 90);
 
-    const CtlRun run = kavctl(lineArgs(folder, {"--address", "1-3", "--comlog",
-                                                folder + "/log-{addr}.txt", "read", "-o",
-                                                folder + "/line-{addr}.kav"}));
+    const CtlRun run =
+        kavctl(lineArgs(folder, {"--address", "1-3", "--comlog", folder + "/log-{addr}.txt", "read",
+                                 "-o", folder + "/line-{addr}.kav"}));
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.out.find("summary\n"
                            "  address  1  exit 0  KAV30 read, saved as " +
-                           folder + "/line-1.kav\n"
+                           folder +
+                           "/line-1.kav\n"
                            "  address  2  exit 1  no known model answered\n"
                            "  address  3  exit 0  KAV30 read, saved as " +
                            folder + "/line-3.kav\n"),
@@ -250,8 +271,7 @@ TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
               std::string::npos)
         << all.out;
     EXPECT_NE(all.out.find("{\"address\":3,\"exitCode\":0,"), std::string::npos);
-    EXPECT_NE(all.err.find("  address  2  exit 1  no known model answered\n"),
-              std::string::npos);
+    EXPECT_NE(all.err.find("  address  2  exit 1  no known model answered\n"), std::string::npos);
 }
 
 TEST(KavctlLine, BadAddressListsAndPatternsAreUsageErrors) {
@@ -289,15 +309,15 @@ TEST(KavctlLine, KavsimExecutableServesSeveralDevices) {
     kav::testing::TempFolder folder;
     std::filesystem::create_directory(folder.path() + "/ports");
     const std::string link = folder.path() + "/ports/com1";
-    kav::testing::SubprocessSim sim(KAVSIM_PATH, {"--device", "KAV40:1:15", "--device",
-                                                  "KAV30E:3:1", "--set", "012E=42", "--link",
-                                                  link});
+    kav::testing::SubprocessSim sim(
+        KAVSIM_PATH,
+        {"--device", "KAV40:1:15", "--device", "KAV30E:3:1", "--set", "012E=42", "--link", link});
     ASSERT_EQ(sim.readyLine(), "kavsim: KAV40 at 1, KAV30E at 3 ready on " + link);
     const std::string file = saveSet(folder.path() + "/e.kav", DeviceModel::KAV30E, 1,
                                      [](auto& v) { v.currentLimiter = 42; });
 
-    const CtlRun run = kavctl({"--shared-folder", folder.path(), "--timeout", "100", "--address",
-                               "2-3", "verify", file});
+    const CtlRun run = kavctl(
+        {"--shared-folder", folder.path(), "--timeout", "100", "--address", "2-3", "verify", file});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("  address  2  exit 1  no known model answered\n"
                            "  address  3  exit 0  holds the file's set\n"),

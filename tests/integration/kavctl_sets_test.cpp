@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -52,7 +55,8 @@ TEST_F(SetFiles, ShowListsTheRowsOfTheModelAndItsOptionsWithMeanings) {
     EXPECT_TRUE(hasLine(run.out, "0122  ﾋｭｰｽﾞ溶断警報             1 AL2")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "0129  DO-2設定                  2 EXE")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "013D  制御入力レンジ            3 1-5V")) << run.out;
-    EXPECT_TRUE(hasLine(run.out, "011F  勾配上限設定           1000")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "011F  勾配上限設定           1000 × 0.1%")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "012E  電流ﾘﾐｯﾀ                100 %")) << run.out;
 
     const std::string none = save("none.kav", DeviceModel::KAV40, 0);
     const CtlRun bare = kavctl({"show", none});
@@ -74,15 +78,17 @@ TEST_F(SetFiles, ShowOfTheSmallerModelsUsesTheirLabelsCodingAndOptions) {
     } cases[] = {
         {DeviceModel::KAV30,
          0,
-         {"options  0  出力電流検出機能 OFF", "012C  変化率制限               10"},
+         {"options  0  出力電流検出機能 OFF", "012C  変化率制限               10 × 0.1sec",
+          "013D  制御入力レンジ            0 ﾘﾆｱ"},
          {"0123", "012E", "012D", "0128"}},
         {DeviceModel::KAV30,
          1,
-         {"0123  電源異常警報              1 non", "012E  電流ﾘﾐｯﾀ                100"},
+         {"0123  電源異常警報              1 non", "012E  電流ﾘﾐｯﾀ                100 %"},
          {"0122", "0126"}},
         {DeviceModel::KAV30E,
          1,
-         {"model    KAV30E", "0129  制御入力ｽｹｰﾙ上限       1000", "012C  ｽﾛｰｱｯﾌﾟ時間              10"},
+         {"model    KAV30E", "0129  制御入力ｽｹｰﾙ上限       1000 × 0.1%",
+          "012C  ｽﾛｰｱｯﾌﾟ時間              10 × 0.1sec"},
          {"013D", "0137"}},
     };
     for (const auto& c : cases) {
@@ -104,11 +110,12 @@ TEST_F(SetFiles, ShowFlagsValuesOutsideTheirRange) {
     });
     const CtlRun run = kavctl({"show", path});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(hasLine(run.out, "012E  電流ﾘﾐｯﾀ                 -3 !out of range -2..120"))
+    EXPECT_TRUE(hasLine(run.out, "012E  電流ﾘﾐｯﾀ                 -3 % !out of range -2..120"))
         << run.out;
-    EXPECT_TRUE(hasLine(run.out, "0129  制御入力ｽｹｰﾙ上限        700 !out of range 800..1000"));
+    EXPECT_TRUE(
+        hasLine(run.out, "0129  制御入力ｽｹｰﾙ上限        700 × 0.1% !out of range 800..1000"));
     EXPECT_TRUE(hasLine(run.out, "013F  電源瞬停対応機能          5 !out of range 0..1"));
-    EXPECT_TRUE(hasLine(run.out, "0128  制御入力ｽｹｰﾙ下限          0"));
+    EXPECT_TRUE(hasLine(run.out, "0128  制御入力ｽｹｰﾙ下限          0 × 0.1%"));
 }
 
 TEST_F(SetFiles, DiffExitsZeroForEqualSetsAndOneForADifference) {
@@ -153,7 +160,8 @@ TEST_F(SetFiles, DiffOfTwoModelsSaysTheModelFirst) {
     std::getline(lines, next);
     EXPECT_EQ(model, "model                      KAV30                             KAV30E");
     // a's rows first, then the rows only b's model has.
-    EXPECT_EQ(next, "013D  制御入力レンジ            0 4-20mA                     (does not apply)");
+    EXPECT_EQ(next,
+              "013D  制御入力レンジ            0 ﾘﾆｱ                        (does not apply)");
     EXPECT_TRUE(hasLine(run.out, "0128  制御入力ｽｹｰﾙ下限     (does not apply)                       0"))
         << run.out;
 }
@@ -260,6 +268,98 @@ TEST_F(SetFiles, JsonOfShowAndDiffCarriesLabelsMeaningsAndDifferences) {
               std::string::npos)
         << diff.out;
     EXPECT_NE(diff.out.find("\"unanswered\":0}}"), std::string::npos);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The registers show lists, in its order.
+std::vector<std::string> registersShown(const std::string& showText) {
+    std::vector<std::string> registers;
+    for (const std::string& line : linesOf(showText)) {
+        const bool hex = line.size() > 6 && std::all_of(line.begin(), line.begin() + 4, [](char c) {
+                             return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                         });
+        if (hex && line.compare(4, 2, "  ") == 0) registers.push_back(line.substr(0, 4));
+    }
+    return registers;
+}
+
+TEST_F(SetFiles, CsvHoldsTheRowsShowListsWithCaptionsAsOnTheForm) {
+    const struct {
+        DeviceModel model;
+        std::uint16_t options;
+        void (*change)(model::ParameterValues&);
+        std::vector<std::string> lines;
+    } cases[] = {
+        {DeviceModel::KAV40,
+         15,
+         [](model::ParameterValues& v) {
+             v.fuseBlownAlarm = 1;
+             v.currentLimiter = -1;
+             v.scaleLow = 1001;
+         },
+         {"0122,警報割付 ﾋｭｰｽﾞ溶断,ﾋｭｰｽﾞ溶断警報,1,,AL2,0,2,true",
+          "012C,ｽﾛｰｱｯﾌﾟ,ｽﾛｰｱｯﾌﾟ時間,10,× 0.1sec,,0,999,true",
+          "012E,電流ﾘﾐｯﾀ,電流ﾘﾐｯﾀ,-1,,VR1,-3,120,true",
+          "0133,起動時リミッタ 出力リミッタ,起動時ﾘﾐｯﾀ,200,× 0.1%,,0,1000,true",
+          "0137,ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ 下限値,ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ下限,1001,× 0.1%,,0,1000,false",
+          "013F,電源瞬停 対応機能,電源瞬停対応機能,1,,ON,0,1,true"}},
+        {DeviceModel::KAV30,
+         1,
+         nullptr,
+         {"012C,変化率制限,変化率制限,10,× 0.1sec,,0,999,true",
+          "012E,電流ﾘﾐｯﾀ,電流ﾘﾐｯﾀ,100,%,,-2,120,true",
+          "013D,制御入力,制御入力レンジ,0,,ﾘﾆｱ,0,6,true"}},
+        {DeviceModel::KAV30E,
+         0,
+         nullptr,
+         {"0128,制御入力ｽｹｰﾘﾝｸﾞ 下限値,制御入力ｽｹｰﾙ下限,0,× 0.1%,,0,200,true",
+          "012D,ｽﾛｰﾀﾞｳﾝ,ｽﾛｰﾀﾞｳﾝ時間,10,× 0.1sec,,0,999,true"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(model::modelName(c.model)));
+        const std::string path = save("set.kav", c.model, c.options, c.change);
+        const CtlRun csv = kavctl({"show", "--csv", path});
+        EXPECT_EQ(csv.exitCode, 0) << csv.err;
+        const std::vector<std::string> lines = linesOf(csv.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "register,caption,label,value,unit,meaning,min,max,in_range");
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+        std::vector<std::string> registers;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 8) << lines[i];
+            registers.push_back(lines[i].substr(0, 4));
+        }
+        EXPECT_EQ(registers, registersShown(kavctl({"show", path}).out));
+    }
+}
+
+TEST_F(SetFiles, ReportWithoutAPdfDrawerOrOfAnUnreadableFileGivesTwo) {
+    const std::string good = save("good.kav", DeviceModel::KAV40, 0);
+    const std::string pdf = folder.path() + "/out.pdf";
+    const CtlRun noDrawer = kavctl({"report", good, "-o", pdf});
+    EXPECT_EQ(noDrawer.exitCode, 2);
+    EXPECT_NE(noDrawer.err.find("cannot draw PDF"), std::string::npos) << noDrawer.err;
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    int drawn = 0;
+    const auto drawer = [&](const report::ParameterReport&) -> std::optional<std::string> {
+        ++drawn;
+        return "%PDF";
+    };
+    std::ostringstream out, err;
+    EXPECT_EQ(runKavctl({"report", folder.path() + "/missing.kav", "-o", pdf}, out, err, drawer),
+              2);
+    EXPECT_EQ(err.str(), "kavctl: " + folder.path() + "/missing.kav: ﾌｧｲﾙを開けません\n");
+    EXPECT_EQ(drawn, 0);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 // Members stay in the order given (scripts and readers see "file" first), and a byte that is not

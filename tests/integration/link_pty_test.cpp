@@ -111,18 +111,27 @@ TEST(LinkPty, SecondOpenIsRefusedWhileTheFirstHoldsThePort) {
     EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()), PortOpenResult::opened);
 }
 
-TEST(LinkPty, ReceiveWaitsTheWholeTimeoutForNinetyBytes) {
+// A receive ends as soon as the reply's CR is in, however much it may take; a silent register
+// costs the whole timeout.
+TEST(LinkPty, ReceiveEndsWithTheFrameOrAtTheTimeout) {
     for (int timeoutMs : {50, 100, 200}) {
         Bench b(DeviceModel::KAV40, 0, timeoutMs);
+        b.sim.regulator().setFault(0x0119, Fault::noReply);
         ASSERT_TRUE(b.open());
         std::uint8_t frame[frameBufferSize];
         ASSERT_EQ(buildReadRequest(1, 1, "110", 1, frame), 0);
         b.port.sendFrame(frame, readRequestLength);
-        const auto start = std::chrono::steady_clock::now();
-        const std::size_t n = b.port.receiveReply(frame, maxReplyLength);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(n, 16u) << timeoutMs;
-        EXPECT_GE(elapsed, std::chrono::milliseconds(timeoutMs)) << timeoutMs;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(b.port.receiveReply(frame, maxReplyLength), 16u) << timeoutMs;
+        if (timeoutMs == 200) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        }
+
+        ASSERT_EQ(buildReadRequest(1, 1, "119", 1, frame), 0);
+        b.port.sendFrame(frame, readRequestLength);
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(b.port.receiveReply(frame, maxReplyLength), 0u) << timeoutMs;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timeoutMs));
     }
 }
 
@@ -233,8 +242,9 @@ TEST(LinkPty, PortOpensAndClosesManyTimesAgainstOneSimulator) {
         // Asking for exactly one read reply ends the receive as soon as it is complete.
         const std::size_t n = b.port.receiveReply(reply, 16);
         ASSERT_EQ(n, 16u) << i;
-        ASSERT_TRUE(replyIsNormal(reply, n)) << i;
-        ASSERT_EQ(replyValue(reply), 0x3330) << i;
+        const ReplyCheck check = checkReply({frame, readRequestLength}, {reply, n});
+        ASSERT_TRUE(check.normal) << i;
+        ASSERT_EQ(check.value, 0x3330) << i;
         ASSERT_TRUE(b.port.closePort()) << i;
     }
 }

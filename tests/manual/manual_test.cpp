@@ -20,6 +20,8 @@
 #include "link/comm_log.h"
 #include "link/port_texts.h"
 #include "model/model_texts.h"
+#include "report/report_texts.h"
+#include "support/pdf_text.h"
 #include "transfer/transfer_texts.h"
 
 namespace kav {
@@ -27,30 +29,13 @@ namespace {
 
 using model::DeviceModel;
 
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-            text.append(buffer.data(), n);
-        }
-        ::pclose(pipe);
-    }
-    return text;
-}
-
-// Line breaks, tabs and runs of blanks are the layout's business, not the text's.
-std::string withoutBlanks(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') out += c;
-    }
-    return out;
-}
+using testing::commandOutput;
+using testing::pdfText;
+using testing::withoutBlanks;
 
 const std::string& manualText() {
     static const std::string text =
-        withoutBlanks(output("pdftotext -raw -enc UTF-8 '" KAV_MANUAL_PDF "' -"));
+        pdfText(KAV_MANUAL_PDF);
     return text;
 }
 
@@ -134,6 +119,8 @@ std::vector<std::string> everyMessage() {
         "回線が切断されました",
         "個のﾊﾟﾗﾒｰﾀを読み出せませんでした:",
         "個のﾊﾟﾗﾒｰﾀを書き込めませんでした:",
+        std::string(report::text::reportWritten),
+        std::string(report::text::reportFailed),
     };
     for (const DeviceModel model : {DeviceModel::KAV40, DeviceModel::KAV30, DeviceModel::KAV30E}) {
         texts.push_back(transfer::modelReadingText(model));
@@ -193,7 +180,7 @@ TEST(Manual, PicturesOfTheWindowsAreThere) {
         EXPECT_GT(colours.size(), 16u);
     }
     // pdfimages lists one line per image after its two header lines.
-    std::istringstream list(output("pdfimages -list '" KAV_MANUAL_PDF "'"));
+    std::istringstream list(commandOutput("pdfimages -list '" KAV_MANUAL_PDF "'"));
     std::size_t lines = 0;
     for (std::string line; std::getline(list, line);) ++lines;
     EXPECT_GE(lines, named.size() + 2);

@@ -18,7 +18,7 @@ struct CtlRun {
 inline CtlRun kavctl(const std::vector<std::string>& args, const Wait& wait = sleepFor) {
     std::ostringstream out;
     std::ostringstream err;
-    const int code = cli::runKavctl(args, out, err, wait);
+    const int code = cli::runKavctl(args, out, err, {}, wait);
     return {code, out.str(), err.str()};
 }
 

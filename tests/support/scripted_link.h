@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,23 +17,41 @@ namespace kav::testing {
 
 // A link that records every request frame and answers from a script: first from `sequence`
 // (in order, whatever was asked), then by the register the request names, then by the default.
-// A scripted reply may be empty: the device does not answer. Bytes the receive did not take
-// stay waiting for the next one, as on a real line; a reply may arrive in part or wholly late
-// (after its receive has ended and before the next request goes out).
+// A scripted reply may be empty: the device does not answer.
+//
+// It keeps its own clock, which moves only when the tool waits or receives, so nothing sleeps:
+// a reply arrives `replyTime` after its request (or later, as scripted), a receive ends with
+// the first CR or at `timeout`, and bytes the receive did not take stay waiting, as on a real
+// line. `line` records every request and every arrival with its time.
 //
 //   ScriptedLink link;
 //   link.answerRead("0110", 40);   // every read of 0110 answers 40
 //   link.answerError("0119");      // error reply
 //   link.noReply("0116");          // nothing comes back
+//   link.delayReplyBy("012C", std::chrono::milliseconds(399));  // answers after its timeout
 class ScriptedLink : public link::Link {
 public:
+    using Ms = std::chrono::milliseconds;
     enum class Unscripted { noReply, normalReply };  // normalReply: reads answer 0, writes ack
+
+    struct LineEvent {
+        link::Instant at;
+        bool sent;  // a request; else reply bytes arriving
+        std::string bytes;
+    };
 
     bool open = true;
     Unscripted unscripted = Unscripted::noReply;
     std::vector<std::string> requests;       // every frame sent, byte for byte
     std::deque<std::string> sequence;        // replies used before any per-register script
     std::vector<std::size_t> receiveLimits;  // the most each receive asked for, in order
+    int discards = 0;
+    Ms timeout{200};  // the reply timeout
+    Ms replyTime{3};  // from a request to its reply's arrival
+    std::vector<LineEvent> line;
+    // When set, answers every request instead of the script: what arrives, each piece this long
+    // after the request (in any order, late, split, doubled, as the caller likes).
+    std::function<std::vector<std::pair<Ms, std::string>>(const std::string& request)> responder;
 
     // Per register (four digits as in the frame); the reply carries the request's address.
     void answerRead(const std::string& reg, std::int16_t value) {
@@ -42,9 +63,15 @@ public:
     void answerRaw(const std::string& reg, std::string bytes) {
         byRegister_[reg] = {Kind::raw, 0, std::move(bytes)};
     }
-    // Only the first `onTime` bytes of this register's reply arrive within the timeout.
+    // Only the first `onTime` bytes of this register's reply arrive within the timeout; the
+    // rest comes just after it.
     void delayReply(const std::string& reg, std::size_t onTime = 0) { onTime_[reg] = onTime; }
-    int discards = 0;
+    // This register's whole reply arrives `delay` after its request.
+    void delayReplyBy(const std::string& reg, Ms delay) { delay_[reg] = delay; }
+    // Bytes that arrive `after` the next request went out, besides its reply.
+    void arriveAfterNextRequest(std::string bytes, Ms after) {
+        extra_.push_back({after, std::move(bytes)});
+    }
 
     // "R0110" or "W012E=0064" per request, in order: what was asked, without the framing.
     std::vector<std::string> asked() const {
@@ -60,42 +87,97 @@ public:
         }
         return out;
     }
+    // When each request went out, from the line's start.
+    std::vector<Ms> requestTimes() const {
+        std::vector<Ms> out;
+        for (const LineEvent& e : line) {
+            if (e.sent) out.push_back(std::chrono::duration_cast<Ms>(e.at - start));
+        }
+        return out;
+    }
+    Ms elapsed() const { return std::chrono::duration_cast<Ms>(clock_ - start); }
 
     bool isOpen() const override { return open; }
     void discardInput() override {
-        arrive();
+        arriveUntil(clock_);
         waiting_.clear();
         ++discards;
     }
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
-        arrive();
+        arriveUntil(clock_);
         if (!open) return false;
         requests.emplace_back(reinterpret_cast<const char*>(bytes), length);
+        line.push_back({clock_, true, requests.back()});
+        if (responder) {
+            for (auto& [after, bytes] : responder(requests.back())) {
+                schedule(clock_ + after, std::move(bytes));
+            }
+            return true;
+        }
         const std::string reply = replyTo(requests.back());
-        const auto late = requests.back().size() >= 9 ? onTime_.find(requests.back().substr(5, 4))
-                                                      : onTime_.end();
+        const std::string reg = requests.back().size() >= 9 ? requests.back().substr(5, 4) : "";
+        const auto delayed = delay_.find(reg);
+        // The device answers its requests in order: no reply before the one to the request
+        // ahead of it.
+        const link::Instant due =
+            std::max(clock_ + (delayed == delay_.end() ? replyTime : delayed->second), lastDue_);
+        lastDue_ = due;
+        const auto late = onTime_.find(reg);
         const std::size_t onTime = late == onTime_.end() ? reply.size() : late->second;
-        waiting_ += reply.substr(0, onTime);
-        late_ = onTime < reply.size() ? reply.substr(onTime) : std::string();
+        schedule(due, reply.substr(0, onTime));
+        if (onTime < reply.size()) schedule(clock_ + timeout + Ms(1), reply.substr(onTime));
+        for (const auto& [after, extra] : extra_) schedule(clock_ + after, extra);
+        extra_.clear();
         return true;
     }
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
         receiveLimits.push_back(maxLength);
+        const link::Instant deadline = clock_ + timeout;
+        for (;;) {
+            arriveUntil(clock_);
+            if (waiting_.find('\r') != std::string::npos || waiting_.size() >= maxLength) break;
+            if (incoming_.empty() || incoming_.front().at > deadline) {
+                clock_ = deadline;
+                break;
+            }
+            clock_ = incoming_.front().at;
+        }
         const std::size_t n = waiting_.size() < maxLength ? waiting_.size() : maxLength;
         for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(waiting_[i]);
         waiting_.erase(0, n);
         return n;
     }
+    std::chrono::milliseconds replyTimeout() const override { return timeout; }
+    link::Instant now() const override { return clock_; }
+    void waitUntil(link::Instant when) override {
+        if (when > clock_) clock_ = when;
+    }
+    // A wait for the transfer sequences that passes on this line's clock.
+    std::function<void(Ms)> waitOnLine() {
+        return [this](Ms d) { waitUntil(clock_ + d); };
+    }
+
+    static constexpr link::Instant start = link::Instant{} + std::chrono::hours(1);
 
     // Reply frames as the device sends them; `head` is address and sub-address ("011").
     static std::string readReply(const std::string& head, std::int16_t value) {
-        return framed("\x02" + head + "R00," + link::formatValue(value) + "\x03");
+        return framed(head + "R00," + link::formatValue(value));
     }
-    static std::string writeReply(const std::string& head) {
-        return framed("\x02" + head + "W00\x03");
-    }
+    static std::string writeReply(const std::string& head) { return framed(head + "W00"); }
     static std::string errorReply(const std::string& head, char command) {
-        return framed("\x02" + head + command + "01\x03");
+        return framed(head + command + "01");
+    }
+
+    // STX, `body`, ETX, the check code and CR.
+    static std::string framed(std::string body) {
+        body = "\x02" + body + "\x03";
+        unsigned sum = 0;
+        for (char c : body) sum += static_cast<std::uint8_t>(c);
+        static constexpr char hex[] = "0123456789ABCDEF";
+        body += hex[(sum >> 4) & 0xF];
+        body += hex[sum & 0xF];
+        body += '\r';
+        return body;
     }
 
 private:
@@ -105,16 +187,6 @@ private:
         std::int16_t value;
         std::string bytes;
     };
-
-    static std::string framed(std::string body) {
-        unsigned sum = 0;
-        for (char c : body) sum += static_cast<std::uint8_t>(c);
-        static constexpr char hex[] = "0123456789ABCDEF";
-        body += hex[(sum >> 4) & 0xF];
-        body += hex[sum & 0xF];
-        body += '\r';
-        return body;
-    }
 
     std::string replyTo(const std::string& request) {
         if (!sequence.empty()) {
@@ -144,16 +216,29 @@ private:
         return script.bytes;
     }
 
-    // What came late has arrived by the time the tool does anything else on the line.
-    void arrive() {
-        waiting_ += late_;
-        late_.clear();
+    void schedule(link::Instant at, std::string bytes) {
+        if (bytes.empty()) return;
+        auto it = incoming_.begin();
+        while (it != incoming_.end() && it->at <= at) ++it;
+        incoming_.insert(it, {at, false, std::move(bytes)});
+    }
+    // Everything due by `t` has arrived.
+    void arriveUntil(link::Instant t) {
+        while (!incoming_.empty() && incoming_.front().at <= t) {
+            waiting_ += incoming_.front().bytes;
+            line.push_back(incoming_.front());
+            incoming_.pop_front();
+        }
     }
 
     std::map<std::string, Script> byRegister_;
     std::map<std::string, std::size_t> onTime_;
-    std::string waiting_;  // arrived, not yet received
-    std::string late_;     // on its way
+    std::map<std::string, Ms> delay_;
+    std::vector<std::pair<Ms, std::string>> extra_;
+    std::deque<LineEvent> incoming_;  // on its way, by arrival time
+    std::string waiting_;             // arrived, not yet received
+    link::Instant clock_ = start;
+    link::Instant lastDue_ = start;
 };
 
 }  // namespace kav::testing

@@ -50,4 +50,8 @@ void DeviceCommands::write() {
     messages_.showMessage(report.text, report.detail);
 }
 
+void DeviceCommands::monitor() {
+    if (view_.runSettingsDialog()) view_.runMonitor();
+}
+
 }  // namespace kav::commands

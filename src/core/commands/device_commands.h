@@ -7,8 +7,9 @@
 
 namespace kav::commands {
 
-// Read from the device and Write to the device: settings dialog, port, transfer, log file and
-// result message, in that order. The port is closed again on every path that opened it.
+// Read from the device, Write to the device and Monitor. Read and Write: settings dialog, port,
+// transfer, log file and result message, in that order. The port is closed again on every path that
+// opened it.
 class DeviceCommands {
 public:
     DeviceCommands(ToolState& state, DocumentCommands& documents, DeviceView& view,
@@ -16,6 +17,8 @@ public:
 
     void read();
     void write();
+    // The settings dialog, then the monitor only when it ended with OK.
+    void monitor();
 
 private:
     bool openPort();

@@ -17,6 +17,8 @@ public:
     // The progress dialog running the whole-set sequence on the open port, modal; returns how
     // the sequence ended.
     virtual transfer::TransferResult runTransfer(link::TransferKind kind) = 0;
+    // The monitor window, modal, until it closes.
+    virtual void runMonitor() = 0;
 };
 
 }  // namespace kav::commands

@@ -96,28 +96,41 @@ std::string formatValue(std::int16_t value) {
     return text;
 }
 
-bool replyIsNormal(const std::uint8_t* reply, std::size_t count) {
-    return count >= 7 && reply[6] == '0';
-}
-
-bool readReplyIsNormal(const std::uint8_t* reply, std::size_t count) {
-    if (!replyIsNormal(reply, count) || count < 12) return false;
-    for (std::size_t i = 8; i < 12; ++i) {
-        if (hexDigitValue(reply[i]) < 0) return false;
+ReplyCheck checkReply(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply) {
+    // The request's head: STX, two address digits, sub-address, command letter.
+    constexpr std::size_t headLength = 5;
+    constexpr std::size_t tailLength = 4;  // ETX, two check digits, CR
+    if (request.size() < headLength || reply.size() < headLength + 2 + tailLength) return {};
+    for (std::size_t i = 0; i < headLength; ++i) {
+        if (reply[i] != request[i]) return {};
     }
-    return true;
-}
-
-std::int16_t replyValue(const std::uint8_t* reply) { return replyValue(reply, 12); }
-
-std::int16_t replyValue(const std::uint8_t* reply, std::size_t count) {
+    if (hexDigitValue(reply[5]) < 0 || hexDigitValue(reply[6]) < 0) return {};
+    const bool read = request[4] == 'R';
+    const bool accepted = reply[6] == '0';
+    // A read is answered with its value; a refusal may come with or without one.
+    const std::size_t bodyLength = reply.size() - tailLength;
+    const bool withValue = bodyLength == headLength + 2 + 5;
+    if (!withValue && bodyLength != headLength + 2) return {};
+    if (withValue && !read) return {};
+    if (accepted && read != withValue) return {};
     unsigned value = 0;
-    for (std::size_t i = 8; i < 12 && i < count; ++i) {
-        const int digit = hexDigitValue(reply[i]);
-        if (digit < 0) break;
-        value = (value << 4) | static_cast<unsigned>(digit);
+    if (withValue) {
+        if (reply[7] != ',') return {};
+        for (std::size_t at = 8; at < 12; ++at) {
+            const int digit = hexDigitValue(reply[at]);
+            if (digit < 0) return {};
+            value = (value << 4) | static_cast<unsigned>(digit);
+        }
     }
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+    const std::size_t at = bodyLength;
+    if (reply[at] != etx || reply[at + 3] != cr) return {};
+    unsigned sum = 0;
+    for (std::size_t i = 0; i <= at; ++i) sum += reply[i];
+    const int high = hexDigitValue(reply[at + 1]);
+    const int low = hexDigitValue(reply[at + 2]);
+    if (high < 0 || low < 0 || static_cast<unsigned>(high * 16 + low) != (sum & 0xFF)) return {};
+    if (!accepted) return {false, true, 0};
+    return {true, false, static_cast<std::int16_t>(static_cast<std::uint16_t>(value))};
 }
 
 }  // namespace kav::link

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,13 +19,20 @@ int buildReadRequest(int deviceAddress, int subAddress, std::string_view registe
 int buildWriteRequest(int deviceAddress, int subAddress, std::string_view registerText,
                       std::string_view valueText, std::uint8_t* out);
 std::string formatValue(std::int16_t value);
-bool replyIsNormal(const std::uint8_t* reply, std::size_t count);
-// A read reply is normal only when its whole value field has arrived as four hexadecimal
-// digits: a reply cut short would otherwise give a value the device never sent.
-bool readReplyIsNormal(const std::uint8_t* reply, std::size_t count);
-// Reads offsets 8..11 only; the caller guarantees the buffer holds them.
-std::int16_t replyValue(const std::uint8_t* reply);
-// The same for a reply of `count` bytes: the value field ends where the reply ends.
-std::int16_t replyValue(const std::uint8_t* reply, std::size_t count);
+// What a reply came to, judged whole against the request it answers.
+struct ReplyCheck {
+    bool normal = false;
+    // Not normal, but a whole frame of the addressed device refusing this very request (its
+    // response code does not end in '0'): nothing more is on its way.
+    bool refusal = false;
+    std::int16_t value = 0;  // a normal read reply's value; 0 otherwise
+};
+
+// A reply is normal only when it is exactly one frame answering `request`: STX, the request's
+// address, sub-address and command letter, a response code ending in '0', for a read the comma
+// and four hexadecimal digits, ETX, the check code over STX..ETX, CR, and nothing after. A
+// frame from another device, for another command, damaged on the line or followed by a second
+// frame is not taken: its value could be one the device never sent for this register.
+ReplyCheck checkReply(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply);
 
 }  // namespace kav::link

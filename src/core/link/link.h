@@ -1,22 +1,43 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kav::link {
 
-// One open line to a regulator. The serial port is the real one; tests script a double.
+using LineClock = std::chrono::steady_clock;
+using Instant = LineClock::time_point;
+
+// What the transactions remember of the line from one exchange to the next, to pace the
+// requests and to let a failed exchange's late reply die out. The link itself never looks.
+struct LineHistory {
+    std::optional<Instant> lastRequest;   // when the last request went out
+    std::optional<Instant> lastReceived;  // when the last receive that brought bytes ended
+    bool unsettled = false;               // the last exchange got no reply or an error reply
+};
+
+// One open line to a regulator. The serial port is the real one; tests script a double that
+// keeps its own time.
 class Link {
 public:
     virtual ~Link() = default;
     virtual bool isOpen() const = 0;
-    // Drops whatever has arrived and not been read: a late or partial answer to an earlier
-    // request must not pass for the reply to the next one.
+    // Drops whatever has arrived and not been read.
     virtual void discardInput() = 0;
     // One write of exactly `length` bytes; callers ignore the result.
     virtual bool sendFrame(const std::uint8_t* bytes, std::size_t length) = 0;
-    // One receive of at most `maxLength` bytes, bounded by the read timeout; 0 = nothing came.
+    // One receive of at most `maxLength` bytes, bounded by the reply timeout from the start of
+    // the call. It ends as soon as a CR (the end of a frame) has arrived, keeping whatever came
+    // with it, or when `maxLength` bytes are in, or at the timeout. 0 = nothing came.
     virtual std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) = 0;
+    virtual std::chrono::milliseconds replyTimeout() const = 0;
+    // The line's clock and a wait on it.
+    virtual Instant now() const = 0;
+    virtual void waitUntil(Instant when) = 0;
+
+    LineHistory history;
 };
 
 }  // namespace kav::link

@@ -15,15 +15,15 @@ bool tellWhy(PortOpenResult result, const PortLocation& location, UserMessages& 
 
 }  // namespace
 
-bool openPortTellingWhy(SerialPort& port, model::CommSettings& settings,
-                        const std::string& sharedFolder, UserMessages& messages) {
+bool openPortTellingWhy(Port& port, model::CommSettings& settings, const std::string& sharedFolder,
+                        UserMessages& messages) {
     const PortOpenResult result = port.openPort(settings, sharedFolder);
     if (result == PortOpenResult::opened) return true;
     // Located after the open, which may have brought `port` back into range.
     return tellWhy(result, locateComPort(settings.comNumber(), sharedFolder), messages);
 }
 
-bool openDeviceTellingWhy(SerialPort& port, const std::string& devicePath,
+bool openDeviceTellingWhy(Port& port, const std::string& devicePath,
                           const model::CommSettings& settings, UserMessages& messages) {
     const PortLocation location = locateDevice(devicePath);
     return tellWhy(port.openDevice(location.path, settings), location, messages);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/serial_port.h"
+#include "link/port.h"
 #include "model/comm_settings.h"
 #include "user_messages.h"
 
@@ -10,9 +10,9 @@ namespace kav::link {
 
 // Opens the port the settings name (or an explicit device); when it does not open, shows the
 // port's message with what was found beneath it, and returns false.
-bool openPortTellingWhy(SerialPort& port, model::CommSettings& settings,
-                        const std::string& sharedFolder, UserMessages& messages);
-bool openDeviceTellingWhy(SerialPort& port, const std::string& devicePath,
+bool openPortTellingWhy(Port& port, model::CommSettings& settings, const std::string& sharedFolder,
+                        UserMessages& messages);
+bool openDeviceTellingWhy(Port& port, const std::string& devicePath,
                           const model::CommSettings& settings, UserMessages& messages);
 
 }  // namespace kav::link

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/port.h"
 #include "link/port_location.h"
-#include "link/serial_port.h"
 
 namespace kav::link {
 

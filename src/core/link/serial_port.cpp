@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "link/line_settings.h"
 #include "link/port_location.h"
@@ -18,8 +20,9 @@ namespace kav::link {
 namespace {
 
 constexpr int writeTimeoutMs = 100;
+constexpr std::uint8_t cr = 0x0D;
 
-timespec now() {
+timespec monotonicNow() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t;
@@ -37,7 +40,7 @@ timespec after(timespec t, int ms) {
 
 // Sets `left` to the time until `deadline`; false once it has passed.
 bool remainingUntil(const timespec& deadline, timespec& left) {
-    const timespec t = now();
+    const timespec t = monotonicNow();
     left.tv_sec = deadline.tv_sec - t.tv_sec;
     left.tv_nsec = deadline.tv_nsec - t.tv_nsec;
     if (left.tv_nsec < 0) {
@@ -170,33 +173,49 @@ PortOpenResult SerialPort::openDevice(const std::string& devicePath,
         close(fd);
         return PortOpenResult::notSerialDevice;
     }
-    // flock holds for root too; TIOCEXCL keeps out other programs that do not lock.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+    // flock holds for root too; TIOCEXCL keeps out other programs that do not lock. Root
+    // passes TIOCEXCL, so a port another program holds that way is refused here.
+    int heldExclusively = 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCGEXCL, &heldExclusively) != 0) {
+        const int error = errno;
+        close(fd);
+        return unusableReason(error);
+    }
+    if (heldExclusively != 0) {
+        close(fd);
+        return PortOpenResult::inUse;
+    }
+    termios saved{};
+    if (tcgetattr(fd, &saved) != 0) {
+        close(fd);
+        return PortOpenResult::stateFailed;
+    }
+    if (ioctl(fd, TIOCEXCL) != 0) {
         const int error = errno;
         close(fd);
         return unusableReason(error);
     }
     fd_ = fd;
+    saved_ = saved;
 
-    termios line{};
-    if (tcgetattr(fd_, &line) != 0) {
-        closePort();
-        return PortOpenResult::stateFailed;
-    }
+    termios line = saved;
     if (!applyLineSettings(line, settings) ||
         (tcsetattr(fd_, TCSANOW, &line) != 0 && !acceptedExceptFraming(fd_, line))) {
         closePort();
         return PortOpenResult::setupFailed;
     }
     tcflush(fd_, TCIOFLUSH);
+    history = {};
     readTimeoutMs_ = readTimeoutFor(settings.timeoutMs);
     return PortOpenResult::opened;
 }
 
-// Another holder of the device (the simulator keeps its own descriptor) would keep the
-// exclusive flag alive past our close, so it is cleared first.
+// The line settings go back to what they were before the open, and the exclusive flag, which
+// only this port can have set (a port held that way is refused), is cleared: another holder of
+// the device (the simulator keeps its own descriptor) would otherwise keep it past our close.
 bool SerialPort::closePort() {
     if (fd_ < 0) return false;
+    tcsetattr(fd_, TCSANOW, &saved_);
     ioctl(fd_, TIOCNXCL);
     const int result = close(fd_);
     fd_ = -1;
@@ -209,7 +228,7 @@ void SerialPort::discardInput() {
 
 bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
     if (fd_ < 0) return false;
-    const timespec deadline = after(now(), writeTimeoutMs);
+    const timespec deadline = after(monotonicNow(), writeTimeoutMs);
     std::size_t sent = 0;
     while (sent < length) {
         const ssize_t n = write(fd_, bytes + sent, length - sent);
@@ -224,22 +243,34 @@ bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
     return true;
 }
 
-// One deadline from the start of the call: returns when maxLength bytes have come or the
-// deadline has passed. A hang-up ends the wait at once with what has arrived.
+// One deadline from the start of the call: returns once a CR has arrived (with whatever came in
+// the same read), maxLength bytes have come, or the deadline has passed. A hang-up ends the
+// wait at once with what has arrived.
 std::size_t SerialPort::receiveReply(std::uint8_t* buffer, std::size_t maxLength) {
     if (fd_ < 0) return 0;
-    const timespec deadline = after(now(), readTimeoutMs_);
+    const timespec deadline = after(monotonicNow(), readTimeoutMs_);
     std::size_t received = 0;
     while (received < maxLength) {
         if (!waitFor(fd_, POLLIN, deadline)) break;
         const ssize_t n = read(fd_, buffer + received, maxLength - received);
         if (n > 0) {
+            std::uint8_t* end = buffer + received + n;
+            const bool frameEnded = std::find(buffer + received, end, cr) != end;
             received += static_cast<std::size_t>(n);
+            if (frameEnded) break;
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             break;
         }
     }
     return received;
 }
+
+std::chrono::milliseconds SerialPort::replyTimeout() const {
+    return std::chrono::milliseconds(readTimeoutMs_);
+}
+
+Instant SerialPort::now() const { return LineClock::now(); }
+
+void SerialPort::waitUntil(Instant when) { std::this_thread::sleep_until(when); }
 
 }  // namespace kav::link

@@ -1,27 +1,17 @@
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 
-#include "link/link.h"
+#include "link/port.h"
 #include "model/comm_settings.h"
 
 namespace kav::link {
 
-// What opening the port came to. The four reasons for an unusable port share one message;
-// the caller shows it (portOpenMessageText, portHelpText).
-enum class PortOpenResult {
-    opened,
-    missing,            // no device under the name, or no hardware behind it
-    notSerialDevice,    // a file, a folder, a FIFO, a device that is no terminal
-    permissionRefused,  // the user may not open it
-    inUse,              // another program holds it
-    stateFailed,        // the line parameters could not be read
-    setupFailed,        // the line parameters were refused
-};
-
 // The program's serial port. Opened on the UI thread, used by whichever thread runs the
 // activity, closed on the UI thread.
-class SerialPort : public Link {
+class SerialPort : public Port {
 public:
     SerialPort() = default;
     SerialPort(const SerialPort&) = delete;
@@ -30,20 +20,24 @@ public:
 
     // Opens COMn (n = settings.comNumber(), after a `port` above 12 was set to 1) where
     // locateComPort finds it. Anything but `opened` leaves the port closed.
-    PortOpenResult openPort(model::CommSettings& settings, const std::string& sharedFolder);
+    PortOpenResult openPort(model::CommSettings& settings,
+                            const std::string& sharedFolder) override;
     // The same on an explicit device path (the command-line companion's --device).
-    PortOpenResult openDevice(const std::string& devicePath, const model::CommSettings& settings);
-    bool closePort();
+    PortOpenResult openDevice(const std::string& devicePath,
+                              const model::CommSettings& settings) override;
+    bool closePort() override;
 
     bool isOpen() const override { return fd_ >= 0; }
     void discardInput() override;
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override;
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override;
-
-    int readTimeoutMs() const { return readTimeoutMs_; }
+    std::chrono::milliseconds replyTimeout() const override;
+    Instant now() const override;
+    void waitUntil(Instant when) override;
 
 private:
     int fd_ = -1;
+    termios saved_{};  // the line settings found at open, restored at close
     int readTimeoutMs_ = 200;
 };
 

@@ -1,6 +1,8 @@
 #include "link/transactions.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -18,66 +20,91 @@ void logFrame(LinkSession& session, const std::uint8_t* frame, std::size_t count
     if (session.log) session.log->logFrame(frame, count, lineNumber, direction);
 }
 
-// Sends the request already in `buffer`, logs both frames and receives the reply into the
-// same buffer, zeroed first so nothing of the request can pass for part of the reply. Bytes
-// still waiting from an earlier exchange are dropped first, so the reply answers this request.
-std::size_t exchange(LinkSession& session, FrameBuffer& buffer, std::size_t requestLength,
-                     int lineNumber, std::size_t receiveLimit = maxReplyLength) {
+// The line is kept as gentle with the device as the shortest reply timeout ever was: a
+// request never follows the previous one sooner than this, nor the last byte received sooner
+// than that.
+constexpr std::chrono::milliseconds requestSpacing{50};
+constexpr std::chrono::milliseconds quietAfterReceive{20};
+// A line that keeps talking gets its request after this many frames all the same; whatever
+// then arrives is no single frame and so an error reply.
+constexpr int settleRounds = 16;
+
+// Waits until the line has been silent for one whole reply timeout, dropping what arrives, so
+// that the late answer to a failed exchange cannot arrive after the next request and pass for
+// its reply (a read reply does not name its register).
+void settle(Link& link) {
+    FrameBuffer scratch{};
+    for (int round = 0; round < settleRounds; ++round) {
+        if (link.receiveReply(scratch.data(), maxReplyLength) == 0) break;
+        link.history.lastReceived = link.now();
+    }
+}
+
+void pace(Link& link) {
+    const LineHistory& history = link.history;
+    Instant earliest = link.now();
+    const Instant now = earliest;
+    if (history.lastRequest) earliest = std::max(earliest, *history.lastRequest + requestSpacing);
+    if (history.lastReceived) {
+        earliest = std::max(earliest, *history.lastReceived + quietAfterReceive);
+    }
+    if (earliest > now) link.waitUntil(earliest);
+}
+
+// Sends the request once the line is settled and paced, logs both frames and judges the
+// reply. Bytes still waiting from an earlier exchange are dropped first.
+ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_t requestLength,
+                    int lineNumber, std::size_t receiveLimit) {
+    Link& link = session.link;
     if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
-    logFrame(session, buffer.data(), requestLength, lineNumber, FrameDirection::sent);
-    session.link.discardInput();
-    session.link.sendFrame(buffer.data(), requestLength);
-    buffer.fill(0);
-    std::size_t received = session.link.receiveReply(buffer.data(), receiveLimit);
+    logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
+    if (link.history.unsettled) settle(link);
+    pace(link);
+    link.discardInput();
+    link.history.lastRequest = link.now();
+    link.sendFrame(request.data(), requestLength);
+    FrameBuffer reply{};
+    std::size_t received = link.receiveReply(reply.data(), receiveLimit);
     if (received > receiveLimit) received = receiveLimit;
-    logFrame(session, buffer.data(), received, lineNumber + 1, FrameDirection::received);
-    return received;
+    if (received > 0) link.history.lastReceived = link.now();
+    logFrame(session, reply.data(), received, lineNumber + 1, FrameDirection::received);
+    const ReplyCheck check = checkReply({request.data(), requestLength}, {reply.data(), received});
+    // A device that refused in a whole frame of its own has answered; anything else may still
+    // be followed by a late reply.
+    link.history.unsettled = session.settleAfterFailure && !check.normal && !check.refusal;
+    if (received == 0) return {};
+    if (!check.normal) return {TransactionOutcome::errorReply, 0};
+    return {TransactionOutcome::normalReply, check.value};
 }
 
 // A request that cannot be built (an address from an unchecked settings file) is not sent:
 // sending whatever the buffer holds could reach another device. Both log lines stay empty so
 // the numbering still shows the exchange that did not happen.
-std::size_t refuse(LinkSession& session, int lineNumber) {
+ReadResult refuse(LinkSession& session, int lineNumber) {
     logFrame(session, nullptr, 0, lineNumber, FrameDirection::sent);
     logFrame(session, nullptr, 0, lineNumber + 1, FrameDirection::received);
-    return 0;
-}
-
-enum class Command { read, write };
-
-TransactionOutcome classify(Command command, const FrameBuffer& reply, std::size_t count) {
-    if (count == 0) return TransactionOutcome::noReply;
-    const bool normal = command == Command::read ? readReplyIsNormal(reply.data(), count)
-                                                 : replyIsNormal(reply.data(), count);
-    return normal ? TransactionOutcome::normalReply : TransactionOutcome::errorReply;
+    return {};
 }
 
 }  // namespace
 
 ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
                         std::size_t receiveLimit) {
-    FrameBuffer buffer{};
-    const int built = buildReadRequest(session.deviceAddress, 1, registerDigits, 1, buffer.data());
-    const std::size_t received =
-        built == 0 ? exchange(session, buffer, readRequestLength, lineNumber, receiveLimit)
-                   : refuse(session, lineNumber);
-    ReadResult result;
-    result.outcome = classify(Command::read, buffer, received);
-    if (result.outcome == TransactionOutcome::normalReply) {
-        result.value = replyValue(buffer.data(), received);
+    FrameBuffer request{};
+    if (buildReadRequest(session.deviceAddress, 1, registerDigits, 1, request.data()) != 0) {
+        return refuse(session, lineNumber);
     }
-    return result;
+    return exchange(session, request, readRequestLength, lineNumber, receiveLimit);
 }
 
 TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
                                  std::int16_t value, int lineNumber) {
-    FrameBuffer buffer{};
-    const int built = buildWriteRequest(session.deviceAddress, 1, registerText, formatValue(value),
-                                        buffer.data());
-    const std::size_t received = built == 0
-                                     ? exchange(session, buffer, writeRequestLength, lineNumber)
-                                     : refuse(session, lineNumber);
-    return classify(Command::write, buffer, received);
+    FrameBuffer request{};
+    if (buildWriteRequest(session.deviceAddress, 1, registerText, formatValue(value),
+                          request.data()) != 0) {
+        return refuse(session, lineNumber).outcome;
+    }
+    return exchange(session, request, writeRequestLength, lineNumber, maxReplyLength).outcome;
 }
 
 Identification identifyModel(LinkSession& session) {

@@ -30,10 +30,18 @@ struct LinkSession {
     Link& link;
     CommLog* log;
     int deviceAddress;
+    // After an exchange without a reply, or with anything but a normal reply or a whole refusal
+    // frame, the next request waits for a silent line. A
+    // bus scan turns this off and relies on the reply naming its address instead.
+    bool settleAfterFailure = true;
 };
 
 // Request logged as lineNumber, reply (also an empty one) as lineNumber + 1. The receive ends
-// when `receiveLimit` bytes have come or the read timeout has run out.
+// with the first whole frame, when `receiveLimit` bytes have come, or at the reply timeout.
+// Every exchange over a link, whichever session it goes through, is paced: the request goes
+// out no sooner than 50 ms after the previous request and 20 ms after the last byte received,
+// and after an exchange that got no reply or a damaged, foreign or doubled one only once the
+// line has been silent for a whole reply timeout.
 ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
                         std::size_t receiveLimit = maxReplyLength);
 TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,

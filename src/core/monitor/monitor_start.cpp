@@ -36,8 +36,14 @@ bool good(const ReadResult& reply) { return reply.outcome == TransactionOutcome:
 // The last of the reply's four value digits.
 int lastDigit(const ReadResult& reply) { return static_cast<std::uint16_t>(reply.value) & 0xF; }
 
+// False once a stop has been asked for: the remaining start-up reads are not made.
+bool goOn(const std::function<bool()>& stopAsked, StartResult& result) {
+    if (stopAsked && stopAsked()) result.cutShort = true;
+    return !result.cutShort;
+}
+
 void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSession& logged,
-                StartResult& result) {
+                const std::function<bool()>& stopAsked, StartResult& result) {
     std::string_view modeText = text::unknownMode;
     const ReadResult mode = link::readRegister(unlogged, "112", 0);
     if (good(mode)) {
@@ -50,21 +56,26 @@ void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSess
     }
     result.title = std::string(text::titleKav40Prefix) + std::string(modeText);
 
+    if (!goOn(stopAsked, result)) return;
     const ReadResult inputRange = link::readRegister(unlogged, "13D", 0);
     if (good(inputRange) && lastDigit(inputRange) == potentiometerRangeDigit) {
         state.clampControlInput = true;
     }
 
+    if (!goOn(stopAsked, result)) return;
     state.monitorOptions = link::queryOptions(logged);
 
+    if (!goOn(stopAsked, result)) return;
     state.lowCurrentSelector = 90;
     const ReadResult selector = link::readRegister(unlogged, "114", 0, readReplyLength);
     if (good(selector)) state.lowCurrentSelector = selector.value;
 
+    if (!goOn(stopAsked, result)) return;
     state.voltageScale = 100;
     const ReadResult voltage = link::readRegister(unlogged, "13C", 0, readReplyLength);
     if (good(voltage)) state.voltageScale = static_cast<std::uint16_t>(voltage.value);
 
+    if (!goOn(stopAsked, result)) return;
     state.currentScale = 20;
     const ReadResult current = link::readRegister(unlogged, "115", 0, readReplyLength);
     if (good(current)) state.currentScale = current.value;
@@ -86,18 +97,21 @@ void startSmallModel(MonitorState& state, model::DeviceModel model, StartResult&
 }  // namespace
 
 StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
-                         link::LinkSession& logged) {
-    state.latestInputText = text::placeholder;
-    state.latestOutputText = text::placeholder;
+                         link::LinkSession& logged, const std::function<bool()>& stopAsked) {
+    state.latestInputText.clear();
+    state.latestOutputText.clear();
+    state.failedPollsInARow = 0;
+    state.contactLost = false;
     state.rowIndex = 0;
     state.clampControlInput = false;
     state.controlMode = defaultControlMode;
 
     StartResult result;
     const link::Identification found = link::identifyModel(unlogged);
+    if (!goOn(stopAsked, result)) return result;
     switch (found.result) {
         case link::IdentifyResult::KAV40:
-            startKav40(state, unlogged, logged, result);
+            startKav40(state, unlogged, logged, stopAsked, result);
             break;
         case link::IdentifyResult::KAV30:
             startSmallModel(state, model::DeviceModel::KAV30, result);

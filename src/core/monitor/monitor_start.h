@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,14 +19,16 @@ struct StartResult {
     std::optional<std::string> outputLampsLabel;  // control 1407
     std::optional<std::string> outputLabel;       // control 1398
     GraphScaling scaling;                         // handed to the trend graph
+    bool cutShort = false;                        // a stop came first: nothing of it is shown
 };
 
 // The monitor's part of a start once the port is open: forgets the latest values, rewinds the
 // rows, identifies the device and, for a KAV40, reads its control mode, input range, options
 // and scaling values. The monitor's own reads go through `unlogged`; the option query is
-// entered in the communication log through `logged`, as it is everywhere.
+// entered in the communication log through `logged`, as it is everywhere. When `stopAsked`
+// holds after an exchange, the start-up reads end there (`cutShort`).
 StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
-                         link::LinkSession& logged);
+                         link::LinkSession& logged, const std::function<bool()>& stopAsked = {});
 
 // The monitor's part of a stop: the recording ends with the lines written so far, and the rows
 // start again from the first at the next start.

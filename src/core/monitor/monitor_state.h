@@ -33,8 +33,16 @@ struct MonitorState {
     bool clampControlInput = false;
     std::size_t rowIndex = 0;
     std::string placeholderText{text::placeholder};
-    std::string latestInputText{text::placeholder};
-    std::string latestOutputText{text::placeholder};
+    // Decimal texts of the last control input (0104) and output (0100) read normally since the
+    // start; empty while a value is not known, which is what the recording writes for it.
+    std::string latestInputText;
+    std::string latestOutputText;
+    // Polls in a row that got no normal reply; a whole cycle of them means contact is lost.
+    std::size_t failedPollsInARow = 0;
+    bool contactLost = false;
+    // What the status line shows for the recording ("" when none), and what it shows now.
+    std::string recordingStatus;
+    std::string shownStatus;
     // What each row's value control shows, in table order.
     std::array<std::string, monitorRowCount> shownTexts = filledWith(text::placeholder);
 

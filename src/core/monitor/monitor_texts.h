@@ -24,6 +24,7 @@ inline constexpr std::string_view outputInTenthPercent = "出力 ( × 0.1% )";
 inline constexpr std::string_view startButton = "モニタ開始";
 inline constexpr std::string_view stopButton = "モニタ終了";
 
+inline constexpr std::string_view noResponse = "応答なし";
 inline constexpr std::string_view recordingCompleted = "データ記録完了";
 inline constexpr std::string_view recordFileFailed = "ログファイルを作成できません";
 inline constexpr std::string_view recordHeader = "Time, Input, Output";

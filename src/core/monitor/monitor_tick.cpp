@@ -1,16 +1,52 @@
 #include "monitor/monitor_tick.h"
 
+#include "monitor/monitor_texts.h"
+
 namespace kav::monitor {
+
+namespace {
+
+constexpr Lamp allLamps[] = {Lamp::al1, Lamp::al2, Lamp::do1, Lamp::do2,
+                             Lamp::di1, Lamp::di2, Lamp::di3};
+
+void watchContact(MonitorState& state, PollResult& poll) {
+    if (poll.answered) {
+        state.failedPollsInARow = 0;
+        state.contactLost = false;
+        return;
+    }
+    ++state.failedPollsInARow;
+    if (state.contactLost || state.failedPollsInARow < polledRowCount(state)) return;
+    state.contactLost = true;
+    poll.lamps.clear();
+    for (Lamp lamp : allLamps) poll.lamps.push_back({lamp, false});
+}
+
+}  // namespace
+
+std::string statusLine(const MonitorState& state) {
+    return state.contactLost ? std::string(text::noResponse) : state.recordingStatus;
+}
 
 TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock& clock,
                        link::LinkSession& unlogged) {
-    std::optional<RecordingStepResult> recording;
+    TickResult result;
     if (state.recording) {
-        recording = recorder.step(clock ? clock() : std::nullopt, state.latestInputText,
-                                  state.latestOutputText);
-        if (recording->finished) state.recording = false;
+        result.recording = recorder.step(clock ? clock() : std::nullopt, state.latestInputText,
+                                         state.latestOutputText);
+        if (result.recording->finished) state.recording = false;
+        if (result.recording->showCompleted) {
+            state.recordingStatus = std::string(text::recordingCompleted);
+        }
     }
-    return {recording, pollStep(state, unlogged)};
+    result.poll = pollStep(state, unlogged);
+    watchContact(state, result.poll);
+    std::string status = statusLine(state);
+    if (status != state.shownStatus) {
+        state.shownStatus = status;
+        result.statusText = std::move(status);
+    }
+    return result;
 }
 
 }  // namespace kav::monitor

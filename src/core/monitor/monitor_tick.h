@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "link/transactions.h"
 #include "monitor/local_clock.h"
@@ -13,11 +14,18 @@ namespace kav::monitor {
 struct TickResult {
     std::optional<RecordingStepResult> recording;  // when a recording was running
     PollResult poll;
+    // The status line's new text when it changes: "応答なし" once a whole cycle went
+    // unanswered, the recording's text again when the device answers.
+    std::optional<std::string> statusText;
 };
 
 // One tick of the monitor's timer: the recording step while recording (a finished recording
-// clears `recording`), then one polled row.
+// clears `recording`), then one polled row. When a whole polling cycle got no normal reply,
+// every lamp goes dark; a single failed read leaves them as they are.
 TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock& clock,
                        link::LinkSession& unlogged);
+
+// The status line as the state has it: "応答なし" while contact is lost, else the recording's.
+std::string statusLine(const MonitorState& state);
 
 }  // namespace kav::monitor

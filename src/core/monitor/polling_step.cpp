@@ -27,14 +27,26 @@ std::size_t nextPolledRow(const MonitorState& state) {
     return 0;  // the first row applies to every model
 }
 
+std::size_t polledRowCount(const MonitorState& state) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < monitorRowCount; ++i) {
+        if (polled(state, i)) ++count;
+    }
+    return count;
+}
+
 PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
     const std::size_t row = nextPolledRow(state);
     const std::string_view registerText = model::monitorTable[row].registerText;
     const link::ReadResult reply = link::readRegister(unlogged, registerText.substr(1), 0);
     DecodedValue decoded = decodeValue(state, registerText, reply);
 
-    PollResult result{row, std::move(decoded.text), decoded.value, std::move(decoded.lamps), {}};
-    const std::string valueText = std::to_string(static_cast<std::int16_t>(result.value));
+    const bool answered = reply.outcome == link::TransactionOutcome::normalReply;
+    PollResult result{row,      std::move(decoded.text),  decoded.value,
+                      answered, std::move(decoded.lamps), {}};
+    // A value not read is left empty, never recorded as a number the device did not send.
+    const std::string valueText =
+        answered ? std::to_string(static_cast<std::int16_t>(result.value)) : std::string();
     if (registerText == "0100") state.latestOutputText = valueText;
     if (registerText == "0104") {
         state.latestInputText = valueText;

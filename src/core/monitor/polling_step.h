@@ -25,6 +25,7 @@ struct PollResult {
     std::size_t row;  // index in monitorTable
     std::string text;
     int value;
+    bool answered;  // a normal reply
     std::vector<LampSetting> lamps;
     std::optional<TrendPair> trendPair;
 };
@@ -33,10 +34,13 @@ struct PollResult {
 // have, starting over at the top after the last.
 std::size_t nextPolledRow(const MonitorState& state);
 
+// How many rows one polling cycle reads with the model and options.
+std::size_t polledRowCount(const MonitorState& state);
+
 // Reads that row in one unlogged exchange and moves on.
 PollResult pollStep(MonitorState& state, link::LinkSession& unlogged);
 
-// A latest value text as the graph takes it: its leading decimal number, 0 for "xxxx".
+// A latest value text as the graph takes it: its leading decimal number, 0 for a value not read.
 int textAsNumber(const std::string& text);
 
 }  // namespace kav::monitor

@@ -19,6 +19,7 @@ inline constexpr int commLog = 32813;
 inline constexpr int monitor = 32814;
 inline constexpr int recordedData = 32819;
 inline constexpr int modelKav30E = 32839;
+inline constexpr int report = 32840;
 inline constexpr int portAssign = 32871;
 inline constexpr int busScan = 32872;
 

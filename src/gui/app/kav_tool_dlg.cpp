@@ -24,6 +24,7 @@
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/working_paths.h"
+#include "report/report_pdf.h"
 
 namespace kav::gui {
 
@@ -56,7 +57,8 @@ CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string s
       sharedFolder_(std::move(sharedFolder)),
       wait_(std::move(wait)),
       commands_(state, document_, *this, messages),
-      deviceCommands_(state, commands_, *this, messages) {
+      deviceCommands_(state, commands_, *this, messages),
+      reportCommand_(state, document_, *this, messages, report::reportPdf) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -158,6 +160,9 @@ void CKavToolDlg::runCommand(int command) {
         case cmd::fileSaveAs:
             commands_.saveAs();
             break;
+        case cmd::report:
+            reportCommand_.run();
+            break;
         case cmd::appExit:
             exitCommand();
             break;
@@ -194,7 +199,7 @@ void CKavToolDlg::runCommand(int command) {
             runSettingsDialog();
             break;
         case cmd::monitor:
-            if (runSettingsDialog()) runCmon(state_, messages_, this);
+            deviceCommands_.monitor();
             break;
         case cmd::portAssign: {
             PortAssignDialog dialog(state_.paths.sharedFolder, messages_, this);
@@ -250,6 +255,8 @@ transfer::TransferResult CKavToolDlg::runTransfer(link::TransferKind kind) {
 void CKavToolDlg::showUnreadMarks(const std::vector<forms::Field>& fields) {
     form_->showUnreadMarks(fields);
 }
+
+void CKavToolDlg::runMonitor() { runCmon(state_, messages_, this); }
 
 bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&

@@ -9,6 +9,7 @@
 #include "commands/document_commands.h"
 #include "commands/document_state.h"
 #include "commands/document_view.h"
+#include "commands/report_command.h"
 #include "tool_state.h"
 #include "user_messages.h"
 #include "wait.h"
@@ -78,6 +79,7 @@ private:
     bool runSettingsDialog() override;
     transfer::TransferResult runTransfer(link::TransferKind kind) override;
     void showUnreadMarks(const std::vector<forms::Field>& fields) override;
+    void runMonitor() override;
 
     ToolState& state_;
     UserMessages& messages_;
@@ -86,6 +88,7 @@ private:
     commands::DocumentState document_;
     commands::DocumentCommands commands_;
     commands::DeviceCommands deviceCommands_;
+    commands::ReportCommand reportCommand_;
     SettingsDialogRunner settingsDialogRunner_;
     QVBoxLayout* layout_ = nullptr;
     ParameterForm* form_ = nullptr;

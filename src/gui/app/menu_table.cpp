@@ -15,6 +15,7 @@ constexpr MenuItemDef fileItems[] = {
     {0, ""},
     {cmd::fileSave, "保存\tCntl+S(&S)"},
     {cmd::fileSaveAs, "名前をつけて保存\tCntl+A(&A)"},
+    {cmd::report, "ﾚﾎﾟｰﾄ出力..."},
     {cmd::appExit, "終了\tCntl+X(&X)"},
 };
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
+#include <vector>
 
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
@@ -14,7 +16,7 @@
 #include "gui/monitor/ctrend_graph_dlg.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_template.h"
-#include "link/port_open.h"
+#include "gui/transfer/ui_hand_over.h"
 #include "monitor/monitor_texts.h"
 
 namespace kav::gui {
@@ -53,10 +55,11 @@ QWidget* makeControl(const MonitorControl& placed, QWidget* parent) {
         case K::value: {
             auto* label = new QLabel(text(placed.text), parent);
             label->setAlignment(Qt::AlignCenter);
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setFrameStyle(QFrame::Box | QFrame::Sunken);
             label->setAutoFillBackground(true);
             label->setBackgroundRole(QPalette::Base);
             label->setAccessibleName(text(placed.text));
+            label->setFocusPolicy(Qt::TabFocus);  // a keyboard reaches every value
             return label;
         }
         case K::caption: {
@@ -67,6 +70,7 @@ QWidget* makeControl(const MonitorControl& placed, QWidget* parent) {
         case K::box: {
             auto* box = new QFrame(parent);
             box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            box->setFocusPolicy(Qt::TabFocus);
             return box;
         }
         case K::lamp:
@@ -82,33 +86,114 @@ QWidget* makeControl(const MonitorControl& placed, QWidget* parent) {
 
 }  // namespace
 
-Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent, monitor::LocalClock clock,
-           Wait wait)
+// The session's view on its worker thread: each call is applied on the UI thread and returns
+// once it has been.
+class Cmon::WorkerView final : public monitor::MonitorView {
+public:
+    explicit WorkerView(Cmon& window) : window_(window) {}
+
+    void opened(const std::string& statusText) override {
+        onUi([&] { window_.applyOpened(statusText); });
+    }
+    void identified(const monitor::StartResult& result) override {
+        onUi([&] { window_.applyStart(result); });
+    }
+    void polled(const monitor::TickResult& tick) override {
+        onUi([&] { window_.applyTick(tick); });
+    }
+    void stopped() override {
+        onUi([&] { window_.applyStopped(); });
+    }
+    void onUi(const std::function<void()>& update) { window_.handOver_->run(update); }
+
+private:
+    Cmon& window_;
+};
+
+// The messages the session and the port show from the worker thread, shown on the UI thread.
+class Cmon::WorkerMessages final : public UserMessages {
+public:
+    WorkerMessages(UiHandOver& handOver, UserMessages& messages)
+        : handOver_(handOver), messages_(messages) {}
+
+    void showMessage(const std::string& text) override {
+        handOver_.run([&] { messages_.showMessage(text); });
+    }
+    void showMessage(const std::string& text, const std::string& detail) override {
+        handOver_.run([&] { messages_.showMessage(text, detail); });
+    }
+    PromptAnswer askYesNoCancel(const std::string& text) override {
+        PromptAnswer answer = PromptAnswer::cancel;
+        handOver_.run([&] { answer = messages_.askYesNoCancel(text); });
+        return answer;
+    }
+    PromptAnswer askYesNo(const std::string& text) override {
+        PromptAnswer answer = PromptAnswer::no;
+        handOver_.run([&] { answer = messages_.askYesNo(text); });
+        return answer;
+    }
+    std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) override {
+        std::optional<std::string> chosen;
+        handOver_.run([&] { chosen = messages_.chooseOpenFile(options); });
+        return chosen;
+    }
+    std::optional<std::string> chooseSaveFile(const FileDialogOptions& options) override {
+        std::optional<std::string> chosen;
+        handOver_.run([&] { chosen = messages_.chooseSaveFile(options); });
+        return chosen;
+    }
+    bool openDocument(const std::string& path) override {
+        bool opened = false;
+        handOver_.run([&] { opened = messages_.openDocument(path); });
+        return opened;
+    }
+
+private:
+    UiHandOver& handOver_;
+    UserMessages& messages_;
+};
+
+Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent, monitor::LocalClock clock)
     : QDialog(parent),
       tool_(state),
       messages_(messages),
-      clock_(std::move(clock)),
-      wait_(wait ? std::move(wait) : Wait(kav::sleepFor)),
-      recorder_(state.recordingLastSecond),
-      unlogged_(state.port, state.settings.deviceAddress),
-      logged_(state.port, state.commLog, state.settings.deviceAddress) {
+      handOver_(new UiHandOver(this)),
+      workerMessages_(std::make_unique<WorkerMessages>(*handOver_, messages)),
+      workerView_(std::make_unique<WorkerView>(*this)),
+      line_(state, *workerMessages_),
+      session_(state, line_, *workerView_, *workerMessages_, std::move(clock), time_) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setWindowTitle(text(monitor::text::title));
     setFont(dialogFont());
     build();
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &Cmon::tick);
     prepareOnOpening();
 }
 
-Cmon::~Cmon() { release(); }
+// A run still going is closed, its hand-overs served here until it has ended.
+Cmon::~Cmon() {
+    destroying_ = true;
+    if (worker_.joinable()) {
+        session_.requestClose();
+        while (!workerFinished_.load(std::memory_order_acquire)) {
+            handOver_->servePending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        worker_.join();
+    } else {
+        session_.closeIdle();
+    }
+    delete graph_;
+}
 
 void Cmon::build() {
     for (const MonitorControl& placed : monitorTemplate()) {
         QWidget* widget = makeControl(placed, this);
         widget->setGeometry(placed.x, placed.y, placed.w, placed.h);
+        if (placed.kind == K::box) {
+            lampBoxes_[lampBoxes_[0] ? 1 : 0] = static_cast<QFrame*>(widget);
+        }
         if (placed.id == ids::unnumbered) continue;
         widget->setObjectName(QString::number(placed.id));
         controls_.insert(placed.id, widget);
@@ -123,6 +208,9 @@ void Cmon::build() {
     recordCheck_ = qobject_cast<QCheckBox*>(control(ids::recordCheck));
     progress_ = qobject_cast<QProgressBar*>(control(ids::progressBar));
     status_ = label(ids::statusText);
+    lampBoxes_[0]->setAccessibleName(label(ids::outputLampsLabel)->text());
+    lampBoxes_[1]->setAccessibleName(label(ids::inputLampsLabel)->text());
+    setTabOrder();
 
     connect(startStop_, &QPushButton::clicked, this, &Cmon::startStop);
     connect(qobject_cast<QPushButton*>(control(ids::graphButton)), &QPushButton::clicked, this,
@@ -133,13 +221,52 @@ void Cmon::build() {
             &Cmon::closeMonitor);
 }
 
+// Down the left column, then down the right one, then the buttons and the check box.
+void Cmon::setTabOrder() {
+    std::vector<QWidget*> order;
+    for (std::size_t row = 0; row < 8; ++row) order.push_back(values_[row]);
+    order.push_back(lampBoxes_[0]);
+    order.push_back(lampBoxes_[1]);
+    order.push_back(values_[10]);
+    order.push_back(values_[11]);
+    for (int id : {ids::startStop, ids::graphButton, ids::recordCheck, ids::closeButton}) {
+        order.push_back(control(id));
+    }
+    for (QWidget* w : {static_cast<QWidget*>(values_[8]), static_cast<QWidget*>(values_[9]),
+                       control(ids::hiddenControlMode), control(ids::hiddenOk)}) {
+        w->setFocusPolicy(Qt::NoFocus);  // below the visible area
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    for (std::size_t row = 0; row < values_.size(); ++row) values_[row]->installEventFilter(this);
+    for (QFrame* box : lampBoxes_) box->installEventFilter(this);
+}
+
+// A value box or lamp box that has the keyboard focus shows it: the value in the highlight
+// colours, the box with a thicker edge.
+bool Cmon::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool focused = event->type() == QEvent::FocusIn;
+        if (auto* value = qobject_cast<QLabel*>(watched)) {
+            value->setBackgroundRole(focused ? QPalette::Highlight : QPalette::Base);
+            value->setForegroundRole(focused ? QPalette::HighlightedText : QPalette::WindowText);
+        } else if (auto* box = qobject_cast<QFrame*>(watched)) {
+            box->setLineWidth(focused ? 2 : 1);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QLabel* Cmon::label(int id) const { return qobject_cast<QLabel*>(control(id)); }
 
 void Cmon::prepareOnOpening() {
     status_->clear();
-    for (QLabel* value : values_) value->setText(text(monitor_.placeholderText));
+    for (QLabel* value : values_) {
+        value->setText(text(session_.state().placeholderText));
+        value->setAccessibleDescription(value->text());
+    }
     recordCheck_->setChecked(false);
     recordCheck_->setEnabled(true);
+    startStop_->setFocus();  // where the window opens, although Tab begins with the values
 
     fixSizeAndCentre(*this, ids::width, ids::height);
     progress_->setRange(0, monitor::progressRange);
@@ -152,42 +279,67 @@ void Cmon::prepareOnOpening() {
         return;
     }
     for (std::size_t i = 0; i < lamps_.size(); ++i) setLampAt(static_cast<int>(i), false);
+    describeLampBoxes();
     darkenMarkers();
     graph_ = new CTrendGraphDlg(this);
 }
 
 void Cmon::startStop() {
-    if (monitor_.running) {
-        stop();
-    } else {
-        start();
+    switch (phase_) {
+        case Phase::stopped: {
+            joinWorker();
+            phase_ = Phase::running;
+            const bool record = recordCheck_->isChecked();
+            workerFinished_.store(false, std::memory_order_release);
+            worker_ = std::thread([this, record] {
+                const monitor::RunEnd end = session_.run(record);
+                workerView_->onUi([&] { applyRunEnd(end); });
+                workerFinished_.store(true, std::memory_order_release);
+            });
+            break;
+        }
+        case Phase::running:
+            phase_ = Phase::stopping;
+            session_.requestStop();
+            break;
+        case Phase::stopping:
+        case Phase::closing:
+            break;  // the run acts once the exchange in flight has ended
     }
 }
 
-void Cmon::start() {
-    monitor_.running = true;
-    if (!link::openPortTellingWhy(tool_.port, tool_.settings, tool_.paths.sharedFolder,
-                                  messages_)) {
-        monitor_.running = false;
-        return;
+void Cmon::joinWorker() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void Cmon::closeMonitor() {
+    switch (phase_) {
+        case Phase::stopped:
+            session_.closeIdle();
+            endWindow();
+            break;
+        case Phase::running:
+        case Phase::stopping:
+            phase_ = Phase::closing;
+            session_.requestClose();
+            break;
+        case Phase::closing:
+            break;
     }
+}
+
+// The graph window ends with the monitor.
+void Cmon::endWindow() {
+    if (destroying_) return;
+    delete graph_;
+    if (isVisible()) done(QDialog::Rejected);
+}
+
+void Cmon::applyOpened(const std::string& statusText) {
     startStop_->setText(text(monitor::text::stopButton));
-    monitor_.recording = recordCheck_->isChecked();
     recordCheck_->setEnabled(false);
-
-    recorder_.reset(tool_.settings.sampleInterval, tool_.settings.recordDuration);
     progress_->setValue(0);
-    status_->clear();
-    if (monitor_.recording) {
-        const monitor::RecordingStartResult started = recorder_.start(tool_.paths.sharedFolder);
-        status_->setText(QString::fromStdString(started.statusText));
-        if (started.fileFailed) messages_.showMessage(std::string(monitor::text::recordFileFailed));
-    }
-
-    applyStart(monitor::startMonitor(monitor_, unlogged_, logged_));
-    wait_(std::chrono::milliseconds(ids::waitBeforeTimerMs));
-    timer_.start(ids::tickMs);
-    if (graph_) graph_->clear();
+    status_->setText(QString::fromStdString(statusText));
 }
 
 void Cmon::applyStart(const monitor::StartResult& result) {
@@ -195,24 +347,33 @@ void Cmon::applyStart(const monitor::StartResult& result) {
     if (result.layout) showLayoutFor(*result.layout);
     if (result.outputLampsLabel) {
         label(ids::outputLampsLabel)->setText(QString::fromStdString(*result.outputLampsLabel));
+        lampBoxes_[0]->setAccessibleName(label(ids::outputLampsLabel)->text());
     }
     if (result.outputLabel) {
         label(ids::outputLabel)->setText(QString::fromStdString(*result.outputLabel));
     }
-    if (graph_) graph_->setScaling(result.scaling);
+    if (graph_) {
+        graph_->setScaling(result.scaling);
+        graph_->clear();
+    }
+    emit identified();
 }
 
 void Cmon::showLayoutFor(model::DeviceModel model) {
     // The KAV30 hides the most; every control it hides is shown again first.
     for (int id : controlsHiddenFor(model::DeviceModel::KAV30)) control(id)->setVisible(true);
     for (int id : controlsHiddenFor(model)) control(id)->setVisible(false);
+    describeLampBoxes();
 }
 
-void Cmon::stop() {
-    monitor::stopMonitor(monitor_, recorder_);
-    tool_.port.closePort();
-    timer_.stop();
-    wait_(std::chrono::milliseconds(ids::waitAfterStopMs));
+void Cmon::applyTick(const monitor::TickResult& tick) {
+    if (tick.recording) applyRecordingStep(*tick.recording);
+    if (tick.statusText) status_->setText(QString::fromStdString(*tick.statusText));
+    applyPoll(tick.poll);
+    emit polled(static_cast<int>(tick.poll.row));
+}
+
+void Cmon::applyStopped() {
     recordCheck_->setChecked(false);
     status_->clear();
     progress_->setValue(0);
@@ -222,39 +383,32 @@ void Cmon::stop() {
     if (graph_) graph_->dropPending();
 }
 
-void Cmon::closeMonitor() {
-    release();
-    if (isVisible()) done(QDialog::Rejected);
-}
-
-void Cmon::release() {
-    if (monitor_.running) timer_.stop();
-    monitor_.running = false;
-    recorder_.closeFile();
-    tool_.port.closePort();
-    // The graph window ends with the monitor.
-    delete graph_;
-}
-
-void Cmon::tick() {
-    const monitor::TickResult result = monitor::monitorTick(monitor_, recorder_, clock_, unlogged_);
-    if (result.recording) applyRecordingStep(*result.recording);
-    applyPoll(result.poll);
-    emit polled(static_cast<int>(result.poll.row));
+// The worker returns once this has run; it is joined at the next start or at the end.
+void Cmon::applyRunEnd(monitor::RunEnd end) {
+    // A close asked for while the run was already ending is carried out here.
+    const bool close = end == monitor::RunEnd::closed || phase_ == Phase::closing;
+    phase_ = Phase::stopped;
+    if (close) {
+        session_.closeIdle();
+        endWindow();
+    }
+    emit runEnded();
 }
 
 void Cmon::applyRecordingStep(const monitor::RecordingStepResult& step) {
-    if (step.showCompleted) status_->setText(text(monitor::text::recordingCompleted));
     if (step.progress) progress_->setValue(*step.progress);
     if (step.writeFailed) messages_.showMessage(std::string(monitor::text::recordFileFailed));
 }
 
 void Cmon::applyPoll(const monitor::PollResult& poll) {
     lightMarker(static_cast<int>(poll.row));
-    values_[poll.row]->setText(QString::fromStdString(poll.text));
+    QLabel* value = values_[poll.row];
+    value->setText(QString::fromStdString(poll.text));
+    value->setAccessibleDescription(value->text());
     for (const monitor::LampSetting& setting : poll.lamps) {
         setLampAt(lampIndex(setting.lamp), setting.on);
     }
+    if (!poll.lamps.empty()) describeLampBoxes();
     if (poll.trendPair && graph_) graph_->handOver(*poll.trendPair);
 }
 
@@ -267,6 +421,20 @@ void Cmon::setLamp(QLabel* lamp, const LampImages& images, bool on) {
 // AL1, AL2, DO1 and DO2 come first, in red; the digital inputs follow, in green.
 void Cmon::setLampAt(int index, bool on) {
     setLamp(lamps_[index], index < 4 ? outputLampImages_ : inputLampImages_, on);
+}
+
+// Each lamp box tells a screen reader its lamps as "AL1 on, AL2 off, ...".
+void Cmon::describeLampBoxes() {
+    for (std::size_t box = 0; box < lampBoxes_.size(); ++box) {
+        QStringList states;
+        const std::size_t first = box == 0 ? 0 : 4;
+        const std::size_t last = box == 0 ? 4 : lamps_.size();
+        for (std::size_t i = first; i < last; ++i) {
+            if (lamps_[i]->isHidden()) continue;
+            states << text(ids::lampNames[i]) + ' ' + lamps_[i]->accessibleDescription();
+        }
+        lampBoxes_[box]->setAccessibleDescription(states.join(QStringLiteral(", ")));
+    }
 }
 
 void Cmon::darkenMarkers() {

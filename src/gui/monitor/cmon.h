@@ -3,87 +3,108 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
-#include <QTimer>
 #include <array>
-#include <chrono>
-#include <functional>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "gui/monitor/ctrend_graph_dlg.h"
 #include "gui/monitor/lamp_images.h"
 #include "monitor/local_clock.h"
-#include "monitor/monitor_start.h"
-#include "monitor/monitor_state.h"
-#include "monitor/monitor_tick.h"
-#include "monitor/recording.h"
+#include "monitor/monitor_session.h"
+#include "monitor/session_time.h"
+#include "monitor/tool_port_line.h"
 #include "tool_state.h"
 #include "user_messages.h"
-#include "wait.h"
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace kav::gui {
 
-// The live monitor: modal, 630 x 280 pixels, centred. It polls one register per tick of its
-// own timer while running, records when asked, and feeds the trend graph window it owns.
-// Enter and Esc never close it.
+class UiHandOver;
+
+// The live monitor: modal, 630 x 280 pixels, centred. Its session runs on a worker thread from
+// the start command to the stop or close, so the window repaints and takes clicks throughout;
+// each result is handed back and applied here on the UI thread. It records when asked and
+// feeds the trend graph window it owns. Enter and Esc never close it.
 class Cmon : public QDialog {
     Q_OBJECT
 public:
-    using Wait = kav::Wait;
-
     Cmon(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
-         monitor::LocalClock clock = monitor::systemLocalTime, Wait wait = {});
+         monitor::LocalClock clock = monitor::systemLocalTime);
     ~Cmon() override;
 
     // The control with the given id, or nullptr.
     QWidget* control(int id) const { return controls_.value(id, nullptr); }
     // Gone once the monitor has closed.
     CTrendGraphDlg* graph() const { return graph_; }
-    const monitor::MonitorState& monitorState() const { return monitor_; }
-    const monitor::Recorder& recorder() const { return recorder_; }
-    bool timerActive() const { return timer_.isActive(); }
+    // Read these only while no run goes (running() is false).
+    const monitor::MonitorState& monitorState() const { return session_.state(); }
+    const monitor::Recorder& recorder() const { return session_.recorder(); }
+    // From the start command until the run has ended (after its stop or close).
+    bool running() const { return phase_ != Phase::stopped; }
 
     void reject() override {}
 
 signals:
     // After each tick has been applied to the window.
     void polled(int row);
+    // After the identification has been applied.
+    void identified();
+    // The run is over: stopped, closed, or the port did not open.
+    void runEnded();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class WorkerView;
+    class WorkerMessages;
+    enum class Phase { stopped, running, stopping, closing };
+
     void build();
     void prepareOnOpening();
+    void setTabOrder();
     void startStop();
-    void start();
-    void stop();
     void closeMonitor();
-    void tick();
+    void endWindow();
+    void joinWorker();
 
+    // Applied on the UI thread as the session hands them over.
+    void applyOpened(const std::string& statusText);
     void applyStart(const monitor::StartResult& result);
+    void applyTick(const monitor::TickResult& tick);
+    void applyStopped();
+    void applyRunEnd(monitor::RunEnd end);
+
     void applyRecordingStep(const monitor::RecordingStepResult& step);
     void applyPoll(const monitor::PollResult& poll);
     void showLayoutFor(model::DeviceModel model);
     void setLamp(QLabel* lamp, const LampImages& images, bool on);
     void setLampAt(int index, bool on);
+    void describeLampBoxes();
     void darkenMarkers();
     void lightMarker(int row);
-    void release();
     QLabel* label(int id) const;
 
     ToolState& tool_;
     UserMessages& messages_;
-    monitor::LocalClock clock_;
-    Wait wait_;
-    monitor::MonitorState monitor_;
-    monitor::Recorder recorder_;
-    link::LinkSession unlogged_;
-    link::LinkSession logged_;
+    UiHandOver* handOver_;
+    std::unique_ptr<WorkerMessages> workerMessages_;
+    std::unique_ptr<WorkerView> workerView_;
+    monitor::ToolPortLine line_;
+    monitor::SteadySessionTime time_;
+    monitor::MonitorSession session_;
+    Phase phase_ = Phase::stopped;
+    bool destroying_ = false;
+    std::atomic<bool> workerFinished_{true};
+    std::thread worker_;
 
     QHash<int, QWidget*> controls_;
     QPushButton* startStop_ = nullptr;
@@ -93,12 +114,12 @@ private:
     std::array<QLabel*, 12> values_{};
     std::array<QLabel*, 12> markers_{};
     std::array<QLabel*, 7> lamps_{};
+    std::array<QFrame*, 2> lampBoxes_{};  // the output lamps' box, the input lamps' box
     int litMarker_ = -1;
     LampImages outputLampImages_;
     LampImages inputLampImages_;
     LampImages markerImages_;
     QPointer<CTrendGraphDlg> graph_;
-    QTimer timer_;
 };
 
 // The Monitor command after the settings dialog: runs the monitor modally until it closes.

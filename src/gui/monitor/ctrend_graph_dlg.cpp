@@ -95,15 +95,27 @@ void CTrendGraphDlg::toggle() {
     if (isVisible()) plot_->redraw();
 }
 
-void CTrendGraphDlg::clear() { series_.clear(); }
+void CTrendGraphDlg::clear() {
+    series_.clear();
+    cleared_ = true;
+}
 
+// The plot keeps its last picture and repaints from it, so it is drawn again only when its
+// traces have changed.
 void CTrendGraphDlg::tick() {
-    series_.takePending();
-    plot_->redraw();
+    if (series_.takePending() || cleared_) {
+        plot_->redraw();
+        cleared_ = false;
+    }
     timer_.start(pace_.tick);
 }
 
+// Esc hides the window as OK does; Enter stays with the focused control.
 void CTrendGraphDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
     if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 

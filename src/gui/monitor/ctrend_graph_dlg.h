@@ -54,6 +54,7 @@ private:
     QHash<int, QWidget*> controls_;
     GraphPace pace_;
     QTimer timer_;
+    bool cleared_ = false;  // the traces were emptied since the last redraw
 };
 
 }  // namespace kav::gui

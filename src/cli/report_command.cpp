@@ -1,0 +1,34 @@
+#include "cli/report_command.h"
+
+#include "cli/kavctl.h"
+#include "cli/set_files.h"
+#include "commands/document_state.h"
+#include "model/user_file.h"
+#include "report/report_texts.h"
+
+namespace kav::cli {
+
+int runReport(const std::string& setPath, const std::string& pdfPath,
+              const report::PdfRenderer& render, std::ostream& out, std::ostream& err) {
+    if (!render) {
+        err << "kavctl: this kavctl was built without Qt and cannot draw PDF files\n";
+        return exitUsage;
+    }
+    const std::optional<model::ParameterSet> set = loadSetFile(setPath, err);
+    if (!set) return exitUsage;
+    if (!model::canWriteFileAtomically(pdfPath)) {
+        err << "kavctl: cannot write " << pdfPath << '\n';
+        return exitUsage;
+    }
+    // Named as the tool's title bar names the file once opened.
+    const std::optional<std::string> pdf = render(report::makeParameterReport(
+        *set, commands::documentNameFor(setPath), report::localDateTimeText()));
+    if (!pdf || !model::writeFileAtomically(pdfPath, *pdf)) {
+        err << "kavctl: " << pdfPath << ": " << report::text::reportFailed << '\n';
+        return exitUsage;
+    }
+    out << report::text::reportWritten << '\n';
+    return exitSuccess;
+}
+
+}  // namespace kav::cli

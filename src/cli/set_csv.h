@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "model/set_table.h"
+
+namespace kav::cli {
+
+// `kavctl show --csv`: the set's table, one line per parameter under a header line, UTF-8,
+// quoted where a field needs it.
+void printSetCsv(std::ostream& out, const model::ParameterSet& set);
+// kavctl show --csv FILE; returns the exit code.
+int runShowCsv(const std::string& path, std::ostream& out, std::ostream& err);
+
+}  // namespace kav::cli

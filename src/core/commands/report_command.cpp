@@ -1,0 +1,71 @@
+#include "commands/report_command.h"
+
+#include <variant>
+
+#include "model/catalogue.h"
+#include "model/user_file.h"
+#include "report/report_texts.h"
+
+namespace kav::commands {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The registers of the marked fields that the model's catalogue binds; an option word is no
+// row of the table.
+model::RegisterSet registersOf(const std::vector<forms::Field>& fields, model::DeviceModel model) {
+    model::RegisterSet registers;
+    for (const forms::Field& field : fields) {
+        const auto* value = std::get_if<std::int16_t model::ParameterValues::*>(&field);
+        if (!value) continue;
+        for (const model::ParamEntry& row : model::catalogueFor(model)) {
+            if (!row.isTerminator() && row.value == *value) registers.emplace(row.registerText);
+        }
+    }
+    return registers;
+}
+
+}  // namespace
+
+ReportCommand::ReportCommand(ToolState& state, const DocumentState& document, DeviceView& view,
+                             UserMessages& messages, report::PdfRenderer render, Clock clock)
+    : state_(state),
+      document_(document),
+      view_(view),
+      messages_(messages),
+      render_(std::move(render)),
+      clock_(std::move(clock)) {}
+
+ReportOutcome ReportCommand::run() {
+    // A field being typed in settles first, as it does when its focus leaves it.
+    view_.moveFocusOffFields();
+    view_.collectValues();
+    // Reports go where the last one went, else beside the document.
+    const std::string folder = lastFolder_.empty() ? folderOf(document_.documentPath) : lastFolder_;
+    const auto path = messages_.chooseSaveFile(
+        FileDialogOptions{std::string(report::text::fileExtension), document_.documentName,
+                          std::string(report::text::fileFilterName),
+                          std::string(report::text::fileFilterPattern), folder});
+    if (!path) {
+        messages_.showMessage(std::string(text::cancelled));
+        return ReportOutcome::cancelled;
+    }
+    lastFolder_ = folderOf(*path);
+    const model::ParameterSet set{state_.currentModel, state_.values, {}};
+    const std::optional<std::string> pdf = render_(report::makeParameterReport(
+        set, document_.documentName, clock_ ? clock_() : std::string(),
+        registersOf(document_.unreadFields, state_.currentModel)));
+    if (!pdf || !model::writeFileAtomically(*path, *pdf)) {
+        messages_.showMessage(std::string(report::text::reportFailed), *path);
+        return ReportOutcome::failed;
+    }
+    messages_.showMessage(std::string(report::text::reportWritten), *path);
+    return ReportOutcome::written;
+}
+
+}  // namespace kav::commands

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "link/link.h"
+#include "model/comm_settings.h"
+
+namespace kav::link {
+
+// What opening the port came to. The four reasons for an unusable port share one message;
+// the caller shows it (portOpenMessageText, portHelpText).
+enum class PortOpenResult {
+    opened,
+    missing,            // no device under the name, or no hardware behind it
+    notSerialDevice,    // a file, a folder, a FIFO, a device that is no terminal
+    permissionRefused,  // the user may not open it
+    inUse,              // another program holds it
+    stateFailed,        // the line parameters could not be read
+    setupFailed,        // the line parameters were refused
+};
+
+// The program's port: a link that is opened for one activity and closed after it. The serial
+// port is the real one; tests hand the program a scripted port (tests/support/scripted_port.h).
+class Port : public Link {
+public:
+    // Opens COMn (n = settings.comNumber(), after a `port` above 12 was set to 1). Anything
+    // but `opened` leaves the port closed.
+    virtual PortOpenResult openPort(model::CommSettings& settings,
+                                    const std::string& sharedFolder) = 0;
+    // The same on an explicit device path (the command-line companion's --device).
+    virtual PortOpenResult openDevice(const std::string& devicePath,
+                                      const model::CommSettings& settings) = 0;
+    // Also called when the port may not be open; false then.
+    virtual bool closePort() = 0;
+};
+
+}  // namespace kav::link

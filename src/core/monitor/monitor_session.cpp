@@ -1,0 +1,103 @@
+#include "monitor/monitor_session.h"
+
+#include "monitor/monitor_texts.h"
+
+namespace kav::monitor {
+
+MonitorSession::MonitorSession(ToolState& tool, MonitorLine& line, MonitorView& view,
+                               UserMessages& messages, LocalClock clock, SessionTime& time)
+    : tool_(tool),
+      line_(line),
+      view_(view),
+      messages_(messages),
+      clock_(std::move(clock)),
+      time_(time),
+      recorder_(tool.recordingLastSecond) {}
+
+void MonitorSession::requestStop() {
+    int expected = none;
+    asked_.compare_exchange_strong(expected, stop, std::memory_order_acq_rel);
+    time_.wake();
+}
+
+void MonitorSession::requestClose() {
+    asked_.store(close, std::memory_order_release);
+    time_.wake();
+}
+
+void MonitorSession::wait(std::chrono::milliseconds span, bool onlyForClose) {
+    const auto cut = [this, onlyForClose] { return onlyForClose ? closeAsked() : stopAsked(); };
+    if (!cut()) time_.waitUntil(time_.now() + span, cut);
+}
+
+RunEnd MonitorSession::run(bool record) {
+    state_.running = true;
+    if (!line_.open()) {
+        state_.running = false;
+        asked_.store(none, std::memory_order_release);
+        return RunEnd::notOpened;
+    }
+    link::LinkSession unlogged(line_.link(), tool_.settings.deviceAddress);
+    link::LinkSession logged(line_.link(), tool_.commLog, tool_.settings.deviceAddress);
+
+    state_.recording = record;
+    recorder_.reset(tool_.settings.sampleInterval, tool_.settings.recordDuration);
+    state_.recordingStatus.clear();
+    bool fileFailed = false;
+    if (record) {
+        const RecordingStartResult started = recorder_.start(tool_.paths.sharedFolder);
+        state_.recordingStatus = started.statusText;
+        fileFailed = started.fileFailed;
+    }
+    state_.shownStatus = state_.recordingStatus;
+    view_.opened(state_.recordingStatus);
+    if (fileFailed) messages_.showMessage(std::string(text::recordFileFailed));
+
+    if (!stopAsked()) {
+        const StartResult started =
+            startMonitor(state_, unlogged, logged, [this] { return stopAsked(); });
+        if (!started.cutShort) view_.identified(started);
+    }
+    wait(waitBeforeFirstTick, false);
+
+    // On the timer's grid: a tick that ends after the next was due is followed at once.
+    auto due = time_.now() + tickPeriod;
+    while (!stopAsked()) {
+        time_.waitUntil(due, [this] { return stopAsked(); });
+        if (stopAsked()) break;
+        const auto began = time_.now();
+        view_.polled(monitorTick(state_, recorder_, clock_, unlogged));
+        due += tickPeriod;
+        if (due < began) due = began + tickPeriod;
+    }
+    return finish();
+}
+
+RunEnd MonitorSession::finish() {
+    RunEnd end = RunEnd::closed;
+    if (closeAsked()) {
+        state_.running = false;
+        state_.recording = false;
+        recorder_.closeFile();
+        line_.close();
+    } else {
+        stopMonitor(state_, recorder_);
+        line_.close();
+        wait(waitAfterStop, true);
+        state_.recordingStatus.clear();
+        state_.shownStatus.clear();
+        if (!closeAsked()) {
+            view_.stopped();
+            end = RunEnd::stopped;
+        }
+    }
+    asked_.store(none, std::memory_order_release);
+    return end;
+}
+
+void MonitorSession::closeIdle() {
+    recorder_.closeFile();
+    line_.close();
+}
+
+}  // namespace kav::monitor

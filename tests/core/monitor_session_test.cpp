@@ -1,0 +1,270 @@
+#include "monitor/monitor_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/catalogue.h"
+#include "support/scripted_link.h"
+#include "support/scripted_messages.h"
+#include "support/temp_folder.h"
+
+namespace kav::monitor {
+namespace {
+
+using testing::ScriptedLink;
+using Strings = std::vector<std::string>;
+using namespace std::chrono_literals;
+
+// One timeline of everything a run does: line, requests, waits and what the window is told,
+// with time that moves only by the waits and by each exchange's `exchangeTime`.
+struct Timeline {
+    Strings events;
+    SessionTime::Clock::time_point now{};
+    std::chrono::milliseconds exchangeTime{0};
+
+    long sinceStart() const {
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+    }
+};
+
+struct ScriptedTime final : SessionTime {
+    explicit ScriptedTime(Timeline& t) : timeline(t) {}
+    Clock::time_point now() override { return timeline.now; }
+    void waitUntil(Clock::time_point deadline, const std::function<bool()>& cut) override {
+        if (onWait) onWait();  // the user acts while the session waits
+        if (cut && cut()) return;
+        const auto span =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - timeline.now);
+        timeline.events.push_back("wait " + std::to_string(span.count() > 0 ? span.count() : 0));
+        if (deadline > timeline.now) timeline.now = deadline;
+    }
+    void wake() override {}
+    Timeline& timeline;
+    std::function<void()> onWait;
+};
+
+// The scripted device on a line that opens as told; `onRequest` plays the user meanwhile (a
+// click while the exchange is in flight).
+struct ScriptedLine final : MonitorLine {
+    explicit ScriptedLine(Timeline& t) : timeline(t) {}
+
+    struct TimedLink final : ScriptedLink {
+        explicit TimedLink(ScriptedLine& l) : line(l) {}
+        bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
+            const bool sent = ScriptedLink::sendFrame(bytes, length);
+            line.timeline.events.push_back(asked().back());
+            line.timeline.now += line.timeline.exchangeTime;
+            if (line.onRequest) line.onRequest(asked().back());
+            return sent;
+        }
+        ScriptedLine& line;
+    };
+
+    bool open() override {
+        timeline.events.push_back(opens ? "open" : "open failed");
+        return opens;
+    }
+    void close() override { timeline.events.push_back("close"); }
+    link::Link& link() override { return device; }
+
+    Timeline& timeline;
+    bool opens = true;
+    std::function<void(const std::string&)> onRequest;
+    TimedLink device{*this};
+};
+
+struct RecordingView final : MonitorView {
+    explicit RecordingView(Timeline& t) : timeline(t) {}
+    void opened(const std::string& status) override {
+        timeline.events.push_back("opened '" + status + "'");
+    }
+    void identified(const StartResult& result) override {
+        timeline.events.push_back("identified " + result.title.value_or("-"));
+    }
+    void polled(const TickResult& tick) override {
+        timeline.events.push_back("polled " + tick.poll.text + " at " +
+                                  std::to_string(timeline.sinceStart()));
+        ticks.push_back(tick);
+        if (onPolled) onPolled(ticks.size());
+    }
+    void stopped() override { timeline.events.push_back("stopped"); }
+
+    Timeline& timeline;
+    std::vector<TickResult> ticks;
+    std::function<void(std::size_t)> onPolled;
+};
+
+class MonitorSessionTest : public ::testing::Test {
+protected:
+    MonitorSessionTest() {
+        tool.paths.sharedFolder = folder.path();
+        tool.settings.deviceAddress = 1;
+        line.device.unscripted = ScriptedLink::Unscripted::normalReply;
+    }
+    void kav30() {
+        line.device.answerError("0110");
+        line.device.answerRead("0119", link::kav30Characters);
+    }
+    // Events from the first that starts with `first`.
+    Strings from(const std::string& first) const {
+        for (std::size_t i = 0; i < timeline.events.size(); ++i) {
+            if (timeline.events[i].rfind(first, 0) == 0) {
+                return Strings(timeline.events.begin() + static_cast<long>(i),
+                               timeline.events.end());
+            }
+        }
+        return {};
+    }
+
+    testing::TempFolder folder;
+    ToolState tool;
+    Timeline timeline;
+    ScriptedTime time{timeline};
+    ScriptedLine line{timeline};
+    RecordingView view{timeline};
+    testing::ScriptedMessages messages;
+    MonitorSession session{tool, line, view, messages, [] { return LocalTime{9, 0, 0}; }, time};
+};
+
+TEST_F(MonitorSessionTest, StartsIdentifiesWaitsThenTicksEvery200MsUntilStopped) {
+    kav30();
+    line.device.answerRead("0100", 640);
+    view.onPolled = [&](std::size_t n) {
+        if (n == 3) session.requestStop();
+    };
+    EXPECT_EQ(session.run(false), RunEnd::stopped);
+    EXPECT_EQ(timeline.events,
+              (Strings{"open", "opened ''", "R0110", "R0119", "identified Monitor - KAV30",
+                       "wait 100", "wait 200", "R0100", "polled 640 at 300", "wait 200", "R0102",
+                       "polled ---- at 500", "wait 200", "R0104", "polled 0 at 700", "close",
+                       "wait 200", "stopped"}));
+    EXPECT_FALSE(session.state().running);
+    EXPECT_EQ(session.state().rowIndex, 0u);
+
+    // A second run starts over from the first row on the same line.
+    timeline.events.clear();
+    view.ticks.clear();
+    view.onPolled = [&](std::size_t n) {
+        if (n == 1) session.requestStop();
+    };
+    EXPECT_EQ(session.run(false), RunEnd::stopped);
+    EXPECT_EQ(from("R0100").front(), "R0100");
+    EXPECT_EQ(std::count(timeline.events.begin(), timeline.events.end(), "open"), 1);
+    EXPECT_EQ(std::count(timeline.events.begin(), timeline.events.end(), "close"), 1);
+}
+
+TEST_F(MonitorSessionTest, ATickThatOverrunsItsPeriodIsFollowedAtOnceOnTheSameGrid) {
+    kav30();
+    timeline.exchangeTime = 250ms;  // each exchange outlasts the period
+    view.onPolled = [&](std::size_t n) {
+        if (n == 3) session.requestStop();
+    };
+    session.run(false);
+    // Identification ends at 500, the timer starts at 600: ticks at 800, then 1050 (late: at
+    // once), then 1300 (the grid's 1200 has passed).
+    EXPECT_EQ(from("wait 100"),
+              (Strings{"wait 100", "wait 200", "R0100", "polled 0 at 1050", "wait 0", "R0102",
+                       "polled ---- at 1300", "wait 0", "R0104", "polled 0 at 1550", "close",
+                       "wait 200", "stopped"}));
+}
+
+TEST_F(MonitorSessionTest, StopOrCloseAskedForMidExchangeActsOnceTheExchangeHasEnded) {
+    struct Case {
+        const char* name;
+        std::string duringRequest;
+        bool close;
+        Strings tail;  // from that request on
+        RunEnd end;
+    };
+    const Case cases[] = {
+        {"stop while polling",
+         "R0102",
+         false,
+         {"R0102", "polled ---- at 500", "close", "wait 200", "stopped"},
+         RunEnd::stopped},
+        {"close while polling",
+         "R0102",
+         true,
+         {"R0102", "polled ---- at 500", "close"},
+         RunEnd::closed},
+        // The KAV40's start-up reads end after the one in flight; nothing of it is shown.
+        {"stop during the start-up reads",
+         "R0112",
+         false,
+         {"R0112", "close", "wait 200", "stopped"},
+         RunEnd::stopped},
+        {"close during the start-up reads", "R0112", true, {"R0112", "close"}, RunEnd::closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        timeline = Timeline{};
+        static_cast<ScriptedLink&>(line.device) = ScriptedLink{};
+        line.device.unscripted = ScriptedLink::Unscripted::normalReply;
+        if (c.duringRequest == "R0112") {
+            line.device.answerRead("0110", link::kav40ModelNumber);
+        } else {
+            kav30();
+        }
+        line.onRequest = [&](const std::string& request) {
+            if (request != c.duringRequest) return;
+            if (c.close) {
+                session.requestClose();
+            } else {
+                session.requestStop();
+            }
+        };
+        EXPECT_EQ(session.run(false), c.end);
+        EXPECT_EQ(from(c.duringRequest), c.tail);
+        EXPECT_EQ(std::count(timeline.events.begin(), timeline.events.end(), "open"), 1);
+        EXPECT_EQ(timeline.events.front(), "open");
+    }
+}
+
+TEST_F(MonitorSessionTest, ACloseDuringTheWaitAfterAStopCutsItShortAndEndsTheRunClosed) {
+    kav30();
+    view.onPolled = [&](std::size_t) { session.requestStop(); };
+    time.onWait = [&] {
+        if (timeline.events.back() == "close") session.requestClose();
+    };
+    EXPECT_EQ(session.run(false), RunEnd::closed);
+    EXPECT_EQ(from("R0100"), (Strings{"R0100", "polled 0 at 300", "close"}));
+}
+
+TEST_F(MonitorSessionTest, APortThatDoesNotOpenRunsNothingAndAnotherStartWorks) {
+    line.opens = false;
+    session.requestStop();  // a click meanwhile is forgotten with the run
+    EXPECT_EQ(session.run(true), RunEnd::notOpened);
+    EXPECT_EQ(timeline.events, Strings{"open failed"});
+    EXPECT_FALSE(session.state().running);
+    EXPECT_FALSE(session.recorder().fileOpen());
+
+    kav30();
+    line.opens = true;
+    view.onPolled = [&](std::size_t) { session.requestStop(); };
+    EXPECT_EQ(session.run(false), RunEnd::stopped);
+    EXPECT_EQ(view.ticks.size(), 1u);
+}
+
+TEST_F(MonitorSessionTest, ARecordingStartsWithTheRunAndItsFileClosesWithTheStop) {
+    kav30();
+    tool.settings.sampleInterval = 10;
+    tool.settings.recordDuration = 600;
+    view.onPolled = [&](std::size_t) {
+        EXPECT_TRUE(session.recorder().fileOpen());
+        session.requestStop();
+    };
+    session.run(true);
+    EXPECT_EQ(timeline.events[1], "opened '10sec-sample 10min-log '");
+    EXPECT_FALSE(session.recorder().fileOpen());
+    EXPECT_FALSE(session.state().recording);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace kav::monitor

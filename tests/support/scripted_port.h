@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "link/port.h"
+#include "link/serial_port.h"
+#include "support/scripted_link.h"
+
+namespace kav::testing {
+
+// The program's port without a pty: opening succeeds or fails as `openResult` says, and the
+// device behind it is the scripted link `line`, with its own clock, so nothing sleeps. Hand it
+// to the program state and script the device:
+//
+//   ScriptedPort port;
+//   port.line.answerRead("0110", 40);                  // what the device answers
+//   port.line.unscripted = ScriptedLink::Unscripted::normalReply;
+//   ToolState state(port);                             // commands, monitor, windows use it
+//   ... run the command; then look at port.line.asked(), port.opens, port.closes
+//
+// The reply timeout follows the settings at each open (50, 100, else 200 ms). For the waits of
+// the transfer sequences, pass port.line.waitOnLine() so that they pass on the same clock.
+class ScriptedPort : public link::Port {
+public:
+    ScriptedLink line;
+    link::PortOpenResult openResult = link::PortOpenResult::opened;
+    int opens = 0;
+    int closes = 0;
+    std::string openedDevice;  // "COMn" or the explicit device path of the last open
+
+    link::PortOpenResult openPort(model::CommSettings& settings,
+                                  const std::string& /*sharedFolder*/) override {
+        if (settings.port > 12) settings.port = 1;
+        return open("COM" + std::to_string(settings.comNumber()), settings);
+    }
+    link::PortOpenResult openDevice(const std::string& devicePath,
+                                    const model::CommSettings& settings) override {
+        return open(devicePath, settings);
+    }
+    bool closePort() override {
+        if (!open_) return false;
+        open_ = false;
+        ++closes;
+        return true;
+    }
+
+    bool isOpen() const override { return open_; }
+    void discardInput() override { line.discardInput(); }
+    bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
+        return open_ && line.sendFrame(bytes, length);
+    }
+    std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
+        return open_ ? line.receiveReply(buffer, maxLength) : 0;
+    }
+    std::chrono::milliseconds replyTimeout() const override { return line.replyTimeout(); }
+    link::Instant now() const override { return line.now(); }
+    void waitUntil(link::Instant when) override { line.waitUntil(when); }
+
+private:
+    link::PortOpenResult open(const std::string& device, const model::CommSettings& settings) {
+        closePort();
+        ++opens;
+        if (openResult != link::PortOpenResult::opened) return openResult;
+        open_ = true;
+        openedDevice = device;
+        line.timeout = std::chrono::milliseconds(link::readTimeoutFor(settings.timeoutMs));
+        history = {};
+        return openResult;
+    }
+
+    bool open_ = false;
+};
+
+}  // namespace kav::testing
