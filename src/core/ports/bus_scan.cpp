@@ -14,6 +14,9 @@ struct Probe {
 
 Probe probeAddress(link::Link& port, int address, const LineSetting& setting) {
     link::LinkSession session(port, address);
+    // A reply names its address, so a late one cannot pass for this address's: a silent
+    // address costs one timeout, not a second one of silence.
+    session.settleAfterFailure = false;
     Probe probe;
     probe.hit.address = address;
     probe.hit.line = setting;

@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "link/serial_port.h"
+#include "link/port.h"
 #include "model/comm_settings.h"
 #include "ports/bus_scan.h"
 
 namespace kav::ports {
 
-// The scan's line on the program's serial port: COMn of the settings (or an explicit device),
+// The scan's line on the program's port: COMn of the settings (or an explicit device),
 // reopened at each line setting.
 class SerialScanLine : public ScanLine {
 public:
     // `devicePath` empty: COMn of `settings` in `sharedFolder`.
-    SerialScanLine(link::SerialPort& port, model::CommSettings settings, std::string sharedFolder,
+    SerialScanLine(link::Port& port, model::CommSettings settings, std::string sharedFolder,
                    std::string devicePath = {})
         : port_(port),
           settings_(std::move(settings)),
@@ -24,7 +24,7 @@ public:
     void close() override { port_.closePort(); }
 
 private:
-    link::SerialPort& port_;
+    link::Port& port_;
     model::CommSettings settings_;
     std::string sharedFolder_;
     std::string devicePath_;
