@@ -286,10 +286,10 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             out << kavctlUsage;
             return exitSuccess;
         case Command::show:
-            if (options.csv) return runShowCsv(options.parameterFile, out, err);
+            if (options.csv) return runShowCsv(options.parameterFile, out, complaints);
             return runShow(options.parameterFile, options.json, out, complaints);
         case Command::report:
-            return runReport(options.parameterFile, options.reportFile, drawPdf, out, err);
+            return runReport(options.parameterFile, options.reportFile, drawPdf, out, complaints);
         case Command::diff:
             return runDiff(options.parameterFile, options.secondFile, options.json, out,
                            complaints);

@@ -9,22 +9,22 @@
 namespace kav::cli {
 
 int runReport(const std::string& setPath, const std::string& pdfPath,
-              const report::PdfRenderer& render, std::ostream& out, std::ostream& err) {
+              const report::PdfRenderer& render, std::ostream& out, Complaints& complaints) {
     if (!render) {
-        err << "kavctl: this kavctl was built without Qt and cannot draw PDF files\n";
+        complaints.say("this kavctl was built without Qt and cannot draw PDF files");
         return exitUsage;
     }
-    const std::optional<model::ParameterSet> set = loadSetFile(setPath, err);
+    const std::optional<model::ParameterSet> set = loadSetFile(setPath, complaints);
     if (!set) return exitUsage;
     if (!model::canWriteFileAtomically(pdfPath)) {
-        err << "kavctl: cannot write " << pdfPath << '\n';
+        complaints.say("cannot write " + pdfPath);
         return exitUsage;
     }
     // Named as the tool's title bar names the file once opened.
     const std::optional<std::string> pdf = render(report::makeParameterReport(
         *set, commands::documentNameFor(setPath), report::localDateTimeText()));
     if (!pdf || !model::writeFileAtomically(pdfPath, *pdf)) {
-        err << "kavctl: " << pdfPath << ": " << report::text::reportFailed << '\n';
+        complaints.say(pdfPath + ": " + std::string(report::text::reportFailed));
         return exitUsage;
     }
     out << report::text::reportWritten << '\n';

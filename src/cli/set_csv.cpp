@@ -34,8 +34,8 @@ void printSetCsv(std::ostream& out, const model::ParameterSet& set) {
     }
 }
 
-int runShowCsv(const std::string& path, std::ostream& out, std::ostream& err) {
-    const std::optional<model::ParameterSet> set = loadSetFile(path, err);
+int runShowCsv(const std::string& path, std::ostream& out, Complaints& complaints) {
+    const std::optional<model::ParameterSet> set = loadSetFile(path, complaints);
     if (!set) return exitUsage;
     printSetCsv(out, *set);
     return exitSuccess;

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/complaints.h"
 #include "model/set_table.h"
 
 namespace kav::cli {
@@ -11,6 +12,6 @@ namespace kav::cli {
 // quoted where a field needs it.
 void printSetCsv(std::ostream& out, const model::ParameterSet& set);
 // kavctl show --csv FILE; returns the exit code.
-int runShowCsv(const std::string& path, std::ostream& out, std::ostream& err);
+int runShowCsv(const std::string& path, std::ostream& out, Complaints& complaints);
 
 }  // namespace kav::cli

@@ -87,6 +87,7 @@ struct ReportView : testing::RecordingView<commands::DeviceView> {
     }
     bool runSettingsDialog() override { return false; }
     transfer::TransferResult runTransfer(link::TransferKind) override { return {}; }
+    void runMonitor() override {}
     ToolState& state;
 };
 
