@@ -274,7 +274,12 @@ TEST(Kavctl, BadCommandLinesGiveOneLineAndTwo) {
         SCOPED_TRACE(shown);
         const CtlRun run = kavctl(args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
+        // A run that asked for JSON gets its failure as a document.
+        if (std::find(args.begin(), args.end(), "--json") != args.end()) {
+            EXPECT_NE(run.out.find("\"exitCode\":2}"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out, "");
+        }
         EXPECT_EQ(run.err.rfind("kavctl: ", 0), 0u);
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
     }

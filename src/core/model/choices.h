@@ -26,6 +26,8 @@ inline constexpr const char* gain = "GAIN";
 inline constexpr const char* outp = "OUTP";
 inline constexpr const char* inpt = "INPT";
 inline constexpr const char* range4to20mA = "4-20mA";
+// The smaller models' forms call their first control input type linear.
+inline constexpr const char* linear = "ﾘﾆｱ";
 inline constexpr const char* range0to20mA = "0-20mA";
 inline constexpr const char* range0to1V = "0-1V";
 inline constexpr const char* range1to5V = "1-5V";

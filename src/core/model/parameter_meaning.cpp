@@ -34,6 +34,10 @@ std::optional<std::string_view> choiceMeaning(const ParamEntry& row, DeviceModel
         if (c->field != row.value) continue;
         const std::optional<int> choice = choices::choiceOf(*c, value, model);
         if (!choice) return std::nullopt;
+        if (c == &choices::controlInput && *choice == 0 &&
+            layoutModel(model) != DeviceModel::KAV40) {
+            return choices::linear;
+        }
         return c->names[static_cast<std::size_t>(*choice)];
     }
     return std::nullopt;
