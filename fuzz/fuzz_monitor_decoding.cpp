@@ -3,7 +3,9 @@
 // Properties: a row the model and options do not have is never read; each shown text is one
 // the monitor knows ("xxxx", "----", "LLLL", "HHHH", the lamp marks, or the decimal value,
 // clamped to 0..1000 for a potentiometer input); lamps change only on a normal reply to 0108
-// or 0109 and then all of that row's lamps; the trend pair comes with row 0104 only.
+// or 0109 and then all of that row's lamps; the trend pair comes with row 0104 only; what the
+// recording takes for output (0100) and input (0104) is the value decoded from a normal reply,
+// or empty without one, never a stand-in number.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -96,6 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        (normal && lampRow ? (row.registerText == "0108" ? 4u : 3u) : 0u));
         KAV_FUZZ_CHECK(poll.trendPair.has_value() == (row.registerText == "0104"));
         KAV_FUZZ_CHECK(state.shownTexts[poll.row] == text);
+        if (row.registerText == "0100" || row.registerText == "0104") {
+            const std::string& recorded =
+                row.registerText == "0100" ? state.latestOutputText : state.latestInputText;
+            KAV_FUZZ_CHECK(recorded == (normal ? std::to_string(static_cast<std::int16_t>(poll.value))
+                                               : std::string()));
+        }
     }
     return 0;
 }
