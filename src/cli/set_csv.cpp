@@ -25,7 +25,7 @@ std::string field(std::string_view text) {
 
 void printSetCsv(std::ostream& out, const model::ParameterSet& set) {
     out << "register,caption,label,value,unit,meaning,min,max,in_range\n";
-    for (const model::SetTableRow& row : model::setTable(set)) {
+    for (const report::SetTableRow& row : report::setTable(set)) {
         out << row.row->registerText << ',' << field(row.caption) << ','
             << field(model::trimmedLabel(*row.row)) << ','
             << (row.value ? std::to_string(*row.value) : std::string()) << ',' << field(row.unit)

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/complaints.h"
-#include "model/set_table.h"
+#include "report/set_table.h"
 
 namespace kav::cli {
 

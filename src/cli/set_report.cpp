@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "model/parameter_meaning.h"
-#include "model/set_table.h"
+#include "report/set_table.h"
 
 namespace kav::cli {
 
@@ -34,7 +34,7 @@ std::string cellText(const std::optional<ParameterLine>& line) {
 }
 
 // As cellText, with the number's unit: "  1000 × 0.1%".
-std::string rowText(const model::SetTableRow& row) {
+std::string rowText(const report::SetTableRow& row) {
     if (!row.value) return std::string(noReply);
     std::ostringstream cell;
     cell << std::setw(valueWidth) << *row.value;
@@ -94,7 +94,7 @@ Json optionsJson(const ParameterSet& set) {
 void printSet(std::ostream& out, const ParameterSet& set) {
     out << "model    " << model::modelName(set.model) << '\n';
     out << "options  " << optionsText(set) << '\n';
-    for (const model::SetTableRow& row : model::setTable(set)) {
+    for (const report::SetTableRow& row : report::setTable(set)) {
         out << row.row->registerText << "  " << row.row->label << rowText(row) << '\n';
     }
 }

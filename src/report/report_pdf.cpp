@@ -153,7 +153,7 @@ void insertRows(QTextCursor& cursor, const ParameterReport& report) {
     }
     const QTextCharFormat plain = chars(9.5);
     for (int i = 0; i < rows; ++i) {
-        const model::SetTableRow& row = report.rows[i];
+        const report::SetTableRow& row = report.rows[i];
         const int r = i + 1;
         const QColor fill = row.unread ? unreadFill : QColor();
         fillCell(table, r, 0, QString::number(r), plain, Qt::AlignRight, fill);

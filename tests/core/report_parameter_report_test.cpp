@@ -18,8 +18,8 @@ namespace {
 
 using model::DeviceModel;
 
-model::SetTableRow rowAt(const ParameterReport& report, std::string_view reg) {
-    for (const model::SetTableRow& row : report.rows) {
+report::SetTableRow rowAt(const ParameterReport& report, std::string_view reg) {
+    for (const report::SetTableRow& row : report.rows) {
         if (row.row->registerText == reg) return row;
     }
     ADD_FAILURE() << reg;

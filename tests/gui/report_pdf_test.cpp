@@ -47,7 +47,7 @@ std::string writePdf(const ParameterReport& report, const std::string& path) {
 
 // Each row reads in one piece, in the table's order: number, caption, value, unit, meaning,
 // register, remark.
-std::string rowText(int number, const model::SetTableRow& row) {
+std::string rowText(int number, const report::SetTableRow& row) {
     return withoutBlanks(std::to_string(number) + row.caption + valueText(row) +
                          std::string(row.unit) + std::string(row.meaning.value_or("")) +
                          std::string(row.row->registerText) + remarkText(row));
@@ -57,7 +57,7 @@ TEST(ReportPdf, EachModelsReportHoldsItsHeaderAndEveryRowAndIsNumbered) {
     const struct {
         DeviceModel model;
         std::uint16_t options;
-        model::RegisterSet unread;
+        report::RegisterSet unread;
         std::size_t rows;
     } cases[] = {
         {DeviceModel::KAV40, 15, {"0129", "0137"}, 27},
@@ -113,7 +113,7 @@ TEST(ReportPdf, ALongTableRepeatsItsHeadingOnEveryPage) {
     model::resetToDefaults(set.values, DeviceModel::KAV40);
     set.values.optionFlags = 15;
     ParameterReport report = makeParameterReport(set, "long", "2026/12/15 09:05");
-    const std::vector<model::SetTableRow> rows = report.rows;
+    const std::vector<report::SetTableRow> rows = report.rows;
     for (int i = 0; i < 3; ++i) report.rows.insert(report.rows.end(), rows.begin(), rows.end());
     testing::TempFolder folder;
     const std::string pdf = writePdf(report, folder.file("long.pdf"));

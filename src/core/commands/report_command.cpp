@@ -18,8 +18,8 @@ std::string folderOf(const std::string& path) {
 
 // The registers of the marked fields that the model's catalogue binds; an option word is no
 // row of the table.
-model::RegisterSet registersOf(const std::vector<forms::Field>& fields, model::DeviceModel model) {
-    model::RegisterSet registers;
+report::RegisterSet registersOf(const std::vector<forms::Field>& fields, model::DeviceModel model) {
+    report::RegisterSet registers;
     for (const forms::Field& field : fields) {
         const auto* value = std::get_if<std::int16_t model::ParameterValues::*>(&field);
         if (!value) continue;

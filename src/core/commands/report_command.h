@@ -6,7 +6,7 @@
 
 #include "commands/device_view.h"
 #include "commands/document_state.h"
-#include "model/set_table.h"
+#include "report/set_table.h"
 #include "report/parameter_report.h"
 #include "tool_state.h"
 #include "user_messages.h"

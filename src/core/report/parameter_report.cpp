@@ -8,10 +8,10 @@
 namespace kav::report {
 
 ParameterReport makeParameterReport(const model::ParameterSet& set, std::string documentName,
-                                    std::string date, const model::RegisterSet& unreadRegisters) {
+                                    std::string date, const report::RegisterSet& unreadRegisters) {
     return ParameterReport{std::move(date), std::move(documentName), set.model,
                            model::decodeOptions(set.model, set.options()),
-                           model::setTable(set, unreadRegisters)};
+                           report::setTable(set, unreadRegisters)};
 }
 
 std::string dateTimeText(const std::tm& local) {
@@ -27,11 +27,11 @@ std::string localDateTimeText() {
     return dateTimeText(local);
 }
 
-std::string valueText(const model::SetTableRow& row) {
+std::string valueText(const report::SetTableRow& row) {
     return row.value ? std::to_string(*row.value) : std::string(text::noReplyValue);
 }
 
-std::string remarkText(const model::SetTableRow& row) {
+std::string remarkText(const report::SetTableRow& row) {
     std::string remark;
     if (row.unread) remark = text::unreadMark;
     if (row.value && !row.inRange) {
@@ -57,7 +57,7 @@ std::string unreadNoteText(int count) {
 
 int unreadCount(const ParameterReport& report) {
     return static_cast<int>(std::count_if(report.rows.begin(), report.rows.end(),
-                                          [](const model::SetTableRow& r) { return r.unread; }));
+                                          [](const report::SetTableRow& r) { return r.unread; }));
 }
 
 }  // namespace kav::report

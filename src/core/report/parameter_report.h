@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/parameter_meaning.h"
-#include "model/set_table.h"
+#include "report/set_table.h"
 
 namespace kav::report {
 
@@ -17,7 +17,7 @@ struct ParameterReport {
     std::string documentName;  // the document as the title bar names it
     model::DeviceModel model = model::DeviceModel::KAV40;
     std::vector<model::OptionBit> options;
-    std::vector<model::SetTableRow> rows;
+    std::vector<report::SetTableRow> rows;
 };
 
 // Draws a report as the bytes of a PDF file; nullopt when it cannot. The drawing needs Qt's GUI
@@ -27,7 +27,7 @@ using PdfRenderer = std::function<std::optional<std::string>(const ParameterRepo
 // `unreadRegisters`: the rows the form marks as not read from the device (may be empty).
 ParameterReport makeParameterReport(const model::ParameterSet& set, std::string documentName,
                                     std::string date,
-                                    const model::RegisterSet& unreadRegisters = {});
+                                    const report::RegisterSet& unreadRegisters = {});
 
 // "2026/12/15 18:30".
 std::string dateTimeText(const std::tm& local);
@@ -35,9 +35,9 @@ std::string dateTimeText(const std::tm& local);
 std::string localDateTimeText();
 
 // The texts of a row's cells and of the header lines.
-std::string valueText(const model::SetTableRow& row);
+std::string valueText(const report::SetTableRow& row);
 // "未読出し", "範囲外 (1..1000)", both, or empty.
-std::string remarkText(const model::SetTableRow& row);
+std::string remarkText(const report::SetTableRow& row);
 // "アナログ補助入力 ON、警報出力２ OFF、..."
 std::string optionsText(const ParameterReport& report);
 int unreadCount(const ParameterReport& report);

@@ -8,10 +8,14 @@
 
 #include "forms/parameter_captions.h"
 #include "model/catalogue.h"
-#include "model/set_table.h"
+#include "report/set_table.h"
 
 namespace kav::model {
 namespace {
+
+using report::RegisterSet;
+using report::setTable;
+using report::SetTableRow;
 
 const ParamEntry& rowOf(DeviceModel model, std::string_view registerText) {
     for (const ParamEntry& row : catalogueFor(model)) {

@@ -1,12 +1,12 @@
-#include "model/set_table.h"
+#include "report/set_table.h"
 
 #include "forms/parameter_captions.h"
 
-namespace kav::model {
+namespace kav::report {
 
-std::vector<SetTableRow> setTable(const ParameterSet& set, const RegisterSet& unreadRegisters) {
+std::vector<SetTableRow> setTable(const model::ParameterSet& set, const RegisterSet& unreadRegisters) {
     std::vector<SetTableRow> table;
-    for (const ParameterLine& line : applicableParameters(set)) {
+    for (const model::ParameterLine& line : model::applicableParameters(set)) {
         forms::ParameterCaption caption = forms::parameterCaption(*line.row, set.model);
         SetTableRow row{line.row,
                         std::move(caption.text),
@@ -21,4 +21,4 @@ std::vector<SetTableRow> setTable(const ParameterSet& set, const RegisterSet& un
     return table;
 }
 
-}  // namespace kav::model
+}  // namespace kav::report
