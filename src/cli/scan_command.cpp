@@ -112,7 +112,7 @@ std::string parse(const std::vector<std::string>& args, ScanOptions& o) {
             o.sharedFolder = v;
         } else if (takeValue(args, i, "--port", v, missing)) {
             o.comNumber = number(v);
-            if (missing || !o.comNumber || *o.comNumber < 1 || *o.comNumber > 24) {
+            if (missing || !o.comNumber || *o.comNumber < 1 || *o.comNumber > model::highestComNumber) {
                 return bad("1..24");
             }
         } else if (takeValue(args, i, "--device", v, missing)) {
@@ -225,7 +225,7 @@ int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         o.sharedFolder.empty() ? std::string(model::defaultSharedFolder) : o.sharedFolder;
     model::CommSettings settings = savedSettings(folder);
     if (o.comNumber) settings.setComNumber(*o.comNumber);
-    if (settings.port > model::comGroupSize) settings.port = 1;
+    settings.settleStoredPort();
     const link::PortLocation location = o.devicePath
                                             ? link::locateDevice(*o.devicePath)
                                             : link::locateComPort(settings.comNumber(), folder);

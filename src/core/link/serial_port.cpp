@@ -152,7 +152,7 @@ SerialPort::~SerialPort() { closePort(); }
 
 PortOpenResult SerialPort::openPort(model::CommSettings& settings,
                                     const std::string& sharedFolder) {
-    if (settings.port > model::comGroupSize) settings.port = 1;
+    settings.settleStoredPort();
     return openDevice(locateComPort(settings.comNumber(), sharedFolder).path, settings);
 }
 

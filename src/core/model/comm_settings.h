@@ -50,6 +50,10 @@ struct CommSettings {
         portPlus12 = com > comGroupSize ? 1 : 0;
         port = com - (portPlus12 != 0 ? comGroupSize : 0);
     }
+    // A stored `port` above 12 opens as 1, as the settings dialog would show it.
+    void settleStoredPort() {
+        if (port > comGroupSize) port = 1;
+    }
 
     bool operator==(const CommSettings&) const = default;
 };
