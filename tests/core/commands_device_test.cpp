@@ -17,7 +17,7 @@
 #include "support/recording_view.h"
 #include "support/scripted_messages.h"
 #include "support/scripted_port.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 #include "support/temp_folder.h"
 #include "transfer/read_sequence.h"
 #include "transfer/transfer_view.h"
@@ -74,23 +74,23 @@ struct RecordingDeviceView : testing::RecordingView<DeviceView> {
     bool portOpenDuringTransfer = false;
 };
 
+// The commands against a simulated device behind a scripted port.
 class DeviceCommandsTest : public ::testing::Test {
 protected:
     explicit DeviceCommandsTest(DeviceModel deviceModel = DeviceModel::KAV40,
-                                std::uint16_t options = 15, int comNumber = 1)
-        : sim(deviceModel, options, comNumber) {
-        EXPECT_TRUE(sim.started()) << sim.error();
+                                std::uint16_t options = 15)
+        : sim(deviceModel, options) {
         state.paths.sharedFolder = sim.sharedFolder();
         state.settings.protocol = 0;
-        state.settings.timeoutMs = 50;  // every reply waits out the timeout
+        state.settings.timeoutMs = 50;
         model::resetToDefaults(state.values, state.currentModel);
     }
 
     std::string commLogPath() const { return sim.sharedFolder() + "/comlog.txt"; }
     std::string commLog() const { return fileText(commLogPath()); }
 
-    testing::InProcessSim sim;
-    ToolState state;
+    testing::SimulatedDevice sim;
+    ToolState state{sim.port()};
     DocumentState document;
     testing::ScriptedMessages messages;
     RecordingDeviceView view{state, messages};
@@ -160,10 +160,21 @@ TEST_F(DeviceCommandsTest, MonitorRunsOnlyAfterTheSettingsEndedWithOk) {
     EXPECT_FALSE(state.port.isOpen());
 }
 
-TEST_F(DeviceCommandsTest, APortThatDoesNotOpenEndsTheReadWithTheDefaultsShown) {
+// The serial port itself, where its opening is the point: the shared folder's link names a
+// device that is not there.
+TEST(DeviceCommandsOnTheSerialPort, APortThatDoesNotOpenEndsTheReadWithTheDefaultsShown) {
+    testing::TempFolder folder;
+    ToolState state;
+    state.paths.sharedFolder = folder.path();
     state.values.slowUpTime = 555;
-    state.settings.port = 2;  // no COM2 in the shared folder's links: /dev/ttyS1
-    std::filesystem::create_symlink("/nonexistent/ttyX", sim.sharedFolder() + "/ports/com2");
+    state.settings.port = 2;
+    std::filesystem::create_directory(folder.path() + "/ports");
+    std::filesystem::create_symlink("/nonexistent/ttyX", folder.path() + "/ports/com2");
+    testing::ScriptedMessages messages;
+    DocumentState document;
+    RecordingDeviceView view{state, messages};
+    DocumentCommands documents{state, document, view, messages};
+    DeviceCommands device{state, documents, view, messages};
     device.read();
     EXPECT_EQ(view.calls, (std::vector<std::string>{"focus", "title", "settings", "show"}));
     EXPECT_EQ(state.values.slowUpTime, 10);
@@ -264,7 +275,7 @@ TEST_F(DeviceCommandsTest, APartialReadNamesTheRowsMarksThemAndSaveAndWriteAsk) 
 
 TEST_F(DeviceCommandsTest, AReadOnALineThatHangsUpSaysTheLineWasLost) {
     // The identification, the option query and three rows, then nothing.
-    sim.server().hangUpAfter(8);
+    sim.hangUpAfter(8);
     device.read();
     EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
     EXPECT_EQ(messages.details.back(),
@@ -364,7 +375,7 @@ TEST_F(DeviceCommandsOnScriptedPort, APortThatDoesNotOpenIsToldWithItsReason) {
 
 class DeviceCommandsOnCom15 : public DeviceCommandsTest {
 protected:
-    DeviceCommandsOnCom15() : DeviceCommandsTest(DeviceModel::KAV30E, 1, 15) {}
+    DeviceCommandsOnCom15() : DeviceCommandsTest(DeviceModel::KAV30E, 1) {}
 };
 
 TEST_F(DeviceCommandsOnCom15, TheLogNamesThePortUsedAndTheModelReadIsLaidOut) {

@@ -27,6 +27,7 @@ public:
     int opens = 0;
     int closes = 0;
     std::string openedDevice;  // "COMn" or the explicit device path of the last open
+    model::CommSettings openedSettings;  // the line as the last open set it
 
     link::PortOpenResult openPort(model::CommSettings& settings,
                                   const std::string& /*sharedFolder*/) override {
@@ -63,6 +64,7 @@ private:
         if (openResult != link::PortOpenResult::opened) return openResult;
         open_ = true;
         openedDevice = device;
+        openedSettings = settings;
         line.timeout = std::chrono::milliseconds(link::readTimeoutFor(settings.timeoutMs));
         history = {};
         return openResult;
