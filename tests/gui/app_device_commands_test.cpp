@@ -15,7 +15,7 @@
 #include "gui/forms/parameter_form.h"
 #include "gui/forms/up_down.h"
 #include "support/scripted_messages.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 #include "support/when_shown.h"
 
 namespace kav::gui {
@@ -23,12 +23,12 @@ namespace {
 
 using model::DeviceModel;
 
-// The whole road through the main window: menu command, settings dialog (answered by a scripted
-// operator), progress dialog and worker, the port over a pty, the form and the log file.
+// The main window's road from the menu command on: settings dialog (answered by a scripted
+// operator), progress dialog and worker, the form and the log file, with a simulated device
+// behind a scripted port.
 class AppDeviceCommands : public ::testing::Test {
 protected:
-    void start(testing::InProcessSim& sim) {
-        ASSERT_TRUE(sim.started()) << sim.error();
+    void start() {
         // The waits between rows are not the point here: they are noted, not slept.
         window = std::make_unique<CKavToolDlg>(
             state, messages, sim.sharedFolder(), nullptr,
@@ -44,7 +44,8 @@ protected:
     std::string text(int id) const { return window->form().edit(id)->text().toStdString(); }
     std::string title() const { return window->windowTitle().toStdString(); }
 
-    ToolState state;
+    testing::SimulatedLine sim;
+    ToolState state{sim.port()};
     testing::ScriptedMessages messages;
     std::unique_ptr<CKavToolDlg> window;
     int settingsRuns = 0;
@@ -53,10 +54,10 @@ protected:
 };
 
 TEST_F(AppDeviceCommands, ReadFillsTheFormAndWriteTakesItBack) {
-    testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    sim.regulator().setRegister(0x012C, 321);  // slow-up time
-    sim.regulator().setRegister(0x012F, 77);   // heater-break alarm current
-    start(sim);
+    sim::Regulator& device = sim.add({DeviceModel::KAV40, 15, 1});
+    device.setRegister(0x012C, 321);  // slow-up time
+    device.setRegister(0x012F, 77);   // heater-break alarm current
+    start();
 
     window->runCommand(cmd::readFromDevice);
     EXPECT_EQ(settingsRuns, 1);
@@ -71,14 +72,14 @@ TEST_F(AppDeviceCommands, ReadFillsTheFormAndWriteTakesItBack) {
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled*");
     window->runCommand(cmd::writeToDevice);
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ書込み終了 ---");
-    EXPECT_EQ(sim.regulator().registerValue(0x012C), 456);
+    EXPECT_EQ(device.registerValue(0x012C), 456);
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled*");  // a write keeps the mark
     EXPECT_FALSE(state.port.isOpen());
 }
 
 TEST_F(AppDeviceCommands, ReadingAKav30ESwitchesTheLayout) {
-    testing::InProcessSim sim(DeviceModel::KAV30E, 1);
-    start(sim);
+    sim.add({DeviceModel::KAV30E, 1, 1});
+    start();
     window->runCommand(cmd::readFromDevice);
     EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
     EXPECT_EQ(title(), "KAV Setter - KAV30E - Untitled");
@@ -90,8 +91,8 @@ TEST_F(AppDeviceCommands, ReadingAKav30ESwitchesTheLayout) {
 }
 
 TEST_F(AppDeviceCommands, ReadRunsTheLeavingRuleOfTheFieldBeingTyped) {
-    testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    start(sim);
+    sim.add({DeviceModel::KAV40, 15, 1});
+    start();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     NumberEdit* field = window->form().edit(forms::ids::gradientLowerEdit);
@@ -107,11 +108,11 @@ TEST_F(AppDeviceCommands, ReadRunsTheLeavingRuleOfTheFieldBeingTyped) {
 }
 
 TEST_F(AppDeviceCommands, APartialReadMarksTheUnreadFieldsUntilEditedOrReadAgain) {
-    testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    sim.regulator().setFault(0x012F, sim::Fault::noReply);
-    sim.regulator().setFault(0x0122, sim::Fault::noReply);
-    sim.regulator().setRegister(0x012C, 321);
-    start(sim);
+    sim::Regulator& device = sim.add({DeviceModel::KAV40, 15, 1});
+    device.setFault(0x012F, sim::Fault::noReply);
+    device.setFault(0x0122, sim::Fault::noReply);
+    device.setRegister(0x012C, 321);
+    start();
     window->runCommand(cmd::readFromDevice);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
@@ -144,8 +145,8 @@ TEST_F(AppDeviceCommands, APartialReadMarksTheUnreadFieldsUntilEditedOrReadAgain
     EXPECT_EQ(form.control(forms::ids::fuseBlownAl1)->accessibleDescription(), unread);
 
     // A complete read takes the rest.
-    sim.regulator().setFault(0x012F, sim::Fault::none);
-    sim.regulator().setFault(0x0122, sim::Fault::none);
+    device.setFault(0x012F, sim::Fault::none);
+    device.setFault(0x0122, sim::Fault::none);
     messages.answers = {PromptAnswer::no};  // the unsaved edit
     window->runCommand(cmd::readFromDevice);
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
@@ -155,8 +156,8 @@ TEST_F(AppDeviceCommands, APartialReadMarksTheUnreadFieldsUntilEditedOrReadAgain
 }
 
 TEST_F(AppDeviceCommands, TheRealSettingsDialogCancelledEndsTheWrite) {
-    testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    start(sim);
+    sim::Regulator& device = sim.add({DeviceModel::KAV40, 15, 1});
+    start();
     window->setSettingsDialogRunner({});  // the dialog itself, cancelled by the operator
     bool shown = false;
     testing::whenShown<Csetup>([&](Csetup* dialog) {
@@ -167,7 +168,7 @@ TEST_F(AppDeviceCommands, TheRealSettingsDialogCancelledEndsTheWrite) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
-    EXPECT_EQ(sim.regulator().registerValue(0x012C), 10);
+    EXPECT_EQ(device.registerValue(0x012C), 10);
 }
 
 }  // namespace

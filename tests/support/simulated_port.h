@@ -35,16 +35,21 @@ public:
         std::optional<ports::LineSetting> line = std::nullopt;  // none: hears any setting
     };
 
-    explicit SimulatedLine(const std::vector<Device>& devices) {
-        for (const Device& d : devices) {
-            regulators_.push_back(std::make_unique<sim::Regulator>(
-                d.model, d.options, d.address, [this] { return secondsOnLine(); }));
-            regulators_.back()->setLineSetting(d.line);
-        }
+    explicit SimulatedLine(const std::vector<Device>& devices = {}) {
+        for (const Device& d : devices) add(d);
         port_.line.responder = [this](const std::string& request) { return answer(request); };
     }
     SimulatedLine(const SimulatedLine&) = delete;
     SimulatedLine& operator=(const SimulatedLine&) = delete;
+
+    // Another regulator on the line, for a fixture that holds the line before its test says
+    // which device it wants.
+    sim::Regulator& add(const Device& d) {
+        regulators_.push_back(std::make_unique<sim::Regulator>(
+            d.model, d.options, d.address, [this] { return secondsOnLine(); }));
+        regulators_.back()->setLineSetting(d.line);
+        return *regulators_.back();
+    }
 
     // In the order the devices were given.
     sim::Regulator& regulator(std::size_t index) { return *regulators_.at(index); }
