@@ -15,7 +15,7 @@
 #include "gui/monitor/monitor_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "support/scripted_messages.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 #include "support/when_shown.h"
 
 namespace kav::gui {
@@ -23,11 +23,11 @@ namespace {
 
 using model::DeviceModel;
 
-// Ctrl+M from the parameter form, with the real settings dialog before the monitor.
+// Ctrl+M from the parameter form, with the real settings dialog before the monitor, and a
+// simulated device behind a scripted port.
 class MonitorCommand : public ::testing::Test {
 protected:
     void start() {
-        ASSERT_TRUE(sim.started()) << sim.error();
         window = std::make_unique<CKavToolDlg>(state, messages, sim.sharedFolder());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -40,8 +40,8 @@ protected:
         QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier);
     }
 
-    testing::InProcessSim sim{DeviceModel::KAV40, 0};
-    ToolState state;
+    testing::SimulatedDevice sim{DeviceModel::KAV40, 0};
+    ToolState state{sim.port()};
     testing::ScriptedMessages messages;
     std::unique_ptr<CKavToolDlg> window;
 };

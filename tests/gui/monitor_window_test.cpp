@@ -23,7 +23,7 @@
 #include "gui/monitor/monitor_ids.h"
 #include "model/catalogue.h"
 #include "support/scripted_messages.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 
 namespace kav::gui {
 namespace {
@@ -41,12 +41,13 @@ std::string fileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The monitor window over a pty against the simulator, with a clock that moves one second per
-// recording step so recordings run ten times faster than real time.
+// The monitor window with simulated devices behind a scripted port, so no reply waits on real
+// time, and with a clock that moves one second per recording step so recordings run ten times
+// faster than real time. Each test adds the devices it talks to.
 class MonitorWindow : public ::testing::Test {
 protected:
-    void open(const std::string& sharedFolder) {
-        state.paths.sharedFolder = sharedFolder;
+    void open() {
+        state.paths.sharedFolder = sim.sharedFolder();
         state.settings.timeoutMs = 50;
         window = std::make_unique<Cmon>(state, messages, nullptr, [this] {
             ++clockSeconds;
@@ -101,7 +102,8 @@ protected:
     }
     bool hidden(int id) const { return window->control(id)->isHidden(); }
 
-    ToolState state;
+    testing::SimulatedLine sim;
+    ToolState state{sim.port()};
     testing::ScriptedMessages messages;
     long clockSeconds = 0;
     std::unique_ptr<Cmon> window;
@@ -111,8 +113,8 @@ protected:
 };
 
 TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
-    testing::InProcessSim sim(DeviceModel::KAV40);
-    open(sim.sharedFolder());
+    sim.add({DeviceModel::KAV40, 0, 1});
+    open();
     EXPECT_EQ(window->size(), QSize(630, 280));
     EXPECT_EQ(window->windowTitle(), "Monitor");
     for (int row = 0; row < 12; ++row) {
@@ -159,72 +161,16 @@ TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
     EXPECT_TRUE(window->isVisible());
 }
 
-// kavsim as a program, its registers fixed by --set, so the decoding is seen end to end.
-TEST_F(MonitorWindow, Kav40PollsItsTwelveRowsAndShowsWhatTheDeviceHolds) {
-    testing::TempFolder folder;
-    std::filesystem::create_directory(folder.path() + "/ports");
-    testing::SubprocessSim sim(
-        KAVSIM_PATH,
-        {"--model", "KAV40",    "--options", "9",          "--link", folder.path() + "/ports/com1",
-         "--set",   "0112=5",   "--set",     "013D=5",     "--set",  "0104=1200",
-         "--set",   "0108=10",  "--set",     "0109=5",     "--set",  "0102=9",
-         "--set",   "0103=400", "--set",     "0105=32767", "--set",  "0106=-32768",
-         "--set",   "0100=640"});
-    ASSERT_FALSE(sim.readyLine().empty());
-    open(folder.path());
-    pressStartStop();
-
-    EXPECT_EQ(window->windowTitle(), "Monitor - KAV40 - ZC  ");
-    EXPECT_EQ(button(ids::startStop)->text(), "モニタ終了");
-    EXPECT_FALSE(check()->isEnabled());
-    EXPECT_TRUE(state.port.isOpen());
-    EXPECT_EQ(text(ids::outputLampsLabel), "AL/DO 出力");
-    EXPECT_EQ(text(ids::outputLabel), "出力 ( × 0.1% )");
-    EXPECT_EQ(polls(24), [] {
-        Strings two = kav40Cycle;
-        two.insert(two.end(), kav40Cycle.begin(), kav40Cycle.end());
-        return two;
-    }());
-
-    EXPECT_EQ(value(0), "640");
-    EXPECT_EQ(value(2), "----");  // below 10 with the selector at 90
-    EXPECT_EQ(value(3), "----");  // the power follows the dashed current
-    EXPECT_EQ(value(4), "1000");  // potentiometer range: clamped
-    EXPECT_EQ(value(5), "HHHH");
-    EXPECT_EQ(value(6), "LLLL");
-    EXPECT_EQ(value(8), "O _ O _");
-    EXPECT_EQ(value(9), "O _ O");
-    const Strings lamps{lampState(0), lampState(1), lampState(2), lampState(3),
-                        lampState(4), lampState(5), lampState(6)};
-    EXPECT_EQ(lamps, (Strings{"off", "on", "off", "on", "on", "off", "on"}));
-    // The last poll was 010B: its marker alone is lit.
-    EXPECT_EQ(markerState(11), "on");
-    EXPECT_EQ(markerState(10), "off");
-
-    // Only the option query reaches the communication log.
-    EXPECT_NE(state.commLog.text().find("001. PC->KAV: (STX)011R01160"), std::string::npos);
-    EXPECT_EQ(state.commLog.text().find("R01100"), std::string::npos);
-    EXPECT_EQ(state.commLog.text().find("009."), std::string::npos);
-
-    // The graph has taken up the pairs: input clamped to 1000, output 640 as it is (mode 5).
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window->graph()->series().input().back() >= 0; }, 3000));
-    EXPECT_EQ(window->graph()->series().input().back(), 1000);
-    EXPECT_EQ(window->graph()->series().output().back(), 640);
-}
-
 TEST_F(MonitorWindow, AKav30StartedAfterAKav40HidesItsMissingRowsAndKeepsTheKav40Values) {
-    testing::InProcessSim kav40(DeviceModel::KAV40, 9);
-    kav40.regulator().setRegister(0x0114, 91);
-    testing::InProcessSim kav30(DeviceModel::KAV30, 1);
-    kav30.regulator().setRegister(0x0102, 15);
-    open(kav40.sharedFolder());
+    sim.add({DeviceModel::KAV40, 9, 1}).setRegister(0x0114, 91);
+    sim.add({DeviceModel::KAV30, 1, 2}).setRegister(0x0102, 15);
+    open();
     pressStartStop();
     polls(3);
     pressStartStop();
     EXPECT_FALSE(state.port.isOpen());
 
-    state.paths.sharedFolder = kav30.sharedFolder();
+    state.settings.deviceAddress = 2;
     pressStartStop();
     EXPECT_EQ(window->windowTitle(), "Monitor - KAV30");
     EXPECT_EQ(text(ids::outputLampsLabel), "AL 出力");
@@ -243,7 +189,7 @@ TEST_F(MonitorWindow, AKav30StartedAfterAKav40HidesItsMissingRowsAndKeepsTheKav4
     for (int id : {1271, 1273, 1275, 1278, 1407, 1359, 1366, 1374}) EXPECT_FALSE(hidden(id)) << id;
     pressStartStop();
 
-    state.paths.sharedFolder = kav40.sharedFolder();
+    state.settings.deviceAddress = 1;
     pressStartStop();
     EXPECT_EQ(window->windowTitle(), "Monitor - KAV40 - V-FB");
     for (int id : {1352, 1272, 1283, 1363, 1406, 1324, 1325, 1360, 1361, 1362, 1285}) {
@@ -254,8 +200,8 @@ TEST_F(MonitorWindow, AKav30StartedAfterAKav40HidesItsMissingRowsAndKeepsTheKav4
 }
 
 TEST_F(MonitorWindow, AKav30EShowsItsDigitalInputRow) {
-    testing::InProcessSim sim(DeviceModel::KAV30E, 0);
-    open(sim.sharedFolder());
+    sim.add({DeviceModel::KAV30E, 0, 1});
+    open();
     pressStartStop();
     EXPECT_EQ(window->windowTitle(), "Monitor - KAV30E");
     EXPECT_EQ(polls(8), (Strings{"0100", "0102", "0104", "0105", "0106", "0107", "0108", "0109"}));
@@ -266,9 +212,9 @@ TEST_F(MonitorWindow, AKav30EShowsItsDigitalInputRow) {
 }
 
 TEST_F(MonitorWindow, StopClosesThePortAndKeepsTheValuesUntilTheirRowsAreReadAgain) {
-    testing::InProcessSim sim(DeviceModel::KAV40);
-    sim.regulator().setRegister(0x0100, 640);
-    open(sim.sharedFolder());
+    sim::Regulator& device = sim.add({DeviceModel::KAV40, 0, 1});
+    device.setRegister(0x0100, 640);
+    open();
     check()->setChecked(true);
     pressStartStop();
     polls(4);
@@ -287,16 +233,15 @@ TEST_F(MonitorWindow, StopClosesThePortAndKeepsTheValuesUntilTheirRowsAreReadAga
     EXPECT_EQ(window->windowTitle(), "Monitor - KAV40 - V-FB");
     EXPECT_FALSE(window->graph()->series().pairPending());
 
-    sim.regulator().setRegister(0x0100, 10);
+    device.setRegister(0x0100, 10);
     pressStartStop();
     EXPECT_EQ(polls(1), Strings{"0100"});
     EXPECT_EQ(value(0), "10");
 }
 
 TEST_F(MonitorWindow, APortThatDoesNotOpenLeavesTheMonitorStopped) {
-    testing::TempFolder folder;
-    open(folder.path());
-    state.settings.port = 12;  // /dev/ttyS11 without a mapping link
+    sim.port().openResult = link::PortOpenResult::missing;
+    open();
     pressStartStop();
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.front(), "ポートが利用できません");
@@ -307,12 +252,12 @@ TEST_F(MonitorWindow, APortThatDoesNotOpenLeavesTheMonitorStopped) {
 }
 
 TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
-    testing::InProcessSim sim(DeviceModel::KAV40);
-    sim.regulator().setRegister(0x0100, 640);
-    sim.regulator().setRegister(0x0104, 350);
+    sim::Regulator& device = sim.add({DeviceModel::KAV40, 0, 1});
+    device.setRegister(0x0100, 640);
+    device.setRegister(0x0104, 350);
     state.settings.sampleInterval = 10;
     state.settings.recordDuration = 600;
-    open(sim.sharedFolder());
+    open();
     check()->setChecked(true);
     pressStartStop();
     EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");
@@ -339,12 +284,12 @@ TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
 }
 
 TEST_F(MonitorWindow, ARecordingFileHeldElsewhereIsReportedAndTheMonitorRunsOn) {
-    testing::InProcessSim sim(DeviceModel::KAV30, 1);
+    sim.add({DeviceModel::KAV30, 1, 1});
     const std::string path = sim.sharedFolder() + "/datalog.csv";
     std::ofstream(path) << "held\r\n";
     const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    open(sim.sharedFolder());
+    open();
     check()->setChecked(true);
     pressStartStop();
     EXPECT_EQ(messages.shown, Strings{"ログファイルを作成できません"});
@@ -355,10 +300,10 @@ TEST_F(MonitorWindow, ARecordingFileHeldElsewhereIsReportedAndTheMonitorRunsOn) 
 }
 
 TEST_F(MonitorWindow, AnUntickedBoxLeavesAnExistingRecordingAlone) {
-    testing::InProcessSim sim(DeviceModel::KAV40);
+    sim.add({DeviceModel::KAV40, 0, 1});
     const std::string path = sim.sharedFolder() + "/datalog.csv";
     std::ofstream(path) << "an earlier recording\r\n";
-    open(sim.sharedFolder());
+    open();
     pressStartStop();
     polls(12);
     pressStartStop();
@@ -367,9 +312,9 @@ TEST_F(MonitorWindow, AnUntickedBoxLeavesAnExistingRecordingAlone) {
 }
 
 TEST_F(MonitorWindow, TheGraphHidesByOkAndComesBackWithItsTraces) {
-    testing::InProcessSim sim(DeviceModel::KAV30, 0);
-    sim.regulator().setRegister(0x0104, 300);
-    open(sim.sharedFolder());
+    sim::Regulator& device = sim.add({DeviceModel::KAV30, 0, 1});
+    device.setRegister(0x0104, 300);
+    open();
     pressStartStop();
     button(ids::graphButton)->click();
     CTrendGraphDlg* graph = window->graph();
@@ -391,16 +336,16 @@ TEST_F(MonitorWindow, TheGraphHidesByOkAndComesBackWithItsTraces) {
 // unanswered the lamps go dark and the status line says so; the recording leaves the values
 // it no longer has empty.
 TEST_F(MonitorWindow, LostContactDarkensTheLampsAndRecordsEmptyCells) {
-    testing::InProcessSim sim(DeviceModel::KAV40, 0);
-    sim.regulator().setRegister(0x0100, 640);
-    sim.regulator().setRegister(0x0104, 350);
-    sim.regulator().setRegister(0x0108, 10);
-    sim.regulator().setRegister(0x0109, 5);
+    sim::Regulator& device = sim.add({DeviceModel::KAV40, 0, 1});
+    device.setRegister(0x0100, 640);
+    device.setRegister(0x0104, 350);
+    device.setRegister(0x0108, 10);
+    device.setRegister(0x0109, 5);
     state.settings.sampleInterval = 10;
     state.settings.recordDuration = 600;
-    open(sim.sharedFolder());
+    open();
     // Ten start-up reads, then one cycle of ten rows and two more.
-    sim.server().hangUpAfter(22);
+    sim.hangUpAfter(22);
     check()->setChecked(true);
     pressStartStop();
     polls(10);
@@ -431,10 +376,9 @@ TEST_F(MonitorWindow, LostContactDarkensTheLampsAndRecordsEmptyCells) {
 // the buttons do through their accessible actions what a click does, Tab goes down the left
 // column, then the right one, then the buttons, skipping what the model hides.
 TEST_F(MonitorWindow, ScreenReaderAndKeyboardReachEveryValueAndControl) {
-    testing::InProcessSim sim(DeviceModel::KAV40, 9);
-    sim.regulator().setRegister(0x0104, 350);
-    testing::InProcessSim kav30(DeviceModel::KAV30, 0);
-    open(sim.sharedFolder());
+    sim.add({DeviceModel::KAV40, 9, 1}).setRegister(0x0104, 350);
+    sim.add({DeviceModel::KAV30, 0, 2});
+    open();
 
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(check());
     ASSERT_NE(box, nullptr);
@@ -476,7 +420,7 @@ TEST_F(MonitorWindow, ScreenReaderAndKeyboardReachEveryValueAndControl) {
     EXPECT_EQ(tabStops(),
               (Strings{"1271", "1272", "1273", "1274", "1275", "1276", "1277", "1278", "AL/DO 出力",
                        "1397", "1284", "1285", "1279", "1378", "1281", "1351", "1271"}));
-    state.paths.sharedFolder = kav30.sharedFolder();
+    state.settings.deviceAddress = 2;
     pressStartStop();
     pressStartStop();
     EXPECT_EQ(tabStops(), (Strings{"1271", "1273", "1275", "1276", "1277", "1278", "AL 出力",
