@@ -3,34 +3,78 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "gui/monitor/monitor_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "support/scripted_messages.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 
 namespace kav::gui {
 namespace {
 
 namespace ids = monitorIds;
 
+// Holds the monitor's worker inside an exchange, its request sent and no reply yet, until the
+// test lets it go: clicks then land while the exchange is in flight, whatever the machine's speed.
+class ExchangeGate {
+public:
+    void close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    void open() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = false;
+        }
+        changed_.notify_all();
+    }
+    bool holding() {
+        std::lock_guard lock(mutex_);
+        return holding_;
+    }
+    // On the worker, as each request goes out.
+    void pass() {
+        std::unique_lock lock(mutex_);
+        holding_ = closed_;
+        changed_.wait(lock, [this] { return !closed_; });
+        holding_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool closed_ = false;
+    bool holding_ = false;
+};
+
 // The monitor's worker and the window's hand-overs, with clicks that land while an exchange is
-// in flight: what ThreadSanitizer watches in its build.
+// in flight: what ThreadSanitizer watches in its build. The device is simulated behind a
+// scripted port whose requests pass the gate.
 class MonitorThreading : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(sim.started()) << sim.error();
         state.paths.sharedFolder = sim.sharedFolder();
-        state.settings.timeoutMs = 200;  // the KAV40's start-up reads wait out the timeout
+        auto answer = sim.port().line.responder;
+        sim.port().line.responder = [this, answer](const std::string& request) {
+            gate.pass();
+            return answer(request);
+        };
         window = std::make_unique<Cmon>(state, messages);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+    // A test that stopped half-way must not leave the worker held while the window joins it.
+    void TearDown() override { gate.open(); }
     QPushButton* button(int id) const { return qobject_cast<QPushButton*>(window->control(id)); }
 
-    testing::InProcessSim sim{model::DeviceModel::KAV40, 9};
-    ToolState state;
+    testing::SimulatedDevice sim{model::DeviceModel::KAV40, 9};
+    ToolState state{sim.port()};
+    ExchangeGate gate;
     testing::ScriptedMessages messages;
     std::unique_ptr<Cmon> window;
 };
@@ -40,15 +84,18 @@ TEST_F(MonitorThreading, StopAndCloseWaitForTheExchangeInFlightWhileTheWindowTak
     QSignalSpy polled(window.get(), &Cmon::polled);
 
     // A stop during the start-up reads ends the run after the read in flight.
+    gate.close();
     button(ids::startStop)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button(ids::startStop)->text() == "モニタ終了"; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.holding(); }));
+    EXPECT_EQ(button(ids::startStop)->text(), "モニタ終了");
     button(ids::startStop)->click();
     button(ids::startStop)->click();  // a second click while stopping changes nothing
     // Meanwhile the window answers: the graph comes and goes.
     button(ids::graphButton)->click();
     EXPECT_TRUE(window->graph()->isVisible());
     button(ids::graphButton)->click();
+    EXPECT_TRUE(window->running());
+    gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 5000));
     EXPECT_FALSE(window->running());
     EXPECT_EQ(polled.count(), 0);
@@ -58,9 +105,12 @@ TEST_F(MonitorThreading, StopAndCloseWaitForTheExchangeInFlightWhileTheWindowTak
     // Started again and polling, then closed in the middle of a tick.
     button(ids::startStop)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return polled.count() >= 2; }, 10000));
-    QTest::qWait(90);
+    gate.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.holding(); }, 5000));
     button(ids::closeButton)->click();
     EXPECT_TRUE(window->running());
+    EXPECT_TRUE(window->isVisible());
+    gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
     EXPECT_FALSE(window->running());
     EXPECT_FALSE(state.port.isOpen());
