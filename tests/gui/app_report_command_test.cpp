@@ -12,7 +12,7 @@
 #include "gui/forms/parameter_form.h"
 #include "support/pdf_text.h"
 #include "support/scripted_messages.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 #include "support/temp_folder.h"
 
 namespace kav::gui {
@@ -80,10 +80,9 @@ TEST_F(AppReportCommand, CancellingTheFileChoiceWritesNothing) {
 
 // A read that left a row unanswered marks its field; the report marks its row.
 TEST(AppReportAfterARead, MarksTheRowsOfFieldsNotReadFromTheDevice) {
-    testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    testing::SimulatedDevice sim(DeviceModel::KAV40, 15);
     sim.regulator().setFault(0x012F, sim::Fault::noReply);
-    ToolState state;
+    ToolState state{sim.port()};
     testing::ScriptedMessages messages;
     CKavToolDlg window(state, messages, sim.sharedFolder());
     window.setSettingsDialogRunner([&state] {
