@@ -9,17 +9,18 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
-#include "cli/report_command.h"
-#include "cli/set_csv.h"
 #include "cli/ports_command.h"
 #include "cli/printable.h"
+#include "cli/report_command.h"
 #include "cli/scan_command.h"
+#include "cli/set_csv.h"
 #include "cli/set_files.h"
 #include "cli/set_report.h"
 #include "cli/subcommand.h"
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
+#include "link/serial_port.h"
 #include "model/catalogue.h"
 #include "model/model_texts.h"
 #include "model/parameter_file.h"
@@ -269,7 +270,7 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
 namespace {
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               Complaints& complaints, const report::PdfRenderer& drawPdf,
+               Complaints& complaints, link::Port& port, const report::PdfRenderer& drawPdf,
                const Wait& wait) {
     // Commands with options of their own parse their arguments themselves.
     const std::string word = commandWord(args);
@@ -303,7 +304,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             complaints,
             options.sharedFolder.empty() ? std::string(model::defaultSharedFolder)
                                          : options.sharedFolder,
-            {},
+            ToolState(port),
             ConsoleOutput(options.json ? err : out),
             wait};
     loadSettingsFromFolder(run);
@@ -315,8 +316,14 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const report::PdfRenderer& drawPdf, const Wait& wait) {
+    link::SerialPort port;
+    return runKavctl(args, out, err, port, drawPdf, wait);
+}
+
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              link::Port& port, const report::PdfRenderer& drawPdf, const Wait& wait) {
     Complaints complaints(err);
-    const int code = runCommand(args, out, err, complaints, drawPdf, wait);
+    const int code = runCommand(args, out, err, complaints, port, drawPdf, wait);
     // A script that asked for JSON gets a document on failure too, not an empty stdout.
     if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);

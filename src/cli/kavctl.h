@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port.h"
 #include "report/parameter_report.h"
 #include "wait.h"
 
@@ -24,5 +25,10 @@ enum ExitCode : int {
 // has none. `wait` makes the waits between rows, as in the sequences.
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const report::PdfRenderer& drawPdf = {}, const Wait& wait = sleepFor);
+// The same with the devices reached through `port` instead of the serial port (a test's
+// scripted port). `scan` and `ports` look at the serial devices themselves.
+int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              link::Port& port, const report::PdfRenderer& drawPdf = {},
+              const Wait& wait = sleepFor);
 
 }  // namespace kav::cli

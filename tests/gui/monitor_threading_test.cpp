@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "gui/monitor/monitor_window.h"
 #include "gui/monitor/monitor_ids.h"
+#include "gui/monitor/monitor_window.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
 

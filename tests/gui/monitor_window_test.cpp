@@ -1,3 +1,5 @@
+#include "gui/monitor/monitor_window.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -18,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/monitor/monitor_window.h"
-#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/monitor_ids.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "model/catalogue.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"

@@ -15,15 +15,15 @@
 #include "model/settings_file.h"
 #include "support/kavctl_run.h"
 #include "support/saved_set.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 
 namespace kav::cli {
 namespace {
 
 using model::DeviceModel;
-using testing::readText;
 using testing::CtlRun;
 using testing::kavctl;
+using testing::readText;
 
 void writeSettings(const std::string& folder, const model::CommSettings& s, DeviceModel m) {
     const auto bytes = model::encodeSettings(s, m);
@@ -39,15 +39,15 @@ model::CommSettings fastSettings(int address) {
 }
 
 TEST(Kavctl, ReadUsesTheSharedSettingsAndSavesTheSetAsAFileOfTheIdentifiedModel) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1, 1, 7);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1, 7);
     sim.regulator().setRegister(0x012E, 55);
     writeSettings(sim.sharedFolder(), fastSettings(7), DeviceModel::KAV40);
     const std::string iniBefore = readText(sim.sharedFolder() + "/KavTool.ini");
     const std::string kav = sim.sharedFolder() + "/set.kav";
 
     const mode_t oldMask = ::umask(077);
-    const CtlRun run = kavctl({"--shared-folder", sim.sharedFolder(), "read", "-o", kav});
+    const CtlRun run =
+        kavctl({"--shared-folder", sim.sharedFolder(), "read", "-o", kav}, sim.port());
     ::umask(oldMask);
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -73,15 +73,15 @@ TEST(Kavctl, ReadUsesTheSharedSettingsAndSavesTheSetAsAFileOfTheIdentifiedModel)
 }
 
 TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothingWithFlagsOverridingSettings) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1);
     sim.regulator().setFault(0x012C, sim::Fault::noReply);
     const std::string kav = sim.sharedFolder() + "/set.kav";
     const std::string log = sim.sharedFolder() + "/elsewhere.txt";
 
     const CtlRun run =
         kavctl({"--shared-folder", sim.sharedFolder(), "--timeout=50", "--baud", "19200",
-                "--parity", "odd", "--stop-bits", "2", "--comlog", log, "read", "-o", kav});
+                "--parity", "odd", "--stop-bits", "2", "--comlog", log, "read", "-o", kav},
+               sim.port());
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---"),
@@ -95,13 +95,12 @@ TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothingWithFlagsOverridingSetti
 // The set read from a device whose option register answered too late says "no options"
 // without the device having said so: it is not saved.
 TEST(Kavctl, ReadWhoseOptionQueryFailedSavesNothing) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV40, 15);
     sim.regulator().setDelay(0x0119, 150);
     const std::string kav = sim.sharedFolder() + "/set.kav";
 
-    const CtlRun run =
-        kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "read", "-o", kav});
+    const CtlRun run = kavctl(
+        {"--shared-folder", sim.sharedFolder(), "--timeout", "100", "read", "-o", kav}, sim.port());
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.err,
@@ -114,16 +113,16 @@ TEST(Kavctl, ReadWhoseOptionQueryFailedSavesNothing) {
 // The waits between rows are kavctl's caller's, as they are the sequences': a KAV30E write
 // asks a second before each of its 15 rows and the terminator, and takes none of it here.
 TEST(Kavctl, TheWaitsBetweenRowsAreTheOnesGiven) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV30E, 1);
-    ASSERT_TRUE(sim.started()) << sim.error();
-    const std::string kav = kav::testing::saveSet(sim.sharedFolder() + "/set.kav",
-                                                  DeviceModel::KAV30E, 1);
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30E, 1);
+    const std::string kav =
+        kav::testing::saveSet(sim.sharedFolder() + "/set.kav", DeviceModel::KAV30E, 1);
     std::vector<std::chrono::milliseconds> waits;
     const auto record = [&waits](std::chrono::milliseconds d) { waits.push_back(d); };
 
     const auto start = std::chrono::steady_clock::now();
     const CtlRun write =
-        kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "write", kav}, record);
+        kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "write", kav},
+               sim.port(), record);
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(write.exitCode, 0) << write.err;
@@ -132,15 +131,14 @@ TEST(Kavctl, TheWaitsBetweenRowsAreTheOnesGiven) {
     EXPECT_LT(elapsed, std::chrono::seconds(8));
 
     waits.clear();
-    const CtlRun read =
-        kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "read"}, record);
+    const CtlRun read = kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "read"},
+                               sim.port(), record);
     EXPECT_EQ(read.exitCode, 0) << read.err;
     EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(100)));
 }
 
 TEST(Kavctl, WriteRefusedForOptionsWritesNoRegister) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV40, 9, 1, 1);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV40, 9, 1);
     writeSettings(sim.sharedFolder(), fastSettings(42), DeviceModel::KAV30);  // wrong address
     model::ParameterValues set;
     model::resetToDefaults(set, DeviceModel::KAV40);
@@ -151,7 +149,7 @@ TEST(Kavctl, WriteRefusedForOptionsWritesNoRegister) {
     const auto limiterBefore = sim.regulator().registerValue(0x0133);
 
     const CtlRun run =
-        kavctl({"--shared-folder", sim.sharedFolder(), "--address", "1", "write", kav});
+        kavctl({"--shared-folder", sim.sharedFolder(), "--address", "1", "write", kav}, sim.port());
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out,
@@ -190,31 +188,32 @@ TEST(Kavctl, PortThatCannotBeOpenedGivesThreeAndNoLog) {
 // for a person stays on stderr.
 TEST(Kavctl, VerifyWithJsonThatCannotRunGivesTheErrorAsADocument) {
     kav::testing::TempFolder folder;
-    const std::string file = kav::testing::saveSet(folder.path() + "/set.kav",
-                                                   DeviceModel::KAV30, 1);
+    const std::string file =
+        kav::testing::saveSet(folder.path() + "/set.kav", DeviceModel::KAV30, 1);
     const std::string device = folder.path() + "/none";
 
-    const CtlRun noPort = kavctl({"--shared-folder", folder.path(), "--device", device,
-                                  "verify", "--json", file});
+    const CtlRun noPort =
+        kavctl({"--shared-folder", folder.path(), "--device", device, "verify", "--json", file});
     EXPECT_EQ(noPort.exitCode, 3);
     EXPECT_EQ(noPort.out, "{\"error\":\"ポートが利用できません\\n" + device +
                               "\\nﾃﾞﾊﾞｲｽが見つかりません。\",\"exitCode\":3}\n");
     EXPECT_EQ(noPort.err, "ポートが利用できません\n" + device + "\nﾃﾞﾊﾞｲｽが見つかりません。\n");
 
-    const CtlRun noFile = kavctl({"--shared-folder", folder.path(), "--device", device,
-                                  "verify", "--json", folder.path() + "/gone.kav"});
+    const CtlRun noFile = kavctl({"--shared-folder", folder.path(), "--device", device, "verify",
+                                  "--json", folder.path() + "/gone.kav"});
     EXPECT_EQ(noFile.exitCode, 2);
-    EXPECT_EQ(noFile.out, "{\"error\":\"" + folder.path() +
-                              "/gone.kav: ﾌｧｲﾙを開けません\",\"exitCode\":2}\n");
+    EXPECT_EQ(noFile.out,
+              "{\"error\":\"" + folder.path() + "/gone.kav: ﾌｧｲﾙを開けません\",\"exitCode\":2}\n");
 
     const CtlRun usage = kavctl({"--json", "--timeout", "75", "verify", file});
     EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_EQ(usage.out, "{\"error\":\"--timeout must be 50, 100 or 200, not \\\"75\\\" (see "
-                         "kavctl --help)\",\"exitCode\":2}\n");
+    EXPECT_EQ(usage.out,
+              "{\"error\":\"--timeout must be 50, 100 or 200, not \\\"75\\\" (see "
+              "kavctl --help)\",\"exitCode\":2}\n");
 
     // Without --json nothing changes: stdout holds no document.
-    const CtlRun text = kavctl({"--shared-folder", folder.path(), "--device", device,
-                                "verify", file});
+    const CtlRun text =
+        kavctl({"--shared-folder", folder.path(), "--device", device, "verify", file});
     EXPECT_EQ(text.exitCode, 3);
     EXPECT_EQ(text.out.find('{'), std::string::npos);
 }
@@ -302,8 +301,7 @@ TEST(Kavctl, HelpDocumentsEveryOptionAndExitCode) {
 // known before the port is opened: a read is not run only to be thrown away, and a device or a
 // FIFO is never replaced.
 TEST(Kavctl, ReadRefusesAnOutputItCannotWriteBeforeOpeningThePort) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1);
     const std::string folder = sim.sharedFolder();
     ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0644), 0);
     std::filesystem::create_symlink(folder + "/fifo", folder + "/link.kav");
@@ -311,8 +309,8 @@ TEST(Kavctl, ReadRefusesAnOutputItCannotWriteBeforeOpeningThePort) {
     for (const std::string& output : {folder + "/no/such/set.kav", folder + "/fifo",
                                       folder + "/link.kav", folder + "/dir.kav"}) {
         SCOPED_TRACE(output);
-        const CtlRun run =
-            kavctl({"--shared-folder", folder, "--timeout", "50", "read", "-o", output});
+        const CtlRun run = kavctl(
+            {"--shared-folder", folder, "--timeout", "50", "read", "-o", output}, sim.port());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "kavctl: cannot write " + output + "\n");
@@ -320,21 +318,21 @@ TEST(Kavctl, ReadRefusesAnOutputItCannotWriteBeforeOpeningThePort) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder + "/fifo"));
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/dir.kav"));
+    EXPECT_EQ(sim.port().opens, 0);
 }
 
 // A transfer that went through but whose log is lost: the tool's texts as usual, the log's
 // message, and an exit status that says so. A FIFO named for the log stays one.
 TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1);
     const std::string folder = sim.sharedFolder();
     kav::testing::TempFolder other;
     ASSERT_EQ(::mkfifo((other.path() + "/fifo").c_str(), 0644), 0);
     std::filesystem::create_symlink(other.path() + "/fifo", other.path() + "/log.txt");
     std::filesystem::create_directory(other.path() + "/comlog.txt");
     const std::vector<std::vector<std::string>> cases = {
-        {"--shared-folder", other.path(), "--device", sim.linkPath()},  // comlog.txt a folder
-        {"--shared-folder", other.path() + "/none", "--device", sim.linkPath()},
+        {"--shared-folder", other.path(), "--device", "/dev/ttyUSB0"},  // comlog.txt a folder
+        {"--shared-folder", other.path() + "/none", "--device", "/dev/ttyUSB0"},
         {"--shared-folder", folder, "--comlog", other.path() + "/log.txt"},
     };
     for (std::vector<std::string> args : cases) {
@@ -342,7 +340,7 @@ TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
         // A whole read must succeed here: the longer timeout keeps a busy machine from
         // failing a row.
         args.insert(args.end(), {"--timeout", "100", "read"});
-        const CtlRun run = kavctl(args);
+        const CtlRun run = kavctl(args, sim.port());
         EXPECT_EQ(run.exitCode, 4) << run.err;
         EXPECT_EQ(run.out,
                   "ﾊﾟﾗﾒｰﾀ読出し中.......\n"
@@ -353,7 +351,8 @@ TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
     EXPECT_TRUE(std::filesystem::is_fifo(other.path() + "/fifo"));
     EXPECT_TRUE(std::filesystem::is_directory(other.path() + "/comlog.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/comlog.txt"));
-    EXPECT_NE(kavctl({"--help"}).out.find("4 the transfer succeeded but the\ncommunication log"),
+    EXPECT_NE(kavctl({"--help"}, sim.port())
+                  .out.find("4 the transfer succeeded but the\ncommunication log"),
               std::string::npos);
 }
 

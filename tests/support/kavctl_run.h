@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/kavctl.h"
+#include "support/scripted_port.h"
 
 namespace kav::testing {
 
@@ -19,6 +20,16 @@ inline CtlRun kavctl(const std::vector<std::string>& args, const Wait& wait = sl
     std::ostringstream out;
     std::ostringstream err;
     const int code = cli::runKavctl(args, out, err, {}, wait);
+    return {code, out.str(), err.str()};
+}
+
+// The same with the devices behind a scripted port; without a wait of its own, the waits
+// between rows pass on the port's clock, so nothing sleeps.
+inline CtlRun kavctl(const std::vector<std::string>& args, ScriptedPort& port, Wait wait = {}) {
+    if (!wait) wait = port.line.waitOnLine();
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = cli::runKavctl(args, out, err, port, {}, wait);
     return {code, out.str(), err.str()};
 }
 

@@ -26,7 +26,7 @@ public:
     link::PortOpenResult openResult = link::PortOpenResult::opened;
     int opens = 0;
     int closes = 0;
-    std::string openedDevice;  // "COMn" or the explicit device path of the last open
+    std::string openedDevice;            // "COMn" or the explicit device path of the last open
     model::CommSettings openedSettings;  // the line as the last open set it
 
     link::PortOpenResult openPort(model::CommSettings& settings,

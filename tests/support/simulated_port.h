@@ -45,8 +45,8 @@ public:
     // Another regulator on the line, for a fixture that holds the line before its test says
     // which device it wants.
     sim::Regulator& add(const Device& d) {
-        regulators_.push_back(std::make_unique<sim::Regulator>(
-            d.model, d.options, d.address, [this] { return secondsOnLine(); }));
+        regulators_.push_back(std::make_unique<sim::Regulator>(d.model, d.options, d.address,
+                                                               [this] { return secondsOnLine(); }));
         regulators_.back()->setLineSetting(d.line);
         return *regulators_.back();
     }
@@ -85,7 +85,8 @@ private:
             if (!regulator->hears(heard)) continue;
             const sim::Reply reply = regulator->handle(frame);
             at += ScriptedLink::Ms(reply.delayMs);
-            if (!reply.bytes.empty()) arriving.push_back({at, {reply.bytes.begin(), reply.bytes.end()}});
+            if (!reply.bytes.empty())
+                arriving.push_back({at, {reply.bytes.begin(), reply.bytes.end()}});
             if (!reply.rest.empty()) {
                 at += ScriptedLink::Ms(reply.restDelayMs);
                 arriving.push_back({at, {reply.rest.begin(), reply.rest.end()}});
