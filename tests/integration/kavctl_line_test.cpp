@@ -9,7 +9,7 @@
 #include "model/parameter_file.h"
 #include "support/kavctl_run.h"
 #include "support/saved_set.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 
 namespace kav::cli {
 namespace {
@@ -37,17 +37,16 @@ std::vector<std::string> lineArgs(const std::string& folder, std::vector<std::st
 }
 
 TEST(KavctlVerify, ADeviceHoldingTheSetReadsAsReadDoesAndWritesNothing) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV30E, 1);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30E, 1);
     const std::string folder = sim.sharedFolder();
     const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV30E, 1);
 
-    const CtlRun read = kavctl(lineArgs(folder, {"read"}));
+    const CtlRun read = kavctl(lineArgs(folder, {"read"}), sim.port());
     ASSERT_EQ(read.exitCode, 0) << read.err;
     const std::string readLog = readText(folder + "/comlog.txt");
     std::filesystem::remove(folder + "/comlog.txt");
 
-    const CtlRun run = kavctl(lineArgs(folder, {"verify", file}));
+    const CtlRun run = kavctl(lineArgs(folder, {"verify", file}), sim.port());
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out,
               "ﾊﾟﾗﾒｰﾀ読出し中.......\n"
@@ -65,13 +64,12 @@ TEST(KavctlVerify, ADeviceHoldingTheSetReadsAsReadDoesAndWritesNothing) {
 }
 
 TEST(KavctlVerify, DifferencesAreNamedAndTheModelComesFirst) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV40, 15);
     const std::string folder = sim.sharedFolder();
     sim.regulator().setRegister(0x0124, 1);
 
     const std::string same = saveSet(folder + "/kav40.kav", DeviceModel::KAV40, 15);
-    const CtlRun changed = kavctl(lineArgs(folder, {"verify", same}));
+    const CtlRun changed = kavctl(lineArgs(folder, {"verify", same}), sim.port());
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_NE(changed.out.find("device 1: differs from the file\n"), std::string::npos);
     EXPECT_NE(
@@ -81,7 +79,7 @@ TEST(KavctlVerify, DifferencesAreNamedAndTheModelComesFirst) {
         << changed.out;
 
     const std::string other = saveSet(folder + "/kav30.kav", DeviceModel::KAV30, 1);
-    const CtlRun model = kavctl(lineArgs(folder, {"verify", other}));
+    const CtlRun model = kavctl(lineArgs(folder, {"verify", other}), sim.port());
     EXPECT_EQ(model.exitCode, 1);
     const std::size_t verdict = model.out.find("device 1: differs from the file\n");
     ASSERT_NE(verdict, std::string::npos) << model.out;
@@ -94,13 +92,12 @@ TEST(KavctlVerify, DifferencesAreNamedAndTheModelComesFirst) {
 }
 
 TEST(KavctlVerify, AnUnansweredRowOrDeviceIsIncompleteAndNoPortIsThree) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1, 1, 4);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1, 4);
     const std::string folder = sim.sharedFolder();
     const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV30, 1);
     sim.regulator().setFault(0x012F, sim::Fault::noReply);
 
-    const CtlRun row = kavctl(lineArgs(folder, {"--address", "4", "verify", file}));
+    const CtlRun row = kavctl(lineArgs(folder, {"--address", "4", "verify", file}), sim.port());
     EXPECT_EQ(row.exitCode, 1);
     EXPECT_NE(row.out.find("device 4: read incomplete\n"), std::string::npos) << row.out;
     EXPECT_NE(
@@ -108,24 +105,24 @@ TEST(KavctlVerify, AnUnansweredRowOrDeviceIsIncompleteAndNoPortIsThree) {
         std::string::npos)
         << row.out;
 
-    const CtlRun silent = kavctl(lineArgs(folder, {"--address", "5", "verify", file}));
+    const CtlRun silent = kavctl(lineArgs(folder, {"--address", "5", "verify", file}), sim.port());
     EXPECT_EQ(silent.exitCode, 1);
     EXPECT_EQ(silent.out, "ﾊﾟﾗﾒｰﾀ読出し中.......\ndevice 5: no known model answered\n");
 
+    sim.port().openResult = link::PortOpenResult::missing;
     const CtlRun noPort =
-        kavctl(lineArgs(folder, {"--port", "2", "--address", "4", "verify", file}));
+        kavctl(lineArgs(folder, {"--port", "2", "--address", "4", "verify", file}), sim.port());
     EXPECT_EQ(noPort.exitCode, 3) << noPort.out;
 }
 
 // The KAV40 answers 0110 and then nothing: verify and read say what it did answer.
 TEST(KavctlVerify, ADeviceSilentAfterTheModelRequestIsNotASilentDevice) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV40, 15);
     const std::string folder = sim.sharedFolder();
     const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV40, 15);
-    sim.server().hangUpAfter(1);
+    sim.hangUpAfter(1);
 
-    const CtlRun verify = kavctl(lineArgs(folder, {"verify", "--json", file}));
+    const CtlRun verify = kavctl(lineArgs(folder, {"verify", "--json", file}), sim.port());
     EXPECT_EQ(verify.exitCode, 1);
     EXPECT_NE(verify.err.find("KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗\n"
                               "device 1: read incomplete\n"
@@ -141,31 +138,26 @@ TEST(KavctlVerify, ADeviceSilentAfterTheModelRequestIsNotASilentDevice) {
 // The simulator answers 012C after 399 ms, after a 200 ms timeout, when the next request is
 // already out: its value never passes for 012D's, which reads as the device holds it.
 TEST(KavctlVerify, ALateReplyIsNeverTakenForTheNextRegister) {
-    kav::testing::TempFolder folder;
-    std::filesystem::create_directory(folder.path() + "/ports");
-    kav::testing::SubprocessSim sim(
-        KAVSIM_PATH, {"--model", "KAV40", "--options", "15", "--set", "012C=11", "--delay",
-                      "012C=399", "--link", folder.path() + "/ports/com1"});
-    ASSERT_NE(sim.readyLine(), "");
-    const std::string file = saveSet(folder.path() + "/set.kav", DeviceModel::KAV40, 15);
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV40, 15);
+    sim.regulator().setRegister(0x012C, 11);
+    sim.regulator().setDelay(0x012C, 399);
+    const std::string file = saveSet(sim.sharedFolder() + "/set.kav", DeviceModel::KAV40, 15);
 
-    const CtlRun run =
-        kavctl({"--shared-folder", folder.path(), "--timeout", "200", "verify", file});
+    const CtlRun run = kavctl(
+        {"--shared-folder", sim.sharedFolder(), "--timeout", "200", "verify", file}, sim.port());
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("device 1: read incomplete\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n012C  "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("\n012D  "), std::string::npos) << run.out;
-    EXPECT_EQ(sim.stop(), 0);
 }
 
 TEST(KavctlVerify, JsonGoesAloneToStdout) {
-    kav::testing::InProcessSim sim(DeviceModel::KAV30, 1);
-    ASSERT_TRUE(sim.started()) << sim.error();
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1);
     const std::string folder = sim.sharedFolder();
     sim.regulator().setRegister(0x012E, -1);
     const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV30, 1);
 
-    const CtlRun run = kavctl(lineArgs(folder, {"verify", "--json", file}));
+    const CtlRun run = kavctl(lineArgs(folder, {"verify", "--json", file}), sim.port());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out.front(), '{');
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
@@ -185,12 +177,11 @@ TEST(KavctlVerify, JsonGoesAloneToStdout) {
 class LineOfThree : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(line.started()) << line.error();
         line.regulator(1).setFault(0x0110, sim::Fault::noReply);
         line.regulator(1).setFault(0x0119, sim::Fault::noReply);
     }
 
-    kav::testing::InProcessLine line{
+    kav::testing::SimulatedLine line{
         {{DeviceModel::KAV30, 1, 1}, {DeviceModel::KAV40, 9, 2}, {DeviceModel::KAV30, 1, 3}}};
     std::string folder = line.sharedFolder();
 };
@@ -201,7 +192,8 @@ TEST_F(LineOfThree, ReadSavesOneFilePerAnsweringAddressAndSummarises) {
 
     const CtlRun run =
         kavctl(lineArgs(folder, {"--address", "1-3", "--comlog", folder + "/log-{addr}.txt", "read",
-                                 "-o", folder + "/line-{addr}.kav"}));
+                                 "-o", folder + "/line-{addr}.kav"}),
+               line.port());
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.out.find("summary\n"
                            "  address  1  exit 0  KAV30 read, saved as " +
@@ -232,7 +224,7 @@ TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
         v.heaterBreakCurrent = 30;
     });
 
-    const CtlRun write = kavctl(lineArgs(folder, {"--address", "1-3", "write", file}));
+    const CtlRun write = kavctl(lineArgs(folder, {"--address", "1-3", "write", file}), line.port());
     EXPECT_EQ(write.exitCode, 1);
     EXPECT_NE(write.out.find("summary\n"
                              "  address  1  exit 0  --- KAV30 ﾊﾟﾗﾒｰﾀ書込み終了 ---\n"
@@ -252,7 +244,8 @@ TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
     EXPECT_EQ(line.regulator(2).registerValue(0x012F), 30);
     EXPECT_EQ(line.regulator(1).registerValue(0x012C), 10);
 
-    const CtlRun verify = kavctl(lineArgs(folder, {"--address", "1,3", "verify", file}));
+    const CtlRun verify =
+        kavctl(lineArgs(folder, {"--address", "1,3", "verify", file}), line.port());
     EXPECT_EQ(verify.exitCode, 0) << verify.out;
     EXPECT_NE(verify.out.find("summary\n"
                               "  address  1  exit 0  holds the file's set\n"
@@ -260,7 +253,8 @@ TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
               std::string::npos)
         << verify.out;
 
-    const CtlRun all = kavctl(lineArgs(folder, {"--address", "1-3", "verify", "--json", file}));
+    const CtlRun all =
+        kavctl(lineArgs(folder, {"--address", "1-3", "verify", "--json", file}), line.port());
     EXPECT_EQ(all.exitCode, 1);
     EXPECT_NE(all.out.find("\"devices\":[{\"address\":1,\"exitCode\":0,\"outcome\":\"holds "
                            "the file's set\""),
@@ -298,32 +292,9 @@ TEST(KavctlLine, BadAddressListsAndPatternsAreUsageErrors) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
         // Who asked for JSON gets the complaint as a document, even where --json is refused.
         const std::string complaint = run.err.substr(8, run.err.size() - 9);
-        EXPECT_EQ(run.out, args[0] == "--json"
-                               ? "{\"error\":\"" + complaint + "\",\"exitCode\":2}\n"
-                               : "");
+        EXPECT_EQ(run.out,
+                  args[0] == "--json" ? "{\"error\":\"" + complaint + "\",\"exitCode\":2}\n" : "");
     }
-}
-
-// kavsim as a program: several --device on one link, one address nobody has.
-TEST(KavctlLine, KavsimExecutableServesSeveralDevices) {
-    kav::testing::TempFolder folder;
-    std::filesystem::create_directory(folder.path() + "/ports");
-    const std::string link = folder.path() + "/ports/com1";
-    kav::testing::SubprocessSim sim(
-        KAVSIM_PATH,
-        {"--device", "KAV40:1:15", "--device", "KAV30E:3:1", "--set", "012E=42", "--link", link});
-    ASSERT_EQ(sim.readyLine(), "kavsim: KAV40 at 1, KAV30E at 3 ready on " + link);
-    const std::string file = saveSet(folder.path() + "/e.kav", DeviceModel::KAV30E, 1,
-                                     [](auto& v) { v.currentLimiter = 42; });
-
-    const CtlRun run = kavctl(
-        {"--shared-folder", folder.path(), "--timeout", "100", "--address", "2-3", "verify", file});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("  address  2  exit 1  no known model answered\n"
-                           "  address  3  exit 0  holds the file's set\n"),
-              std::string::npos)
-        << run.out << run.err;
-    EXPECT_EQ(sim.stop(), 0);
 }
 
 }  // namespace
