@@ -7,13 +7,13 @@
 #include <sstream>
 
 #include "link/comm_log.h"
-#include "link/serial_port.h"
 #include "model/catalogue.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
 
-// Whole transfers at real speed through the serial layer over a pty against the simulator.
+// Whole transfers against the simulator behind a scripted port, on the line's own clock: every
+// exchange, timeout and wait between rows as on a real line, without the real time.
 namespace kav::transfer {
 namespace {
 
@@ -89,14 +89,17 @@ LogFile parseLog(const std::string& text) {
 class SimTransfer : public ::testing::Test {
 protected:
     // Opens the port on the simulator's COM1 with the shortest reply timeout.
-    void openOn(kav::testing::InProcessSim& sim, int timeoutMs = 50) {
-        ASSERT_TRUE(sim.started()) << sim.error();
+    void openOn(kav::testing::SimulatedDevice& sim, int timeoutMs = 50) {
         settings.timeoutMs = timeoutMs;
         settings.protocol = 0;
-        ASSERT_EQ(port.openPort(settings, sim.sharedFolder()), link::PortOpenResult::opened);
+        port = &sim.port();
+        ASSERT_EQ(port->openPort(settings, sim.sharedFolder()), link::PortOpenResult::opened);
+        EXPECT_EQ(port->openedDevice, "COM1");
     }
-    LogFile closeAndWriteLog(kav::testing::InProcessSim& sim, link::TransferKind kind) {
-        port.closePort();
+    // The waits between rows, passing on the line's clock.
+    Wait lineWait() { return port->line.waitOnLine(); }
+    LogFile closeAndWriteLog(kav::testing::SimulatedDevice& sim, link::TransferKind kind) {
+        port->closePort();
         std::tm local{};
         const std::time_t now = std::time(nullptr);
         localtime_r(&now, &local);
@@ -104,10 +107,10 @@ protected:
                   link::LogFileResult::written);
         return parseLog(readText(sim.sharedFolder() + "/comlog.txt"));
     }
-    TransferContext context() { return {port, log, settings.deviceAddress, values, currentModel}; }
+    TransferContext context() { return {*port, log, settings.deviceAddress, values, currentModel}; }
 
     model::CommSettings settings;
-    link::SerialPort port;
+    kav::testing::ScriptedPort* port = nullptr;
     link::CommLog log;
     model::ParameterValues values;
     DeviceModel currentModel = DeviceModel::KAV40;
@@ -147,7 +150,7 @@ std::int16_t distinctValue(const model::ParamEntry& row) {
 
 TEST_P(SimTransferPerModel, ReadFetchesEveryRowTheDeviceHolds) {
     const ModelCase& c = GetParam();
-    kav::testing::InProcessSim sim(c.model, c.options);
+    kav::testing::SimulatedDevice sim(c.model, c.options);
     for (const model::ParamEntry& row : model::catalogueFor(c.model)) {
         if (!row.isTerminator())
             sim.regulator().setRegister(model::registerNumber(row), distinctValue(row));
@@ -156,7 +159,7 @@ TEST_P(SimTransferPerModel, ReadFetchesEveryRowTheDeviceHolds) {
     currentModel = c.model == DeviceModel::KAV40 ? DeviceModel::KAV30 : DeviceModel::KAV40;
 
     TransferContext ctx = context();
-    const int count = readAllParameters(ctx, view).count();
+    const int count = readAllParameters(ctx, view, lineWait()).count();
 
     EXPECT_EQ(count, static_cast<int>(c.rows.size()));
     EXPECT_EQ(currentModel, c.model);
@@ -176,7 +179,7 @@ TEST_P(SimTransferPerModel, ReadFetchesEveryRowTheDeviceHolds) {
 
 TEST_P(SimTransferPerModel, WriteStoresTheSetInTheDevice) {
     const ModelCase& c = GetParam();
-    kav::testing::InProcessSim sim(c.model, c.options);
+    kav::testing::SimulatedDevice sim(c.model, c.options);
     openOn(sim);
     currentModel = c.model;
     model::resetToDefaults(values, c.model);
@@ -191,7 +194,7 @@ TEST_P(SimTransferPerModel, WriteStoresTheSetInTheDevice) {
     }
 
     TransferContext ctx = context();
-    const int count = writeAllParameters(ctx, view).count();
+    const int count = writeAllParameters(ctx, view, lineWait()).count();
 
     EXPECT_EQ(count, static_cast<int>(c.rows.size()));
     EXPECT_TRUE(view.boxes.empty());
@@ -230,7 +233,7 @@ TEST_F(SimTransfer, AReplyThatComesLateOrCutIsNeverTakenForTheNextRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kav::testing::InProcessSim sim(c.model, c.options);
+        kav::testing::SimulatedDevice sim(c.model, c.options);
         sim.regulator().setRegister(0x0120, 1);
         sim.regulator().setRegister(0x0123, 77);
         sim.regulator().setFault(c.faultyRegister, c.fault);
@@ -240,10 +243,10 @@ TEST_F(SimTransfer, AReplyThatComesLateOrCutIsNeverTakenForTheNextRow) {
         values.keyLock = 7;  // what the first row holds unless it is read
 
         TransferContext ctx = context();
-        const TransferResult result = readAllParameters(ctx, view, sleepFor);
+        const TransferResult result = readAllParameters(ctx, view, lineWait());
         const TransferTally& tally = result.tally;
         const int count = result.count();
-        port.closePort();
+        port->closePort();
 
         EXPECT_EQ(count, c.expectedCount);
         EXPECT_EQ(values.keyLock, c.expectedKeyLock);
