@@ -79,7 +79,11 @@ private:
         ++answered_;
         const std::optional<ports::LineSetting> heard = heardSetting();
         std::vector<std::pair<ScriptedLink::Ms, std::string>> arriving;
+        // The server takes one request at a time: it comes to this one once it has sent the
+        // last reply, however late that was.
+        const link::Instant now = port_.line.now();
         ScriptedLink::Ms at = port_.line.replyTime;
+        if (busyUntil_ > now) at += std::chrono::duration_cast<ScriptedLink::Ms>(busyUntil_ - now);
         const std::vector<std::uint8_t> frame(request.begin(), request.end());
         for (const auto& regulator : regulators_) {
             if (!regulator->hears(heard)) continue;
@@ -92,12 +96,14 @@ private:
                 arriving.push_back({at, {reply.rest.begin(), reply.rest.end()}});
             }
         }
+        busyUntil_ = now + at;
         return arriving;
     }
 
     TempFolder folder_;
     ScriptedPort port_;
     std::vector<std::unique_ptr<sim::Regulator>> regulators_;
+    link::Instant busyUntil_ = ScriptedLink::start;
     int hangUpAfter_ = 0;
     int answered_ = 0;
 };
