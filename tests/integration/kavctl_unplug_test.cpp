@@ -9,10 +9,11 @@
 #include "cli/kavctl.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 
 // A regulator whose adapter is pulled out at some point of a whole read or write, through
-// kavctl over a pty: the run ends without hanging, says it failed, and saves no partial set.
+// kavctl on a simulated line that goes dead: the run ends without hanging, says it failed, and
+// saves no partial set. (The main window's unplug tests run the same over a pty.)
 namespace kav::cli {
 namespace {
 
@@ -34,9 +35,8 @@ class KavctlUnplug : public ::testing::TestWithParam<UnplugCase> {};
 // asks 0110, the options, 0112 and 0113, then writes three fixed values and 27 rows.
 TEST_P(KavctlUnplug, EndsPromptlyReportsTheFailureAndSavesNoPartialSet) {
     const UnplugCase& c = GetParam();
-    kav::testing::InProcessSim sim(DeviceModel::KAV40, 15);
-    ASSERT_TRUE(sim.started()) << sim.error();
-    sim.server().hangUpAfter(c.answeredRequests);
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV40, 15);
+    sim.hangUpAfter(c.answeredRequests);
     const std::string kav = sim.sharedFolder() + "/set.kav";
     std::vector<std::string> args = {"--shared-folder", sim.sharedFolder(), "--timeout", "50"};
     if (std::string(c.command) == "read") {
@@ -52,9 +52,7 @@ TEST_P(KavctlUnplug, EndsPromptlyReportsTheFailureAndSavesNoPartialSet) {
 
     std::ostringstream out;
     std::ostringstream err;
-    const auto start = std::chrono::steady_clock::now();
-    const int exitCode = runKavctl(args, out, err);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const int exitCode = runKavctl(args, out, err, sim.port(), {}, sim.port().line.waitOnLine());
 
     EXPECT_EQ(exitCode, exitTransferFailed) << err.str();
     const std::string printed = out.str();
@@ -69,9 +67,10 @@ TEST_P(KavctlUnplug, EndsPromptlyReportsTheFailureAndSavesNoPartialSet) {
         EXPECT_FALSE(std::filesystem::exists(kav));
     }
     EXPECT_TRUE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
-    // Not a measurement: 28 waits of 100 ms and one 50 ms timeout for each of at most 37
-    // exchanges, with room for a busy machine. A line that hung would exceed it.
-    EXPECT_LT(elapsed, std::chrono::milliseconds(2800 + 37 * 50 + 1500));
+    // On the line's clock: 28 waits of 100 ms and one 50 ms timeout for each of at most 37
+    // exchanges, with room for the pacing between requests. A run that kept asking a dead
+    // line would exceed it.
+    EXPECT_LT(sim.port().line.elapsed(), std::chrono::milliseconds(2800 + 37 * 50 + 1500));
 }
 
 INSTANTIATE_TEST_SUITE_P(
