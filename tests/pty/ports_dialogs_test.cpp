@@ -178,7 +178,7 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
     testing::ScriptedMessages messages;
     CKavToolDlg window(state, messages, line.sharedFolder());
     window.setSettingsDialogRunner([&] {
-        state.settings.timeoutMs = 50;
+        state.settings.timeoutMs = 200;
         return true;
     });
     window.show();

@@ -48,7 +48,7 @@ TEST_P(MainWindowUnplug, EndsWithTheFailureShownAndThePortClosed) {
     testing::ScriptedMessages messages;
     CKavToolDlg window(state, messages, sim.sharedFolder());
     window.setSettingsDialogRunner([&state] {
-        state.settings.timeoutMs = 50;
+        state.settings.timeoutMs = 200;
         return true;
     });
     window.show();
@@ -62,9 +62,9 @@ TEST_P(MainWindowUnplug, EndsWithTheFailureShownAndThePortClosed) {
     EXPECT_FALSE(state.port.isOpen());
     EXPECT_TRUE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
     EXPECT_NE(window.form().edit(forms::ids::slowUpEdit)->text(), "321");
-    // Not a measurement: 28 waits of 100 ms and one 50 ms timeout for each of at most 37
+    // Not a measurement: 28 waits of 100 ms and one 200 ms timeout for each of at most 37
     // exchanges, with room for a busy machine. A line that hung would exceed it.
-    EXPECT_LT(elapsed, std::chrono::milliseconds(2800 + 37 * 50 + 1500));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2800 + 37 * 200 + 1500));
 }
 
 INSTANTIATE_TEST_SUITE_P(

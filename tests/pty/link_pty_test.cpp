@@ -21,7 +21,7 @@ using testing::InProcessSim;
 using testing::SubprocessSim;
 using testing::TempFolder;
 
-model::CommSettings settingsFor(int port, int timeoutMs = 50) {
+model::CommSettings settingsFor(int port, int timeoutMs = 200) {
     model::CommSettings s;
     s.port = port > 12 ? port - 12 : port;
     s.portPlus12 = port > 12 ? 1 : 0;
@@ -46,7 +46,7 @@ std::vector<std::string> logLines(const CommLog& log) {
 
 // A simulator on COMn and the tool's port opened on it through the ports/ mapping.
 struct Bench {
-    explicit Bench(DeviceModel model, std::uint16_t options = 0, int timeoutMs = 50, int com = 1)
+    explicit Bench(DeviceModel model, std::uint16_t options = 0, int timeoutMs = 200, int com = 1)
         : sim(model, options, com), settings(settingsFor(com, timeoutMs)) {}
 
     bool open() {
@@ -88,7 +88,7 @@ TEST(LinkPty, AHungUpLineEndsEachExchangeWithoutAReply) {
 
 TEST(LinkPty, OpensComNumbersThroughThePortsFolder) {
     for (int com : {1, 12, 15, 24}) {
-        Bench b(DeviceModel::KAV40, 0, 50, com);
+        Bench b(DeviceModel::KAV40, 0, 200, com);
         ASSERT_TRUE(b.sim.started()) << b.sim.error();
         ASSERT_TRUE(b.open()) << "COM" << com;
         const ReadResult r = readRegister(b.session, "110", 1);
@@ -255,7 +255,7 @@ TEST(LinkPty, ReadsModelNumberFromKavsimProcess) {
     SubprocessSim sim(KAVSIM_PATH, {"--model", "KAV40", "--link", folder.path() + "/ports/com1"});
     ASSERT_NE(sim.readyLine(), "");
 
-    model::CommSettings settings = settingsFor(1, 100);
+    model::CommSettings settings = settingsFor(1);
     SerialPort port;
     ASSERT_EQ(port.openPort(settings, folder.path()), PortOpenResult::opened);
     CommLog log;

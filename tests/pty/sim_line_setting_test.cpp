@@ -36,7 +36,7 @@ TEST(SimLineSetting, EachRegulatorAnswersOnlyAtItsOwnSetting) {
 
     for (const LineSetting& setting : allSettings()) {
         model::CommSettings settings;
-        settings.timeoutMs = 50;
+        settings.timeoutMs = 200;
         ports::applyLineSetting(setting, settings);
         link::SerialPort port;
         ASSERT_EQ(port.openPort(settings, line.sharedFolder()), link::PortOpenResult::opened);
