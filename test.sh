@@ -15,14 +15,21 @@ cmake -S . -B build/tsan -G Ninja -DKAV_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build build/tsan --target tsan_tests
 
 status=0
-# The link tests wait on real reply timeouts (50 ms at the shortest): a test that a busy machine
-# made miss one gets one more run, and fails only when it fails again.
-retry="--repeat until-pass:2"
+# Every test but the pty set runs on a scripted port in the line's own time and gets one run.
+# The pty set (label pty) talks to the simulator over pseudo-terminals with real reply
+# timeouts: a test that a busy machine made miss a reply gets one more run, and fails only when
+# it fails again.
+run_ctest() {
+    local rc=0
+    ctest -j "$jobs" -LE pty --output-on-failure || rc=1
+    ctest -j "$jobs" -L pty --repeat until-pass:2 --output-on-failure || rc=1
+    return $rc
+}
 echo "== tests (release build) =="
-(cd build/release && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" $retry --output-on-failure) || status=1
+(cd build/release && export QT_QPA_PLATFORM=offscreen && run_ctest) || status=1
 echo "== tests (sanitizer build) =="
-(cd build/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest -j "$jobs" $retry --output-on-failure) || status=1
+(cd build/asan && export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1 && run_ctest) || status=1
 echo "== tests (thread sanitizer build: transfer worker and progress dialog) =="
 (cd build/tsan && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure) || status=1
 echo "== fuzz smoke run (10 s per target) =="
