@@ -221,12 +221,14 @@ int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, s
     link::SerialPort port;
     monitor::SteadySessionTime time;
     std::optional<StopOnSignals> signals;
-    MonitorDeps deps{
-        port, time, systemWallTime, terminal,
-        [&](monitor::LineMonitor& monitor) {
-            signals.emplace([&monitor] { monitor.requestStop(); });
-        },
-        [&] { signals.reset(); }};
+    MonitorDeps deps{port,
+                     time,
+                     systemWallTime,
+                     terminal,
+                     [&](monitor::LineMonitor& monitor) {
+                         signals.emplace([&monitor] { monitor.requestStop(); });
+                     },
+                     [&] { signals.reset(); }};
     return runMonitor(args, out, complaints, err, deps);
 }
 

@@ -23,8 +23,8 @@ struct NumericRow {
     std::string_view caption;
 };
 constexpr NumericRow numericRows[] = {
-    {1, text::loadVoltageLabel},  {2, text::loadCurrentLabel}, {3, text::loadPowerLabel},
-    {4, text::controlInputLabel}, {5, text::vr1Label},         {6, text::vr2Label},
+    {1, text::loadVoltageLabel},  {2, text::loadCurrentLabel},  {3, text::loadPowerLabel},
+    {4, text::controlInputLabel}, {5, text::vr1Label},          {6, text::vr2Label},
     {7, text::vr3Label},          {10, text::analogInputLabel}, {11, text::analogOutputLabel},
 };
 
@@ -58,8 +58,8 @@ std::string lampCell(const WatchedRegulator& r, const Lamp (&lamps)[N]) {
 }
 
 std::string padded(const std::string& cell, int width) {
-    return cell + std::string(static_cast<std::size_t>(std::max(0, width - terminalWidth(cell))),
-                              ' ');
+    return cell +
+           std::string(static_cast<std::size_t>(std::max(0, width - terminalWidth(cell))), ' ');
 }
 
 // The output row's caption follows each one's control mode: shared when they agree, else the

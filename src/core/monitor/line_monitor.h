@@ -51,9 +51,9 @@ public:
 };
 
 struct LinePlan {
-    std::vector<int> addresses;                                // at least one, in turn
-    std::optional<std::chrono::milliseconds> duration;         // none: until stopped
-    std::optional<std::chrono::milliseconds> sampleInterval;   // none: no samples
+    std::vector<int> addresses;                               // at least one, in turn
+    std::optional<std::chrono::milliseconds> duration;        // none: until stopped
+    std::optional<std::chrono::milliseconds> sampleInterval;  // none: no samples
 };
 
 enum class LineRunEnd { notOpened, noneAnswered, durationOver, stopped };
