@@ -103,6 +103,8 @@ public:
             printJson(out_, monitorJson(r, clock_()));
             out_ << std::flush;
         } else {
+            if (!headerPrinted_) out_ << monitorCsvHeader();
+            headerPrinted_ = true;
             out_ << monitorCsvLine(r, clock_()) << std::flush;
         }
     }
@@ -128,6 +130,7 @@ private:
     RecordLog* record_;
     monitor::LineMonitor* monitor_ = nullptr;
     bool recordFailed_ = false;
+    bool headerPrinted_ = false;
 };
 
 model::CommSettings settingsFor(const MonitorOptions& o, const std::string& folder,
@@ -192,7 +195,6 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
     plan.addresses = options.addresses.value_or(std::vector<int>{settings.deviceAddress});
     plan.duration = options.duration;
     plan.sampleInterval = options.interval;
-    if (!deps.terminal && !options.json) out << monitorCsvHeader() << std::flush;
     if (deps.beforeRun) deps.beforeRun(monitor);
 
     const monitor::LineRunEnd end = monitor.run(plan);
