@@ -76,7 +76,8 @@ std::size_t drain(int fd, Clock::time_point until) {
     std::size_t lines = 0;
     char buffer[8192];
     while (Clock::now() < until) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -104,10 +105,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<std::string> args{KAVCTL_PATH, "--shared-folder", folder.path(), "monitor",
-                                  "--port", "1", "--address", "1-3", "--json",
-                                  "--duration", std::to_string(seconds) + "s",
-                                  "--record", folder.path() + "/record.csv", "--interval", "10"};
+    std::vector<std::string> args{KAVCTL_PATH,
+                                  "--shared-folder",
+                                  folder.path(),
+                                  "monitor",
+                                  "--port",
+                                  "1",
+                                  "--address",
+                                  "1-3",
+                                  "--json",
+                                  "--duration",
+                                  std::to_string(seconds) + "s",
+                                  "--record",
+                                  folder.path() + "/record.csv",
+                                  "--interval",
+                                  "10"};
     std::vector<char*> argv2;
     for (std::string& a : args) argv2.push_back(a.data());
     argv2.push_back(nullptr);
@@ -116,6 +128,7 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const auto began = Clock::now();
     if (::posix_spawn(&pid, KAVCTL_PATH, &actions, nullptr, argv2.data(), environ) != 0) {
@@ -159,15 +172,17 @@ int main(int argc, char** argv) {
     const double window = std::chrono::duration<double>(measureTo - measureFrom).count();
     std::printf("kavctl monitor, 3 regulators on one line, %d s (measured over %.1f s):\n", seconds,
                 window);
-    std::printf("  poll gap: %zu gaps, mean %.1f ms, min %.1f, median %.1f, p99 %.1f, max %.1f ms"
-                " (period 200 ms)\n",
-                gaps.size(), sum / static_cast<double>(gaps.size()), gaps.front(),
-                gaps[gaps.size() / 2], gaps[gaps.size() * 99 / 100], gaps.back());
+    std::printf(
+        "  poll gap: %zu gaps, mean %.1f ms, min %.1f, median %.1f, p99 %.1f, max %.1f ms"
+        " (period 200 ms)\n",
+        gaps.size(), sum / static_cast<double>(gaps.size()), gaps.front(), gaps[gaps.size() / 2],
+        gaps[gaps.size() * 99 / 100], gaps.back());
     std::printf("  CPU: %.3f s of %.1f s = %.3f %% of one core (goal < 0.5 %%)\n",
                 cpuEnd - cpuStart, window, 100.0 * (cpuEnd - cpuStart) / window);
-    std::printf("  resident memory: %ld KiB after start-up, %ld KiB at the end, growth %ld KiB"
-                " (goal <= 1024 KiB)\n",
-                rssStart, rssEnd, rssEnd - rssStart);
+    std::printf(
+        "  resident memory: %ld KiB after start-up, %ld KiB at the end, growth %ld KiB"
+        " (goal <= 1024 KiB)\n",
+        rssStart, rssEnd, rssEnd - rssStart);
     std::printf("  %zu JSON lines; exit status %d\n", lines,
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return 0;
