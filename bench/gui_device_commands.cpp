@@ -11,7 +11,7 @@
 #include "printed_messages.h"
 #include "sent_frames.h"
 #include "gui/app/command_ids.h"
-#include "gui/app/kav_tool_dlg.h"
+#include "gui/app/main_window.h"
 #include "gui/forms/dialog_font.h"
 #include "model/catalogue.h"
 #include "tool_state.h"

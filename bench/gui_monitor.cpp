@@ -25,8 +25,8 @@
 
 #include "../tests/support/sim_fixture.h"
 #include "gui/forms/dialog_font.h"
-#include "gui/monitor/cmon.h"
-#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/monitor_window.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/trend_plot.h"
 #include "monitor/trend_series.h"

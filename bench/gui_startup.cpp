@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/app/kav_tool_dlg.h"
-#include "gui/app/modbus_app.h"
+#include "gui/app/main_window.h"
+#include "gui/app/application.h"
 #include "gui/app/qt_user_messages.h"
 #include "tool_state.h"
 

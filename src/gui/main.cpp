@@ -1,4 +1,4 @@
-#include "gui/app/modbus_app.h"
+#include "gui/app/application.h"
 #include "model/working_paths.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "gui/app/app_icon.h"
-#include "gui/app/modbus_app.h"
+#include "gui/app/application.h"
 #include "manual/manual_pdf.h"
 #include "manual/window_shots.h"
 

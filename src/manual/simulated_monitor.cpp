@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "gui/monitor/cmon.h"
-#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/monitor_window.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "link/comm_log.h"
 #include "link/link.h"

@@ -16,13 +16,13 @@
 #include "commands/app_texts.h"
 #include "commands/tool_documents.h"
 #include "gui/app/command_ids.h"
-#include "gui/app/kav_tool_dlg.h"
+#include "gui/app/main_window.h"
 #include "gui/app/qt_user_messages.h"
-#include "gui/forms/csetup.h"
-#include "gui/monitor/cmon.h"
-#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/forms/settings_dialog.h"
+#include "gui/monitor/monitor_window.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/monitor_ids.h"
-#include "gui/transfer/cprogress.h"
+#include "gui/transfer/progress_dialog.h"
 #include "gui/transfer/progress_ids.h"
 #include "manual/quiet_messages.h"
 #include "manual/simulated_monitor.h"
@@ -136,7 +136,7 @@ QImage mainMenu(const QString& sharedFolder, int menuIndex) {
 QImage progressWindow(const QString&) {
     ToolState state;
     QuietMessages messages;
-    gui::Cprogress dialog(transfer::contextFor(state), gui::TransferDirection::read, messages);
+    gui::Cprogress dialog(transfer::contextFor(state), link::TransferKind::read, messages);
     dialog.findChild<QLabel*>(QString::number(gui::progress_ids::messageText))
         ->setText(QString::fromStdString(transfer::modelReadingText(DeviceModel::KAV40)));
     dialog.findChild<QProgressBar*>(QString::number(gui::progress_ids::progressBar))

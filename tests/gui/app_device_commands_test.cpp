@@ -9,8 +9,8 @@
 
 #include "forms/form_ids.h"
 #include "gui/app/command_ids.h"
-#include "gui/app/kav_tool_dlg.h"
-#include "gui/forms/csetup.h"
+#include "gui/app/main_window.h"
+#include "gui/forms/settings_dialog.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/forms/up_down.h"

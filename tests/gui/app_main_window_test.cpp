@@ -15,9 +15,9 @@
 
 #include "forms/setup_ids.h"
 #include "gui/app/command_ids.h"
-#include "gui/app/kav_tool_dlg.h"
-#include "gui/app/modbus_app.h"
-#include "gui/forms/csetup.h"
+#include "gui/app/main_window.h"
+#include "gui/app/application.h"
+#include "gui/forms/settings_dialog.h"
 #include "gui/forms/parameter_form.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"

@@ -7,7 +7,7 @@
 
 #include "forms/form_ids.h"
 #include "gui/app/command_ids.h"
-#include "gui/app/kav_tool_dlg.h"
+#include "gui/app/main_window.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/parameter_form.h"
 #include "support/pdf_text.h"

@@ -12,7 +12,7 @@
 #include "forms/form_ids.h"
 #include "forms/setup_choices.h"
 #include "forms/setup_ids.h"
-#include "gui/forms/csetup.h"
+#include "gui/forms/settings_dialog.h"
 #include "model/comm_settings.h"
 
 namespace kav::gui::test {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "form_fixture.h"
-#include "gui/forms/csetup.h"
+#include "gui/forms/settings_dialog.h"
 
 namespace kav::gui {
 namespace {

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "forms/form_ids.h"
-#include "gui/app/kav_tool_dlg.h"
-#include "gui/forms/csetup.h"
+#include "gui/app/main_window.h"
+#include "gui/forms/settings_dialog.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/parameter_form.h"
-#include "gui/monitor/cmon.h"
+#include "gui/monitor/monitor_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"

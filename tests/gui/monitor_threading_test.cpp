@@ -5,7 +5,7 @@
 #include <QTest>
 #include <memory>
 
-#include "gui/monitor/cmon.h"
+#include "gui/monitor/monitor_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/monitor/cmon.h"
-#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/monitor_window.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "model/catalogue.h"
 #include "support/scripted_messages.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gui/app/command_ids.h"
-#include "gui/app/kav_tool_dlg.h"
+#include "gui/app/main_window.h"
 #include "gui/ports/bus_scan_dialog.h"
 #include "gui/ports/port_assign_dialog.h"
 #include "support/scripted_messages.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <mutex>
 
-#include "gui/transfer/cprogress.h"
+#include "gui/transfer/progress_dialog.h"
 #include "gui/transfer/progress_ids.h"
 #include "link/comm_log.h"
 #include "support/scripted_link.h"
@@ -35,7 +35,7 @@ public:
 
 struct BoxCase {
     const char* name;
-    TransferDirection direction;
+    link::TransferKind direction;
     bool portOpen;
     std::string expectedBox;
     int expectedCount;
@@ -80,7 +80,7 @@ TEST_P(ProgressMessageBox, IsShownWhileOpenAndTheDialogEndsAtTheNextTickAfterIt)
     // a tick is 100 ms; the bound only leaves room for a busy machine
     EXPECT_LT(sinceAnswer.elapsed(), 1000);
     const int count =
-        c.direction == TransferDirection::write ? dialog.writeCount() : dialog.readCount();
+        c.direction == link::TransferKind::write ? dialog.writeCount() : dialog.readCount();
     EXPECT_EQ(count, c.expectedCount);
 }
 
@@ -88,7 +88,7 @@ void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressMessageBox,
                          ::testing::Values(BoxCase{"WriteRefusedForOptions",
-                                                   TransferDirection::write, true,
+                                                   link::TransferKind::write, true,
                                                    "＜ オプション情報が異なります ＞           \n"
                                                    "\n  接続機器のオプション情報\n"
                                                    "\n    アナログ入力\t： OFF"
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgressMessageBox,
                                                    "\n    アナログ出力\t：  ON"
                                                    "\n\n画面の設定を確認してください",
                                                    0},
-                                           BoxCase{"ReadWithoutPort", TransferDirection::read,
+                                           BoxCase{"ReadWithoutPort", link::TransferKind::read,
                                                    false, "Port yet to open", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -137,7 +137,7 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
     DeviceModel currentModel = DeviceModel::KAV40;
     kav::testing::ScriptedMessages messages;
     Gate gate;
-    Cprogress dialog({link, log, 1, values, currentModel}, TransferDirection::read, messages,
+    Cprogress dialog({link, log, 1, values, currentModel}, link::TransferKind::read, messages,
                      nullptr, [&gate](std::chrono::milliseconds d) { gate.wait(d); });
 
     const auto* text = dialog.findChild<QLabel*>(QString::number(progress_ids::messageText));

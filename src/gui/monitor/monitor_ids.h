@@ -62,7 +62,6 @@ inline constexpr int plotArea = 1379;
 inline constexpr int inputLegend = 1399;
 inline constexpr int outputLegend = 1398;
 inline constexpr int ok = 1;
-inline constexpr int timer = 1015;
 inline constexpr int firstTickMs = 1000;
 inline constexpr int tickMs = 100;
 

@@ -1,4 +1,4 @@
-#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/trend_graph_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>

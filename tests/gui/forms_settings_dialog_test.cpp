@@ -11,7 +11,7 @@
 #include <string>
 
 #include "forms/setup_ids.h"
-#include "gui/forms/csetup.h"
+#include "gui/forms/settings_dialog.h"
 #include "gui/forms/number_edit.h"
 #include "support/temp_folder.h"
 #include "support/when_shown.h"

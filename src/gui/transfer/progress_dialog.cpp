@@ -1,4 +1,4 @@
-#include "gui/transfer/cprogress.h"
+#include "gui/transfer/progress_dialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ private:
     Cprogress& dialog_;
 };
 
-Cprogress::Cprogress(transfer::TransferContext context, TransferDirection direction,
+Cprogress::Cprogress(transfer::TransferContext context, link::TransferKind direction,
                      UserMessages& messages, QWidget* parent, transfer::Wait wait)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       context_(context),
@@ -80,7 +80,7 @@ void Cprogress::startWorker() {
 
 void Cprogress::runSequence() {
     WorkerView view(*this);
-    if (direction_ == TransferDirection::write) {
+    if (direction_ == link::TransferKind::write) {
         result_ = transfer::writeAllParameters(context_, view, wait_);
     } else {
         result_ = transfer::readAllParameters(context_, view, wait_);

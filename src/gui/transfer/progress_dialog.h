@@ -16,24 +16,21 @@ namespace kav::gui {
 
 class UiHandOver;
 
-// The transfer the window runs: the kind its communication log is written for.
-using TransferDirection = link::TransferKind;
-
 // The modal window of one whole-set transfer. Opening it starts the sequence on a worker
 // thread; it ends itself at the first tick after the sequence has returned, and cannot be
 // ended before (the caller closes the port and writes the log once exec() returns).
 class Cprogress : public QDialog {
     Q_OBJECT
 public:
-    Cprogress(transfer::TransferContext context, TransferDirection direction,
+    Cprogress(transfer::TransferContext context, link::TransferKind direction,
               UserMessages& messages, QWidget* parent = nullptr,
               transfer::Wait wait = transfer::sleepFor);
     ~Cprogress() override;
 
     // Valid once exec() has returned (or transferDone() is true).
     const transfer::TransferResult& transferResult() const { return result_; }
-    int readCount() const { return direction_ == TransferDirection::read ? result_.count() : 0; }
-    int writeCount() const { return direction_ == TransferDirection::write ? result_.count() : 0; }
+    int readCount() const { return direction_ == link::TransferKind::read ? result_.count() : 0; }
+    int writeCount() const { return direction_ == link::TransferKind::write ? result_.count() : 0; }
     bool transferDone() const { return transferDone_.load(std::memory_order_acquire); }
 
     void accept() override;
@@ -54,7 +51,7 @@ private:
     void onUiThread(std::function<void()> update);
 
     transfer::TransferContext context_;
-    TransferDirection direction_;
+    link::TransferKind direction_;
     UserMessages& messages_;
     transfer::Wait wait_;
 

@@ -1,4 +1,4 @@
-#include "gui/monitor/cmon.h"
+#include "gui/monitor/monitor_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,7 +13,7 @@
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
 #include "gui/forms/window_centring.h"
-#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_template.h"
 #include "gui/transfer/ui_hand_over.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "gui/monitor/ctrend_graph_dlg.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/lamp_images.h"
 #include "monitor/local_clock.h"
 #include "monitor/monitor_session.h"

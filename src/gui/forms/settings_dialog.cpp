@@ -1,4 +1,4 @@
-#include "gui/forms/csetup.h"
+#include "gui/forms/settings_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "gui/app/modbus_app.h"
+#include "gui/app/application.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
-#include "gui/app/kav_tool_dlg.h"
+#include "gui/app/main_window.h"
 #include "gui/app/qt_translations.h"
 #include "gui/app/qt_user_messages.h"
 #include "gui/forms/dialog_font.h"

@@ -1,4 +1,4 @@
-#include "gui/app/kav_tool_dlg.h"
+#include "gui/app/main_window.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -13,14 +13,14 @@
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/menu_table.h"
-#include "gui/forms/csetup.h"
+#include "gui/forms/settings_dialog.h"
 #include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
 #include "gui/forms/window_centring.h"
-#include "gui/monitor/cmon.h"
+#include "gui/monitor/monitor_window.h"
 #include "gui/ports/bus_scan_dialog.h"
 #include "gui/ports/port_assign_dialog.h"
-#include "gui/transfer/cprogress.h"
+#include "gui/transfer/progress_dialog.h"
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/working_paths.h"
