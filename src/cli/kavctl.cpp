@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <vector>
 
 #include "cli/address_list.h"
