@@ -84,7 +84,7 @@ TEST(AppReportAfterARead, MarksTheRowsOfFieldsNotReadFromTheDevice) {
     sim.regulator().setFault(0x012F, sim::Fault::noReply);
     ToolState state{sim.port()};
     testing::ScriptedMessages messages;
-    CKavToolDlg window(state, messages, sim.sharedFolder());
+    CKavToolDlg window(state, messages, sim.sharedFolder(), nullptr, sim.port().line.waitOnLine());
     window.setSettingsDialogRunner([&state] {
         state.settings.timeoutMs = 50;
         return true;

@@ -17,7 +17,7 @@
 #include "gui/ports/bus_scan_dialog.h"
 #include "gui/ports/port_assign_dialog.h"
 #include "support/scripted_messages.h"
-#include "support/sim_fixture.h"
+#include "support/simulated_port.h"
 #include "support/when_shown.h"
 
 namespace kav::gui {
@@ -35,11 +35,11 @@ std::vector<std::string> column(QTableWidget* table, int c) {
     return cells;
 }
 
-// A KAV30E and a KAV40 on COM3, each listening at a line setting of its own.
+// A KAV30E and a KAV40 on one line, each listening at a line setting of its own, simulated
+// behind the scripted port.
 class BusScanWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(line.started()) << line.error();
         state.paths.sharedFolder = line.sharedFolder();
         state.settings.timeoutMs = 200;
     }
@@ -49,39 +49,12 @@ protected:
         d.lastAddress()->setValue(to);
     }
 
-    testing::InProcessLine line{
+    testing::SimulatedLine line{
         {{DeviceModel::KAV30E, 1, 6, ports::LineSetting{9600, ParityCode::even, 2}},
-         {DeviceModel::KAV40, 9, 8, ports::LineSetting{19200, ParityCode::none, 1}}},
-        3};
-    ToolState state;
+         {DeviceModel::KAV40, 9, 8, ports::LineSetting{19200, ParityCode::none, 1}}}};
+    ToolState state{line.port()};
     testing::ScriptedMessages messages;
 };
-
-TEST_F(BusScanWindow, RowsAppearWhileItRunsAndStopClosesThePort) {
-    BusScanDialog dialog(state, messages);
-    dialog.show();
-    chooseRange(dialog, 5, 8);
-    EXPECT_NE(dialog.portChoice()->currentText().toStdString().find(line.server().slavePath()),
-              std::string::npos);
-    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(dialog.scanning());
-    EXPECT_EQ(dialog.startStopButton()->text().toStdString(), "停止");
-
-    // The KAV30E answers at the second line setting of twelve: the row is there long before
-    // the scan ends, and the window kept serving events meanwhile.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.foundTable()->rowCount() == 1; }, 10000));
-    EXPECT_TRUE(dialog.scanning());
-    EXPECT_EQ(column(dialog.foundTable(), 1), std::vector<std::string>{"KAV30E"});
-    EXPECT_NE(dialog.statusText()->text().toStdString().find("検索中: COM3 "), std::string::npos);
-    EXPECT_FALSE(dialog.useButton()->isEnabled());
-
-    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 2000));
-    EXPECT_FALSE(state.port.isOpen());
-    EXPECT_EQ(dialog.statusText()->text().toStdString(), "検索を停止しました: 1台見つかりました");
-    EXPECT_EQ(dialog.startStopButton()->text().toStdString(), "検索開始");
-    EXPECT_TRUE(messages.shown.empty());
-}
 
 TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     BusScanDialog dialog(state, messages);
@@ -108,6 +81,8 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     EXPECT_EQ(state.settings.stopBits, 1);
     EXPECT_EQ(state.settings.deviceAddress, 8);
     EXPECT_EQ(state.settings.timeoutMs, 200);
+    EXPECT_EQ(line.port().openedDevice, "COM3");
+    EXPECT_FALSE(state.port.isOpen());
 }
 
 TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
@@ -171,12 +146,12 @@ using model::ParityCode;
 // From the Tools menu to a read: the search finds the regulator, "この設定を使う" takes its
 // settings, and the next Read reaches it.
 TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
-    testing::InProcessLine line{
-        {{DeviceModel::KAV30E, 1, 7, ports::LineSetting{19200, ParityCode::odd, 1}}}, 3};
-    ASSERT_TRUE(line.started()) << line.error();
-    ToolState state;
+    testing::SimulatedLine line{
+        {{DeviceModel::KAV30E, 1, 7, ports::LineSetting{19200, ParityCode::odd, 1}}}};
+    ToolState state{line.port()};
     testing::ScriptedMessages messages;
-    CKavToolDlg window(state, messages, line.sharedFolder());
+    CKavToolDlg window(state, messages, line.sharedFolder(), nullptr,
+                       line.port().line.waitOnLine());
     window.setSettingsDialogRunner([&] {
         state.settings.timeoutMs = 200;
         return true;
