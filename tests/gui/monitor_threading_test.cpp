@@ -10,10 +10,8 @@
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 namespace {
-
-namespace ids = monitorIds;
 
 // The monitor's worker and the window's hand-overs, with clicks that land while an exchange is
 // in flight: what ThreadSanitizer watches in its build.
@@ -76,4 +74,4 @@ TEST_F(MonitorThreading, AWindowDestroyedWhileRunningEndsItsRunFirst) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

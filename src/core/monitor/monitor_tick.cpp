@@ -25,7 +25,7 @@ void watchContact(MonitorState& state, PollResult& poll) {
 }  // namespace
 
 std::string statusLine(const MonitorState& state) {
-    return state.contactLost ? std::string(text::noResponse) : state.recordingStatus;
+    return state.contactLost ? std::string(texts::noResponse) : state.recordingStatus;
 }
 
 TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock& clock,
@@ -36,7 +36,7 @@ TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock
                                          state.latestOutputText);
         if (result.recording->finished) state.recording = false;
         if (result.recording->showCompleted) {
-            state.recordingStatus = std::string(text::recordingCompleted);
+            state.recordingStatus = std::string(texts::recordingCompleted);
         }
     }
     result.poll = pollStep(state, unlogged);

@@ -5,12 +5,11 @@
 #include "gui/monitor/monitor_ids.h"
 #include "monitor/monitor_texts.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 namespace {
 
-namespace ids = monitorIds;
-namespace t = monitorTexts;
+namespace t = texts;
 using K = MonitorControlKind;
 
 constexpr int rowTop = 10;
@@ -38,7 +37,7 @@ constexpr int rowY(int row) { return rowTop + row * rowStep; }
 constexpr int lampX(int slot) { return lampBoxX + 8 + slot * lampStep; }
 
 constexpr MonitorControl controls[] = {
-    NUMERIC_ROW(0, ids::outputLabel, monitor::text::outputInTenthPercent),
+    NUMERIC_ROW(0, ids::outputLabel, kav::monitor::texts::outputInTenthPercent),
     NUMERIC_ROW(1, ids::loadVoltageLabel, t::loadVoltageLabel),
     NUMERIC_ROW(2, ids::unnumbered, t::loadCurrentLabel),
     NUMERIC_ROW(3, ids::loadPowerLabel, t::loadPowerLabel),
@@ -49,7 +48,7 @@ constexpr MonitorControl controls[] = {
 
     // Output lamps AL1, AL2, DO1, DO2 in their box.
     {K::marker, ids::rowMarkers[8], "", rightMarkerX, 21, 16, 16},
-    {K::text, ids::outputLampsLabel, monitor::text::outputLampsKav40, rightLabelX, 18, 100,
+    {K::text, ids::outputLampsLabel, kav::monitor::texts::outputLampsKav40, rightLabelX, 18, 100,
      rowHeight},
     {K::box, ids::unnumbered, "", lampBoxX, 4, 4 * lampStep + 8, 46},
     {K::caption, ids::lampCaptions[0], ids::lampNames[0], lampX(0), 8, 32, 14},
@@ -80,7 +79,7 @@ constexpr MonitorControl controls[] = {
     {K::text, ids::analogOutputLabel, t::analogOutputLabel, rightLabelX, 146, 170, rowHeight},
     {K::value, ids::valueControls[11], ids::rowNames[11], 524, 146, valueW, rowHeight},
 
-    {K::button, ids::startStop, monitor::text::startButton, rightMarkerX, 182, 140, 28},
+    {K::button, ids::startStop, kav::monitor::texts::startButton, rightMarkerX, 182, 140, 28},
     {K::button, ids::graphButton, t::graphButton, 480, 182, 140, 28},
     {K::check, ids::recordCheck, t::recordCheck, rightMarkerX, 218, 296, 20},
     {K::progress, ids::progressBar, "", rightMarkerX, 244, 196, 12},
@@ -120,4 +119,4 @@ std::span<const int> controlsHiddenFor(model::DeviceModel model) {
     }
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor
