@@ -20,6 +20,8 @@ const char* const kavctlUsage =
        kavctl ports [--json] [--assign N=PATH]... [--unassign N]...
        kavctl scan [--port N] [--address LIST] [--speed LIST] [--parity LIST]
                    [--stop-bits LIST] [--timeout MS] [--first] [--json]
+       kavctl monitor [--port N] [--address LIST] [--json] [--duration TIME]
+                      [--record FILE.csv --interval TIME]
        kavctl --help
 
 Reads the whole parameter set from a KAV40, KAV30 or KAV30E regulator, or writes one
@@ -55,6 +57,9 @@ regulator against a file; shows and compares parameter files.
                   not answer it
   ports           where COM1..COM24 lead and the serial devices present; --assign and
                   --unassign change the COM links (see kavctl ports --help)
+  monitor         watch the regulators' live values as the tool's monitor window does:
+                  a table on a terminal, else a CSV or JSON line per cycle; --record
+                  samples them into a CSV file (see kavctl monitor --help)
   scan            find the regulators on a line: every address at every speed, parity
                   and stop bits asked for, reads only; exit status 0 when something
                   answered, 1 when nothing did (see kavctl scan --help)

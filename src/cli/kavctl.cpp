@@ -1,7 +1,10 @@
 #include "cli/kavctl.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <vector>
 
 #include "cli/address_list.h"
@@ -9,6 +12,7 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/monitor_command.h"
 #include "cli/report_command.h"
 #include "cli/set_csv.h"
 #include "cli/ports_command.h"
@@ -275,6 +279,10 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::string word = commandWord(args);
     if (word == "ports") return runPorts(args, out, err);
     if (word == "scan") return runScan(args, out, err);
+    if (word == "monitor") {
+        return runMonitorCommand(args, out, err, complaints,
+                                 &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
+    }
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
         complaints.say(parsed.error + " (see kavctl --help)");

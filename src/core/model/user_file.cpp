@@ -55,6 +55,13 @@ bool canWriteFileAtomically(const std::string& path) {
     return folder.valid() && canReplaceAt(folder.get(), target.name, userFileRules);
 }
 
+int createHeldUserFile(const std::string& path) {
+    if (path.empty()) return -1;
+    const FolderAndName target = resolve(path);
+    const Fd folder(openFolderOf(target));
+    return folder.valid() ? createHeldAt(folder.get(), target.name, userFileRules) : -1;
+}
+
 std::optional<std::string> readUserFile(const std::string& path, std::size_t maxBytes) {
     if (path.empty()) return std::nullopt;
     const Fd file(openRegularAt(AT_FDCWD, path, O_RDONLY, Links::follow));

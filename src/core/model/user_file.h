@@ -19,6 +19,11 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes);
 // Whether writeFileAtomically could write `path` now (nothing is left behind).
 bool canWriteFileAtomically(const std::string& path);
 
+// A file the user names for a log that grows while the program runs: created empty (an existing
+// regular file is replaced as a whole, keeping its mode) and returned open for writing and
+// locked exclusively; -1 when it cannot be, also when another process holds it.
+int createHeldUserFile(const std::string& path);
+
 // Up to `maxBytes` of a regular file that nobody holds exclusively; nullopt when it cannot be
 // read.
 std::optional<std::string> readUserFile(const std::string& path, std::size_t maxBytes);

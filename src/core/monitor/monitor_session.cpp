@@ -60,15 +60,13 @@ RunEnd MonitorSession::run(bool record) {
     }
     wait(waitBeforeFirstTick, false);
 
-    // On the timer's grid: a tick that ends after the next was due is followed at once.
-    auto due = time_.now() + tickPeriod;
+    TickGrid grid(time_.now() + tickPeriod);
     while (!stopAsked()) {
-        time_.waitUntil(due, [this] { return stopAsked(); });
+        time_.waitUntil(grid.due(), [this] { return stopAsked(); });
         if (stopAsked()) break;
         const auto began = time_.now();
         view_.polled(monitorTick(state_, recorder_, clock_, unlogged));
-        due += tickPeriod;
-        if (due < began) due = began + tickPeriod;
+        grid.ticked(began);
     }
     return finish();
 }

@@ -10,6 +10,7 @@
 #include "monitor/monitor_tick.h"
 #include "monitor/recording.h"
 #include "monitor/session_time.h"
+#include "monitor/tick_grid.h"
 #include "tool_state.h"
 #include "user_messages.h"
 
@@ -43,7 +44,6 @@ public:
 
 enum class RunEnd { notOpened, stopped, closed };
 
-inline constexpr std::chrono::milliseconds tickPeriod{200};
 inline constexpr std::chrono::milliseconds waitBeforeFirstTick{100};
 inline constexpr std::chrono::milliseconds waitAfterStop{200};
 

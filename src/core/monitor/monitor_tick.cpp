@@ -24,6 +24,12 @@ void watchContact(MonitorState& state, PollResult& poll) {
 
 }  // namespace
 
+PollResult pollWatchingContact(MonitorState& state, link::LinkSession& unlogged) {
+    PollResult poll = pollStep(state, unlogged);
+    watchContact(state, poll);
+    return poll;
+}
+
 std::string statusLine(const MonitorState& state) {
     return state.contactLost ? std::string(texts::noResponse) : state.recordingStatus;
 }
@@ -39,8 +45,7 @@ TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock
             state.recordingStatus = std::string(texts::recordingCompleted);
         }
     }
-    result.poll = pollStep(state, unlogged);
-    watchContact(state, result.poll);
+    result.poll = pollWatchingContact(state, unlogged);
     std::string status = statusLine(state);
     if (status != state.shownStatus) {
         state.shownStatus = status;

@@ -25,6 +25,10 @@ struct TickResult {
 TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock& clock,
                        link::LinkSession& unlogged);
 
+// The polling part of a tick: one row read, and when a whole polling cycle got no normal reply,
+// contact is lost and every lamp goes dark.
+PollResult pollWatchingContact(MonitorState& state, link::LinkSession& unlogged);
+
 // The status line as the state has it: "応答なし" while contact is lost, else the recording's.
 std::string statusLine(const MonitorState& state);
 

@@ -42,8 +42,13 @@ PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
     DecodedValue decoded = decodeValue(state, registerText, reply);
 
     const bool answered = reply.outcome == link::TransactionOutcome::normalReply;
-    PollResult result{row,      std::move(decoded.text),  decoded.value,
-                      answered, std::move(decoded.lamps), {}};
+    PollResult result{row,
+                      std::move(decoded.text),
+                      decoded.value,
+                      answered,
+                      answered ? std::optional<std::int16_t>(reply.value) : std::nullopt,
+                      std::move(decoded.lamps),
+                      {}};
     // A value not read is left empty, never recorded as a number the device did not send.
     const std::string valueText =
         answered ? std::to_string(static_cast<std::int16_t>(result.value)) : std::string();

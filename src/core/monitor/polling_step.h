@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ struct PollResult {
     std::size_t row;  // index in monitorTable
     std::string text;
     int value;
-    bool answered;  // a normal reply
+    bool answered;                         // a normal reply
+    std::optional<std::int16_t> rawValue;  // the register's value as read, after a normal reply
     std::vector<LampSetting> lamps;
     std::optional<TrendPair> trendPair;
 };

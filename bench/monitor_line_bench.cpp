@@ -1,0 +1,189 @@
+// kavctl monitor watching three regulators on one line (a KAV40 with every option, a KAV30 with
+// current detection, a KAV30E), as a logging service runs it: JSON lines on a pipe and a
+// recording every 10 s. Measured from outside the kavctl process: the gaps between polls as the
+// regulators see them (against the 200 ms period), kavctl's share of one core, and its resident
+// memory after the start-up and at the end.
+//
+//   monitor_line_bench [SECONDS]      (default 60)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../tests/support/temp_folder.h"
+#include "sim/pty_server.h"
+#include "sim/regulator.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using kav::model::DeviceModel;
+
+// Every poll reads a monitored register, whose value a simulated regulator takes from its
+// clock: the clock's calls are the polls, timed on the device's side of the line.
+struct PollTimes {
+    std::mutex mutex;
+    std::vector<Clock::time_point> at;
+    kav::sim::Regulator::Clock clock() {
+        return [this] {
+            const auto now = Clock::now();
+            const std::lock_guard lock(mutex);
+            at.push_back(now);
+            return std::chrono::duration<double>(now.time_since_epoch()).count();
+        };
+    }
+};
+
+// utime + stime of the process, in seconds.
+double cpuSecondsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// Reads what kavctl prints until `until`, counting its lines.
+std::size_t drain(int fd, Clock::time_point until) {
+    std::size_t lines = 0;
+    char buffer[8192];
+    while (Clock::now() < until) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+    }
+    return lines;
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 60;
+    kav::testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() + "/ports");
+    PollTimes polls;
+    kav::sim::Regulator kav40(DeviceModel::KAV40, 15, 1, polls.clock());
+    kav::sim::Regulator kav30(DeviceModel::KAV30, 1, 2, polls.clock());
+    kav::sim::Regulator kav30e(DeviceModel::KAV30E, 1, 3, polls.clock());
+    kav::sim::PtyServer server({&kav40, &kav30, &kav30e}, folder.path() + "/ports/com1");
+    if (!server.start()) {
+        std::printf("simulator did not start: %s\n", server.error().c_str());
+        return 1;
+    }
+
+    std::vector<std::string> args{KAVCTL_PATH,
+                                  "--shared-folder",
+                                  folder.path(),
+                                  "monitor",
+                                  "--port",
+                                  "1",
+                                  "--address",
+                                  "1-3",
+                                  "--json",
+                                  "--duration",
+                                  std::to_string(seconds) + "s",
+                                  "--record",
+                                  folder.path() + "/record.csv",
+                                  "--interval",
+                                  "10"};
+    std::vector<char*> argv2;
+    for (std::string& a : args) argv2.push_back(a.data());
+    argv2.push_back(nullptr);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return 1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const auto began = Clock::now();
+    if (::posix_spawn(&pid, KAVCTL_PATH, &actions, nullptr, argv2.data(), environ) != 0) {
+        std::printf("kavctl did not start\n");
+        return 1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+
+    // After the start-up reads and a few polls of each regulator.
+    std::size_t lines = drain(out[0], began + std::chrono::seconds(3));
+    const long rssStart = residentKiB(pid);
+    const double cpuStart = cpuSecondsOf(pid);
+    const auto measureFrom = Clock::now();
+    lines += drain(out[0], began + std::chrono::seconds(seconds) - std::chrono::milliseconds(500));
+    const long rssEnd = residentKiB(pid);
+    const double cpuEnd = cpuSecondsOf(pid);
+    const auto measureTo = Clock::now();
+    lines += drain(out[0], Clock::now() + std::chrono::seconds(5));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    server.stop();
+
+    std::vector<double> gaps;
+    {
+        const std::lock_guard lock(polls.mutex);
+        for (std::size_t i = 1; i < polls.at.size(); ++i) {
+            if (polls.at[i - 1] >= measureFrom && polls.at[i] <= measureTo) {
+                gaps.push_back(ms(polls.at[i] - polls.at[i - 1]));
+            }
+        }
+    }
+    if (gaps.empty()) {
+        std::printf("no polls measured\n");
+        return 1;
+    }
+    std::sort(gaps.begin(), gaps.end());
+    double sum = 0;
+    for (double g : gaps) sum += g;
+    const double window = std::chrono::duration<double>(measureTo - measureFrom).count();
+    std::printf("kavctl monitor, 3 regulators on one line, %d s (measured over %.1f s):\n", seconds,
+                window);
+    std::printf(
+        "  poll gap: %zu gaps, mean %.1f ms, min %.1f, median %.1f, p99 %.1f, max %.1f ms"
+        " (period 200 ms)\n",
+        gaps.size(), sum / static_cast<double>(gaps.size()), gaps.front(), gaps[gaps.size() / 2],
+        gaps[gaps.size() * 99 / 100], gaps.back());
+    std::printf("  CPU: %.3f s of %.1f s = %.3f %% of one core (goal < 0.5 %%)\n",
+                cpuEnd - cpuStart, window, 100.0 * (cpuEnd - cpuStart) / window);
+    std::printf(
+        "  resident memory: %ld KiB after start-up, %ld KiB at the end, growth %ld KiB"
+        " (goal <= 1024 KiB)\n",
+        rssStart, rssEnd, rssEnd - rssStart);
+    std::printf("  %zu JSON lines; exit status %d\n", lines,
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return 0;
+}

@@ -1,0 +1,237 @@
+#include "cli/monitor_command.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+#include "cli/console_output.h"
+#include "cli/kavctl.h"
+#include "cli/monitor_options.h"
+#include "cli/monitor_table.h"
+#include "cli/stop_signals.h"
+#include "link/port_open.h"
+#include "link/serial_port.h"
+#include "model/file_io.h"
+#include "model/settings_file.h"
+#include "model/shared_folder.h"
+#include "model/user_file.h"
+#include "model/working_paths.h"
+
+namespace kav::cli {
+
+namespace {
+
+// The line as kavctl opens it: a COM port through the shared folder's map, or a device.
+class CtlPortLine final : public monitor::MonitorLine {
+public:
+    CtlPortLine(link::Port& port, model::CommSettings& settings, const std::string& folder,
+                const std::optional<std::string>& devicePath, ConsoleOutput& console)
+        : port_(port),
+          settings_(settings),
+          folder_(folder),
+          devicePath_(devicePath),
+          console_(console) {}
+
+    bool open() override {
+        if (devicePath_) {
+            return link::openDeviceTellingWhy(port_, *devicePath_, settings_, console_);
+        }
+        return link::openPortTellingWhy(port_, settings_, folder_, console_);
+    }
+    void close() override { port_.closePort(); }
+    link::Link& link() override { return port_; }
+
+private:
+    link::Port& port_;
+    model::CommSettings& settings_;
+    const std::string& folder_;
+    const std::optional<std::string>& devicePath_;
+    ConsoleOutput& console_;
+};
+
+// --record's file: every line reaches the disk before the next sample, so a power cut loses
+// at most the line being written.
+class RecordLog {
+public:
+    RecordLog() = default;
+    RecordLog(const RecordLog&) = delete;
+    RecordLog& operator=(const RecordLog&) = delete;
+    ~RecordLog() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool create(const std::string& path) {
+        fd_ = model::createHeldUserFile(path);
+        return fd_ >= 0;
+    }
+    bool write(const std::string& line) {
+        return fd_ >= 0 && model::writeAll(fd_, line) && ::fdatasync(fd_) == 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+class CtlMonitorView final : public monitor::LineMonitorView {
+public:
+    CtlMonitorView(const MonitorOptions& options, std::ostream& out, std::ostream& err,
+                   const WallClock& clock, bool terminal, RecordLog* record)
+        : options_(options),
+          out_(out),
+          err_(err),
+          clock_(clock),
+          table_(terminal && !options.json ? std::optional<TerminalTable>(out) : std::nullopt),
+          record_(record) {}
+
+    void watch(monitor::LineMonitor& monitor) { monitor_ = &monitor; }
+    bool recordFailed() const { return recordFailed_; }
+
+    void identified(const monitor::WatchedRegulator& r) override {
+        if (table_) {
+            drawTable();
+        } else {
+            const std::string model = modelLine(r);
+            err_ << "address " << r.address << ": "
+                 << (r.answering() ? (model.empty() ? r.title : model)
+                                   : std::string(monitor::text::noResponse))
+                 << '\n';
+        }
+    }
+    void cycleCompleted(const monitor::WatchedRegulator& r) override {
+        if (table_) {
+            drawTable();
+        } else if (options_.json) {
+            printJson(out_, monitorJson(r, clock_()));
+            out_ << std::flush;
+        } else {
+            if (!headerPrinted_) out_ << monitorCsvHeader();
+            headerPrinted_ = true;
+            out_ << monitorCsvLine(r, clock_()) << std::flush;
+        }
+    }
+    void sampleDue(const std::vector<monitor::WatchedRegulator>& regulators) override {
+        if (!record_ || recordFailed_) return;
+        const WallTime now = clock_();
+        for (const monitor::WatchedRegulator& r : regulators) {
+            if (record_->write(monitorCsvLine(r, now))) continue;
+            recordFailed_ = true;
+            monitor_->requestStop();
+            return;
+        }
+    }
+
+private:
+    void drawTable() { table_->draw(monitorTable(monitor_->regulators(), isoText(clock_()))); }
+
+    const MonitorOptions& options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const WallClock& clock_;
+    std::optional<TerminalTable> table_;
+    RecordLog* record_;
+    monitor::LineMonitor* monitor_ = nullptr;
+    bool recordFailed_ = false;
+    bool headerPrinted_ = false;
+};
+
+model::CommSettings settingsFor(const MonitorOptions& o, const std::string& folder,
+                                Complaints& complaints) {
+    model::CommSettings s;
+    model::DeviceModel ignored = model::DeviceModel::KAV40;
+    if (model::readSettings(folder, model::settingsFileName, s, ignored) ==
+        model::FolderReadStatus::unusable) {
+        complaints.say("cannot read " + folder + "/" + std::string(model::settingsFileName) +
+                       ", using the default settings");
+    }
+    if (o.comNumber) s.setComNumber(*o.comNumber);
+    s.settleStoredPort();
+    if (o.baudRate) s.baudRate = *o.baudRate;
+    if (o.parity) s.parity = *o.parity;
+    if (o.stopBits) s.stopBits = *o.stopBits;
+    if (o.timeoutMs) s.timeoutMs = *o.timeoutMs;
+    s.protocol = 0;
+    return s;
+}
+
+std::string addressesText(const std::vector<int>& addresses) {
+    std::string text;
+    for (int a : addresses) text += (text.empty() ? "" : ", ") + std::to_string(a);
+    return text;
+}
+
+}  // namespace
+
+int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps) {
+    MonitorOptions options;
+    const std::string error = parseMonitorOptions(args, options);
+    if (!error.empty()) {
+        complaints.say(error + " (see kavctl monitor --help)");
+        return exitUsage;
+    }
+    if (options.help) {
+        out << monitorUsage;
+        return exitSuccess;
+    }
+    const std::string folder = options.sharedFolder.empty()
+                                   ? std::string(model::defaultSharedFolder)
+                                   : options.sharedFolder;
+    model::CommSettings settings = settingsFor(options, folder, complaints);
+
+    RecordLog record;
+    if (options.recordFile) {
+        if (!record.create(*options.recordFile) || !record.write(monitorCsvHeader())) {
+            complaints.say("cannot write " + escapeControls(*options.recordFile));
+            return exitUsage;
+        }
+    }
+    ConsoleOutput console(err);
+    CtlPortLine line(deps.port, settings, folder, options.devicePath, console);
+    CtlMonitorView view(options, out, err, deps.wallClock, deps.terminal,
+                        options.recordFile ? &record : nullptr);
+    monitor::LineMonitor monitor(line, view, deps.time);
+    view.watch(monitor);
+
+    monitor::LinePlan plan;
+    plan.addresses = options.addresses.value_or(std::vector<int>{settings.deviceAddress});
+    plan.duration = options.duration;
+    plan.sampleInterval = options.interval;
+    if (deps.beforeRun) deps.beforeRun(monitor);
+
+    const monitor::LineRunEnd end = monitor.run(plan);
+    if (deps.afterRun) deps.afterRun();
+    switch (end) {
+        case monitor::LineRunEnd::notOpened:
+            complaints.keep(console.lastMessage());
+            return exitNoPort;
+        case monitor::LineRunEnd::noneAnswered:
+            complaints.say("no regulator answered at address " + addressesText(plan.addresses));
+            return exitTransferFailed;
+        case monitor::LineRunEnd::durationOver:
+        case monitor::LineRunEnd::stopped:
+            break;
+    }
+    if (view.recordFailed()) {
+        complaints.say("cannot write " + escapeControls(*options.recordFile) +
+                       "; the run ended there");
+        return exitLogFailed;
+    }
+    return exitSuccess;
+}
+
+int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      Complaints& complaints, bool terminal) {
+    link::SerialPort port;
+    monitor::SteadySessionTime time;
+    std::optional<StopOnSignals> signals;
+    MonitorDeps deps{port,
+                     time,
+                     systemWallTime,
+                     terminal,
+                     [&](monitor::LineMonitor& monitor) {
+                         signals.emplace([&monitor] { monitor.requestStop(); });
+                     },
+                     [&] { signals.reset(); }};
+    return runMonitor(args, out, complaints, err, deps);
+}
+
+}  // namespace kav::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/complaints.h"
+#include "cli/monitor_lines.h"
+#include "link/port.h"
+#include "monitor/line_monitor.h"
+#include "monitor/session_time.h"
+
+namespace kav::cli {
+
+// What kavctl monitor runs with; a test hands in a scripted port, scripted time and clock.
+struct MonitorDeps {
+    link::Port& port;
+    monitor::SessionTime& time;
+    WallClock wallClock;
+    bool terminal;  // stdout is a terminal: the table instead of lines
+    // Called with the monitor just before it runs: whoever may stop it takes it here.
+    std::function<void(monitor::LineMonitor&)> beforeRun;
+    std::function<void()> afterRun;  // before the monitor goes
+};
+
+// kavctl monitor: all arguments, "monitor" among them; returns the exit status.
+int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps);
+
+// The same on the serial port, the steady clock and the local time, stopped by SIGINT or
+// SIGTERM; `terminal` when `out` is a terminal.
+int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      Complaints& complaints, bool terminal);
+
+}  // namespace kav::cli

@@ -1,0 +1,101 @@
+#include "cli/monitor_lines.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "cli/csv_field.h"
+
+namespace kav::cli {
+
+const std::string_view monitorRowNames[monitor::monitorRowCount] = {
+    "output", "load_voltage", "load_current", "load_power", "control_input", "vr1",
+    "vr2",    "vr3",          "al_do",        "di",         "analog_input",  "analog_output"};
+
+namespace {
+
+constexpr std::string_view titlePrefix = "Monitor - ";
+
+struct RowCells {
+    std::optional<std::string> text;  // none: the model has no such row
+    std::optional<std::int16_t> value;
+};
+
+RowCells cellsOf(const monitor::WatchedRegulator& regulator, std::size_t row) {
+    if (!regulator.hasRow(row)) return {};
+    return {regulator.state.shownTexts[row], regulator.values[row]};
+}
+
+}  // namespace
+
+WallTime systemWallTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    const std::time_t seconds = now.tv_sec;
+    ::localtime_r(&seconds, &local);
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(now.tv_nsec / 1000000),
+            local.tm_gmtoff};
+}
+
+std::string isoText(const WallTime& t) {
+    const long offsetMinutes = std::labs(t.offsetSeconds) / 60;
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld", t.year,
+                  t.month, t.day, t.hour, t.minute, t.second, t.millisecond,
+                  t.offsetSeconds < 0 ? '-' : '+', offsetMinutes / 60, offsetMinutes % 60);
+    return text;
+}
+
+std::string modelLine(const monitor::WatchedRegulator& regulator) {
+    const std::string& title = regulator.title;
+    if (title.rfind(titlePrefix, 0) != 0) return {};
+    return title.substr(titlePrefix.size());
+}
+
+std::string monitorCsvHeader() {
+    std::string header = "time,address,model,answering";
+    for (std::string_view name : monitorRowNames) {
+        header += ',';
+        header += name;
+        header += "_text,";
+        header += name;
+    }
+    return header + '\n';
+}
+
+std::string monitorCsvLine(const monitor::WatchedRegulator& regulator, const WallTime& time) {
+    std::string line = isoText(time) + ',' + std::to_string(regulator.address) + ',' +
+                       csvField(modelLine(regulator)) + ',' +
+                       (regulator.answering() ? "true" : "false");
+    for (std::size_t row = 0; row < monitor::monitorRowCount; ++row) {
+        const RowCells cells = cellsOf(regulator, row);
+        line += ',' + csvField(cells.text.value_or("")) + ',';
+        if (cells.value) line += std::to_string(*cells.value);
+    }
+    return line + '\n';
+}
+
+Json monitorJson(const monitor::WatchedRegulator& regulator, const WallTime& time) {
+    Json rows = Json::object();
+    for (std::size_t row = 0; row < monitor::monitorRowCount; ++row) {
+        const RowCells cells = cellsOf(regulator, row);
+        rows[std::string(monitorRowNames[row])] = {
+            {"text", cells.text ? Json(*cells.text) : Json(nullptr)},
+            {"value", cells.value ? Json(*cells.value) : Json(nullptr)}};
+    }
+    const std::string model = modelLine(regulator);
+    return {{"time", isoText(time)},
+            {"address", regulator.address},
+            {"model", model.empty() ? Json(nullptr) : Json(model)},
+            {"answering", regulator.answering()},
+            {"rows", std::move(rows)}};
+}
+
+}  // namespace kav::cli

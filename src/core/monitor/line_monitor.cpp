@@ -1,0 +1,110 @@
+#include "monitor/line_monitor.h"
+
+#include <algorithm>
+
+#include "model/catalogue.h"
+#include "monitor/monitor_start.h"
+#include "monitor/monitor_tick.h"
+#include "monitor/polling_step.h"
+#include "monitor/tick_grid.h"
+
+namespace kav::monitor {
+
+namespace {
+
+using TimePoint = SessionTime::Clock::time_point;
+
+// A start with an answer always names something: a model, or "??".
+bool answered(const StartResult& result) { return result.title.has_value() && !result.cutShort; }
+
+}  // namespace
+
+bool WatchedRegulator::hasRow(std::size_t row) const {
+    return row < monitorRowCount &&
+           model::monitorRowApplies(model::monitorTable[row], state.modelBit, state.monitorOptions);
+}
+
+void LineMonitor::requestStop() {
+    stopAsked_.store(true, std::memory_order_release);
+    time_.wake();
+}
+
+void LineMonitor::start(WatchedRegulator& regulator) {
+    // Nothing of a long run is saved to a communication log, so the option query is not logged.
+    link::LinkSession session(line_.link(), regulator.address);
+    const StartResult result =
+        startMonitor(regulator.state, session, session, [this] { return stopAsked(); });
+    if (result.cutShort) return;
+    regulator.startAnswered = answered(result);
+    if (result.title) regulator.title = *result.title;
+    if (result.layout) regulator.layout = *result.layout;
+    if (result.outputLabel) regulator.outputLabel = *result.outputLabel;
+    if (result.outputLampsLabel) regulator.outputLampsLabel = *result.outputLampsLabel;
+    regulator.values = {};
+    view_.identified(regulator);
+}
+
+void LineMonitor::poll(WatchedRegulator& regulator) {
+    link::LinkSession session(line_.link(), regulator.address);
+    const bool wasAnswering = regulator.answering();
+    const PollResult result = pollWatchingContact(regulator.state, session);
+    regulator.values[result.row] = result.rawValue;
+    for (const LampSetting& lamp : result.lamps) {
+        regulator.lamps[static_cast<std::size_t>(lamp.lamp)] = lamp.on;
+    }
+    if (!wasAnswering && result.answered) {
+        start(regulator);
+        return;
+    }
+    if (nextPolledRow(regulator.state) <= result.row) view_.cycleCompleted(regulator);
+}
+
+LineRunEnd LineMonitor::run(const LinePlan& plan) {
+    regulators_.clear();
+    for (int address : plan.addresses) regulators_.push_back(WatchedRegulator{address, {}});
+    if (!line_.open()) return LineRunEnd::notOpened;
+
+    const TimePoint began = time_.now();
+    const TimePoint end = plan.duration ? began + *plan.duration : TimePoint::max();
+    for (WatchedRegulator& regulator : regulators_) {
+        if (!stopAsked()) start(regulator);
+    }
+    if (!stopAsked() && std::none_of(regulators_.begin(), regulators_.end(),
+                                     [](const WatchedRegulator& r) { return r.startAnswered; })) {
+        line_.close();
+        return LineRunEnd::noneAnswered;
+    }
+
+    const auto cut = [this] { return stopAsked(); };
+    time_.waitUntil(std::min(time_.now() + waitBeforeFirstTick, end), cut);
+    TickGrid grid(time_.now() + tickPeriod);
+    std::optional<TimePoint> nextSample;
+    if (plan.sampleInterval) nextSample = began + *plan.sampleInterval;
+    std::size_t turn = 0;
+    LineRunEnd ended = LineRunEnd::stopped;
+    while (!stopAsked()) {
+        TimePoint wake = std::min(grid.due(), end);
+        if (nextSample) wake = std::min(wake, *nextSample);
+        time_.waitUntil(wake, cut);
+        if (stopAsked()) break;
+        const TimePoint now = time_.now();
+        // A sample due at the end is still taken.
+        if (nextSample && now >= *nextSample) {
+            view_.sampleDue(regulators_);
+            while (*nextSample <= now) *nextSample += *plan.sampleInterval;
+        }
+        if (now >= end) {
+            ended = LineRunEnd::durationOver;
+            break;
+        }
+        if (now >= grid.due()) {
+            poll(regulators_[turn % regulators_.size()]);
+            ++turn;
+            grid.ticked(now);
+        }
+    }
+    line_.close();
+    return ended;
+}
+
+}  // namespace kav::monitor

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/device_model.h"
+#include "monitor/lamps.h"
+#include "monitor/monitor_session.h"
+#include "monitor/monitor_state.h"
+#include "monitor/session_time.h"
+
+namespace kav::monitor {
+
+inline constexpr std::size_t lampCount = 7;
+
+// One regulator of a monitored line: the window's state for it and what the window would show.
+struct WatchedRegulator {
+    int address;
+    MonitorState state;
+    std::string title{text::title};  // the window's title for it ("Monitor - KAV30")
+    std::string outputLabel{text::outputInTenthPercent};
+    std::string outputLampsLabel{text::outputLampsKav40};
+    model::DeviceModel layout = model::DeviceModel::KAV40;  // the window's layout for it
+    // Each row's value as the register last gave it; none until a normal reply, and none again
+    // after a read without one.
+    std::array<std::optional<std::int16_t>, monitorRowCount> values{};
+    std::array<bool, lampCount> lamps{};  // indexed by Lamp
+    bool startAnswered = false;           // the last identification got a normal reply
+
+    bool answering() const { return startAnswered && !state.contactLost; }
+    // Whether the window polls row `row` (index in monitorTable) for it.
+    bool hasRow(std::size_t row) const;
+};
+
+// What a line monitor tells its user, on the thread that runs it.
+class LineMonitorView {
+public:
+    virtual ~LineMonitorView() = default;
+    // Its identification and start-up reads are done (at the start, or again after it answered
+    // once more after not answering).
+    virtual void identified(const WatchedRegulator& regulator) = 0;
+    // Every row its model and options have was read once more (answered or not).
+    virtual void cycleCompleted(const WatchedRegulator& regulator) = 0;
+    // A sampling interval has passed since the last sample (or the start).
+    virtual void sampleDue(const std::vector<WatchedRegulator>& regulators) = 0;
+};
+
+struct LinePlan {
+    std::vector<int> addresses;                               // at least one, in turn
+    std::optional<std::chrono::milliseconds> duration;        // none: until stopped
+    std::optional<std::chrono::milliseconds> sampleInterval;  // none: no samples
+};
+
+enum class LineRunEnd { notOpened, noneAnswered, durationOver, stopped };
+
+// The monitor window's session for the regulators of one line: each is identified with the
+// window's start-up reads, then the window's 200 ms timer polls one row per tick, one regulator
+// per tick in turn, so each regulator's rows come round in the window's order, n times slower.
+// A regulator that stops answering is polled on; when it answers again it is identified again
+// (it may have been restarted or replaced). The run ends when the duration is over or a stop
+// is asked for; if no regulator answered its identification it ends at once.
+//
+// Threads: run() blocks; requestStop() may be called from any thread (a signal watcher) and
+// takes effect once the exchange in flight has ended.
+class LineMonitor {
+public:
+    LineMonitor(MonitorLine& line, LineMonitorView& view, SessionTime& time)
+        : line_(line), view_(view), time_(time) {}
+
+    LineRunEnd run(const LinePlan& plan);
+    void requestStop();
+
+    const std::vector<WatchedRegulator>& regulators() const { return regulators_; }
+
+private:
+    bool stopAsked() const { return stopAsked_.load(std::memory_order_acquire); }
+    void start(WatchedRegulator& regulator);
+    void poll(WatchedRegulator& regulator);
+
+    MonitorLine& line_;
+    LineMonitorView& view_;
+    SessionTime& time_;
+    std::vector<WatchedRegulator> regulators_;
+    std::atomic<bool> stopAsked_{false};
+};
+
+}  // namespace kav::monitor

@@ -1,0 +1,337 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/complaints.h"
+#include "cli/kavctl.h"
+#include "cli/monitor_command.h"
+#include "cli/monitor_lines.h"
+#include "cli/monitor_options.h"
+#include "link/transactions.h"
+#include "support/saved_set.h"
+#include "support/scripted_port.h"
+#include "support/scripted_regulators.h"
+#include "support/sim_fixture.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace kav::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+Strings linesOf(const std::string& text) {
+    Strings lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::size_t fieldsOf(const std::string& csvLine) {
+    return static_cast<std::size_t>(std::count(csvLine.begin(), csvLine.end(), ',')) + 1;
+}
+
+TEST(KavctlMonitorOptions, DurationsTakeSecondsMinutesHoursOrDays) {
+    const std::pair<const char*, std::optional<long>> cases[] = {
+        {"90s", 90},
+        {"10m", 600},
+        {"24h", 86400},
+        {"2d", 172800},
+        {"45", 45},
+        {"", std::nullopt},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"10x", std::nullopt},
+        {"m", std::nullopt},
+        {"1.5h", std::nullopt},
+        {"367d", std::nullopt},
+        {"10 m", std::nullopt},
+    };
+    for (const auto& [text, seconds] : cases) {
+        SCOPED_TRACE(text);
+        const auto parsed = parseDuration(text);
+        ASSERT_EQ(parsed.has_value(), seconds.has_value());
+        if (parsed) {
+            EXPECT_EQ(parsed->count(), *seconds);
+        }
+    }
+}
+
+TEST(KavctlMonitorOptions, LocalTimesAreIso8601WithMillisecondsAndOffset) {
+    const std::pair<WallTime, const char*> cases[] = {
+        {{2026, 12, 15, 21, 30, 0, 200, 0}, "2026-12-15T21:30:00.200+00:00"},
+        {{2026, 1, 2, 3, 4, 5, 6, 9 * 3600}, "2026-01-02T03:04:05.006+09:00"},
+        {{2026, 7, 1, 23, 59, 59, 999, -(3 * 3600 + 1800)}, "2026-07-01T23:59:59.999-03:30"},
+    };
+    for (const auto& [time, text] : cases) EXPECT_EQ(isoText(time), text);
+}
+
+// kavctl monitor on a scripted line, in the line's time, dated 2026-12-15 21:30:00.000 +09:00
+// plus the line's time.
+class KavctlMonitorTest : public ::testing::Test {
+protected:
+    KavctlMonitorTest() {
+        regulators.attach(port.line);
+        // A KAV30 at 1: output 640, the load current refused, control input at its low mark.
+        regulators.devices[1].errors = {"0110", "0102"};
+        regulators.devices[1].values = {{"0119", link::kav30Characters},
+                                        {"0100", 640},
+                                        {"0104", static_cast<std::int16_t>(0x8000)},
+                                        {"0108", 1}};
+    }
+    int run(Strings args, bool terminal = false) {
+        args.insert(args.begin(), {"--shared-folder", folder.path()});
+        MonitorDeps deps{port,
+                         time,
+                         [this] {
+                             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 port.line.now() - testing::ScriptedLink::start)
+                                                 .count();
+                             return WallTime{2026,
+                                             12,
+                                             15,
+                                             21,
+                                             30 + static_cast<int>(ms / 60000),
+                                             static_cast<int>(ms / 1000 % 60),
+                                             static_cast<int>(ms % 1000),
+                                             9 * 3600};
+                         },
+                         terminal,
+                         [this](monitor::LineMonitor& m) { monitor = &m; },
+                         {}};
+        Complaints complaints(err);
+        return runMonitor(args, out, complaints, err, deps);
+    }
+
+    testing::TempFolder folder;
+    testing::ScriptedPort port;
+    testing::ScriptedRegulators regulators;
+    testing::LineSessionTime time{port.line};
+    std::ostringstream out;
+    std::ostringstream err;
+    monitor::LineMonitor* monitor = nullptr;
+};
+
+TEST_F(KavctlMonitorTest, JsonLinesHoldEveryRowsTextAndValueAndNullWhereNothingWasRead) {
+    ASSERT_EQ(run({"monitor", "--port", "1", "--duration", "5s", "--json"}), exitSuccess)
+        << err.str();
+    const Strings lines = linesOf(out.str());
+    ASSERT_EQ(lines.size(), 3u);  // a KAV30's cycle is seven ticks: 1.4 s
+    const auto first = nlohmann::json::parse(lines[0]);
+    // Dated when its cycle was complete: 1.4 s of ticks after the identification.
+    const std::string time = first["time"];
+    EXPECT_EQ(time.substr(0, 20), "2026-12-15T21:30:01.");
+    EXPECT_EQ(time.substr(23), "+09:00");
+    EXPECT_EQ(first["address"], 1);
+    EXPECT_EQ(first["model"], "KAV30");
+    EXPECT_EQ(first["answering"], true);
+    const auto& rows = first["rows"];
+    ASSERT_EQ(rows.size(), 12u);
+    const std::pair<const char*, nlohmann::json> expected[] = {
+        {"output", {{"text", "640"}, {"value", 640}}},
+        {"load_voltage", {{"text", nullptr}, {"value", nullptr}}},  // not on a KAV30
+        {"load_current", {{"text", "xxxx"}, {"value", nullptr}}},   // refused
+        {"control_input", {{"text", "LLLL"}, {"value", -32768}}},   // what it answered
+        {"vr1", {{"text", "0"}, {"value", 0}}},
+        {"al_do", {{"text", "_ _ _ O"}, {"value", 1}}},
+        {"di", {{"text", nullptr}, {"value", nullptr}}},
+    };
+    for (const auto& [row, cells] : expected) EXPECT_EQ(rows[row], cells) << row;
+    EXPECT_EQ(err.str(), "address 1: KAV30\n");
+}
+
+TEST_F(KavctlMonitorTest, PipedLinesAreCsvUnderAHeaderWithTheSameColumns) {
+    ASSERT_EQ(run({"monitor", "--duration", "3s"}), exitSuccess) << err.str();
+    const Strings lines = linesOf(out.str());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 74),
+              "time,address,model,answering,output_text,output,load_voltage_text,load_vol");
+    EXPECT_EQ(fieldsOf(lines[0]), 4u + 24u);
+    EXPECT_EQ(lines[1].substr(0, 20), "2026-12-15T21:30:01.");
+    EXPECT_EQ(lines[1].substr(23, 49), "+09:00,1,KAV30,true,640,640,,,xxxx,,,,LLLL,-32768");
+    EXPECT_EQ(fieldsOf(lines[1]), fieldsOf(lines[0]));
+}
+
+TEST_F(KavctlMonitorTest, OnATerminalTheTableIsRedrawnInPlaceAndASilentRegulatorShownAsSuch) {
+    regulators.devices[2].silent = true;
+    ASSERT_EQ(run({"monitor", "--address", "1-2", "--duration", "4s"}, true), exitSuccess);
+    const std::string drawn = out.str();
+    // Drawn at each identification and after each cycle, each time over the last drawing.
+    const auto drawings = static_cast<std::size_t>(std::count(drawn.begin(), drawn.end(), 'A'));
+    EXPECT_GE(drawings, 3u);
+    const std::size_t last = drawn.rfind("Monitor  ");
+    ASSERT_NE(last, std::string::npos);
+    Strings table = linesOf(drawn.substr(last));
+    for (std::string& line : table) {
+        while (line.rfind("\r\x1b[2K", 0) == 0) line.erase(0, 5);
+    }
+    ASSERT_EQ(table.size(), 16u);
+    EXPECT_EQ(table[0].rfind("Monitor  2026-12-15T21:30:0", 0), 0u);
+    EXPECT_NE(table[1].find("address 1"), std::string::npos);
+    EXPECT_NE(table[1].find("address 2"), std::string::npos);
+    EXPECT_NE(table[2].find("KAV30"), std::string::npos);
+    EXPECT_EQ(table[3].rfind("出力 ( × 0.1% )", 0), 0u);
+    EXPECT_NE(table[3].find("640"), std::string::npos);
+    EXPECT_NE(table[11].find("AL1 O"), std::string::npos);
+    EXPECT_NE(table[15].find("応答なし"), std::string::npos);
+    // A KAV30 has no load voltage; the silent one keeps the KAV40 layout, never read.
+    EXPECT_EQ(table[4].rfind("負荷電圧 ( V )", 0), 0u);
+    EXPECT_EQ(table[4].find_first_not_of(' ', std::string("負荷電圧 ( V )").size()),
+              table[4].find("xxxx"));
+    EXPECT_GT(table[4].find("xxxx"), table[1].find("address 2") - 1);
+}
+
+TEST_F(KavctlMonitorTest, AStopWhileRecordingEndsWithACompleteFileOfDatedSamples) {
+    regulators.devices[2] = regulators.devices[1];
+    const std::string file = folder.path() + "/samples.csv";
+    std::size_t requests = 0;
+    regulators.onRequest = [&](const std::string&) {
+        if (++requests == 60) monitor->requestStop();
+    };
+    ASSERT_EQ(run({"monitor", "--address", "1,2", "--json", "--record", file, "--interval", "2"}),
+              exitSuccess)
+        << err.str();
+    EXPECT_EQ(requests, 60u);  // the exchange in flight was the last
+    const std::string recorded = testing::readText(file);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back(), '\n');
+    const Strings lines = linesOf(recorded);
+    EXPECT_EQ(lines[0] + "\n", monitorCsvHeader());
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ((lines.size() - 1) % 2, 0u);  // both regulators in each sample
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(fieldsOf(lines[i]), fieldsOf(lines[0])) << lines[i];
+        // Every 2 s from the start, both regulators in turn.
+        const std::size_t second = (i + 1) / 2 * 2;
+        const std::string dated = "2026-12-15T21:30:" + std::string(second < 10 ? "0" : "") +
+                                  std::to_string(second) + ".000+09:00," +
+                                  std::to_string(2 - i % 2) + ",";
+        EXPECT_EQ(lines[i].substr(0, dated.size()), dated);
+    }
+}
+
+TEST_F(KavctlMonitorTest, ExitStatusesTellWhatStoppedTheRun) {
+    struct Case {
+        const char* name;
+        Strings args;
+        int exit;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"record without interval",
+         {"monitor", "--record", "x.csv"},
+         exitUsage,
+         "--record needs --interval"},
+        {"bad duration", {"monitor", "--duration", "soon"}, exitUsage, "--duration must be"},
+        {"record into a folder",
+         {"monitor", "--record", "/", "--interval", "10"},
+         exitUsage,
+         "cannot write /"},
+        {"nobody answers",
+         {"monitor", "--address", "5-6", "--duration", "1s"},
+         exitTransferFailed,
+         "no regulator answered at address 5, 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        err.str("");
+        EXPECT_EQ(run(c.args), c.exit);
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+    }
+    port.openResult = link::PortOpenResult::missing;
+    const std::size_t requests = port.line.requests.size();
+    EXPECT_EQ(run({"monitor", "--duration", "1s"}), exitNoPort);
+    EXPECT_EQ(port.line.requests.size(), requests);
+}
+
+// The real kavctl against a simulated line on a pty, stopped by SIGTERM as a service manager
+// stops it: the lines parse, and the recording is whole.
+TEST(KavctlMonitorOnAPty, JsonLinesParseAndSigtermEndsTheRunWithItsFileComplete) {
+    testing::InProcessLine sim(
+        {{model::DeviceModel::KAV30, 0, 1}, {model::DeviceModel::KAV40, 15, 2}});
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const std::string record = sim.sharedFolder() + "/rec.csv";
+    Strings args{KAVCTL_PATH,
+                 "--shared-folder",
+                 sim.sharedFolder(),
+                 "monitor",
+                 "--port",
+                 "1",
+                 "--address",
+                 "1,2",
+                 "--json",
+                 "--record",
+                 record,
+                 "--interval",
+                 "1"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, KAVCTL_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+
+    // Until each regulator has completed a cycle (a bound against a hang, not a measurement).
+    std::string out;
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while (std::count(out.begin(), out.end(), '\n') < 3 &&
+           std::chrono::steady_clock::now() < giveUp) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&p, 1, 1000) <= 0) continue;
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(pipeFds[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::vector<int> addresses;
+    for (const std::string& line : linesOf(out)) {
+        const auto json = nlohmann::json::parse(line);
+        addresses.push_back(json["address"]);
+        EXPECT_EQ(json["answering"], true);
+        EXPECT_EQ(json["rows"].size(), 12u);
+        if (json["address"] == 2) {
+            EXPECT_EQ(json["model"].get<std::string>().rfind("KAV40 - ", 0), 0u);
+            EXPECT_TRUE(json["rows"]["analog_output"]["value"].is_number());
+        }
+    }
+    EXPECT_NE(std::find(addresses.begin(), addresses.end(), 1), addresses.end());
+    EXPECT_NE(std::find(addresses.begin(), addresses.end(), 2), addresses.end());
+
+    const std::string recorded = testing::readText(record);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back(), '\n');
+    const Strings lines = linesOf(recorded);
+    ASSERT_GE(lines.size(), 3u);
+    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line), 28u) << line;
+}
+
+}  // namespace
+}  // namespace kav::cli
