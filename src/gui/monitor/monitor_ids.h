@@ -73,16 +73,6 @@ inline constexpr std::string_view graphButton = "グラフ表示";
 inline constexpr std::string_view closeButton = "閉じる";
 inline constexpr std::string_view recordCheck = "データ記録 [ 制御入力／制御出力 ]";
 inline constexpr std::string_view statusInLayout = "m_logsts";
-inline constexpr std::string_view loadVoltageLabel = "負荷電圧 ( V )";
-inline constexpr std::string_view loadCurrentLabel = "負荷電流 ( × 0.1A )";
-inline constexpr std::string_view loadPowerLabel = "負荷電力 ( × 0.01VA )";
-inline constexpr std::string_view controlInputLabel = "制御入力 ( × 0.1% )";
-inline constexpr std::string_view vr1Label = "VR1 操作量 ( × 0.1% )";
-inline constexpr std::string_view vr2Label = "VR2 操作量 ( × 0.1% )";
-inline constexpr std::string_view vr3Label = "VR3 操作量 ( × 0.1% )";
-inline constexpr std::string_view inputLampsLabel = "DＩ 入力";
-inline constexpr std::string_view analogInputLabel = "ｱﾅﾛｸﾞ入力 ( × 0.1% )";
-inline constexpr std::string_view analogOutputLabel = "ｱﾅﾛｸﾞ出力 ( × 0.1% )";
 inline constexpr std::string_view controlModeInLayout = "CNTL_MOD";
 inline constexpr std::string_view ok = "OK";
 

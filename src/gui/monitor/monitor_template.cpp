@@ -10,6 +10,8 @@ namespace kav::gui::monitor {
 namespace {
 
 namespace t = texts;
+// The rows' captions are the monitor's own, shared with kavctl's table.
+namespace rowTexts = kav::monitor::texts;
 using K = MonitorControlKind;
 
 constexpr int rowTop = 10;
@@ -38,13 +40,13 @@ constexpr int lampX(int slot) { return lampBoxX + 8 + slot * lampStep; }
 
 constexpr MonitorControl controls[] = {
     NUMERIC_ROW(0, ids::outputLabel, kav::monitor::texts::outputInTenthPercent),
-    NUMERIC_ROW(1, ids::loadVoltageLabel, t::loadVoltageLabel),
-    NUMERIC_ROW(2, ids::unnumbered, t::loadCurrentLabel),
-    NUMERIC_ROW(3, ids::loadPowerLabel, t::loadPowerLabel),
-    NUMERIC_ROW(4, ids::unnumbered, t::controlInputLabel),
-    NUMERIC_ROW(5, ids::unnumbered, t::vr1Label),
-    NUMERIC_ROW(6, ids::unnumbered, t::vr2Label),
-    NUMERIC_ROW(7, ids::unnumbered, t::vr3Label),
+    NUMERIC_ROW(1, ids::loadVoltageLabel, rowTexts::loadVoltageLabel),
+    NUMERIC_ROW(2, ids::unnumbered, rowTexts::loadCurrentLabel),
+    NUMERIC_ROW(3, ids::loadPowerLabel, rowTexts::loadPowerLabel),
+    NUMERIC_ROW(4, ids::unnumbered, rowTexts::controlInputLabel),
+    NUMERIC_ROW(5, ids::unnumbered, rowTexts::vr1Label),
+    NUMERIC_ROW(6, ids::unnumbered, rowTexts::vr2Label),
+    NUMERIC_ROW(7, ids::unnumbered, rowTexts::vr3Label),
 
     // Output lamps AL1, AL2, DO1, DO2 in their box.
     {K::marker, ids::rowMarkers[8], "", rightMarkerX, 21, 16, 16},
@@ -62,7 +64,7 @@ constexpr MonitorControl controls[] = {
 
     // Input lamps DI1 to DI3.
     {K::marker, ids::rowMarkers[9], "", rightMarkerX, 75, 16, 16},
-    {K::text, ids::inputLampsLabel, t::inputLampsLabel, rightLabelX, 72, 100, rowHeight},
+    {K::text, ids::inputLampsLabel, rowTexts::inputLampsLabel, rightLabelX, 72, 100, rowHeight},
     {K::box, ids::inputLampsBox, "", lampBoxX, 58, 3 * lampStep + 8, 46},
     {K::caption, ids::lampCaptions[4], ids::lampNames[4], lampX(0), 62, 32, 14},
     {K::caption, ids::lampCaptions[5], ids::lampNames[5], lampX(1), 62, 32, 14},
@@ -73,10 +75,10 @@ constexpr MonitorControl controls[] = {
 
     // Analog input and output.
     {K::marker, ids::rowMarkers[10], "", rightMarkerX, 119, 16, 16},
-    {K::text, ids::analogInputLabel, t::analogInputLabel, rightLabelX, 116, 170, rowHeight},
+    {K::text, ids::analogInputLabel, rowTexts::analogInputLabel, rightLabelX, 116, 170, rowHeight},
     {K::value, ids::valueControls[10], ids::rowNames[10], 524, 116, valueW, rowHeight},
     {K::marker, ids::rowMarkers[11], "", rightMarkerX, 149, 16, 16},
-    {K::text, ids::analogOutputLabel, t::analogOutputLabel, rightLabelX, 146, 170, rowHeight},
+    {K::text, ids::analogOutputLabel, rowTexts::analogOutputLabel, rightLabelX, 146, 170, rowHeight},
     {K::value, ids::valueControls[11], ids::rowNames[11], 524, 146, valueW, rowHeight},
 
     {K::button, ids::startStop, kav::monitor::texts::startButton, rightMarkerX, 182, 140, 28},
