@@ -29,15 +29,15 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, int com
     }
     kav::ToolState state;
     PrintedMessages messages;
-    kav::gui::CKavToolDlg window(state, messages, sim.sharedFolder());
+    kav::gui::app::CKavToolDlg window(state, messages, sim.sharedFolder());
     window.setSettingsDialogRunner([&state] {
         state.settings.timeoutMs = 50;
         return true;
     });
     window.show();
-    if (command == kav::gui::cmd::writeToDevice) {
+    if (command == kav::gui::app::ids::writeToDevice) {
         // The set the device holds, so that the write checks pass.
-        window.runCommand(kav::gui::cmd::readFromDevice);
+        window.runCommand(kav::gui::app::ids::readFromDevice);
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -61,10 +61,10 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, int com
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kav::gui::registerDialogFont();
+    kav::gui::forms::registerDialogFont();
     bool ok = measure("Main window Read, KAV40 with all options", DeviceModel::KAV40, 15,
-                      kav::gui::cmd::readFromDevice, 100);
+                      kav::gui::app::ids::readFromDevice, 100);
     ok &= measure("Main window Write, KAV30E with current detection", DeviceModel::KAV30E, 1,
-                  kav::gui::cmd::writeToDevice, 1000);
+                  kav::gui::app::ids::writeToDevice, 1000);
     return ok ? 0 : 1;
 }

@@ -36,7 +36,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace ids = kav::gui::monitorIds;
+namespace ids = kav::gui::monitor::ids;
 
 constexpr double periodMs = 200.0;
 
@@ -80,7 +80,7 @@ void postClick(QWidget* target) {
 
 // Clicks on the graph button at 130 ms intervals, so that they fall at every point of a tick
 // and of its exchange; the delay of each to the graph window's change, sorted.
-std::vector<double> clickDelays(kav::gui::Cmon& window, int clicks) {
+std::vector<double> clickDelays(kav::gui::monitor::Cmon& window, int clicks) {
     auto* button = qobject_cast<QPushButton*>(window.control(ids::graphButton));
     ShowWatch watch;
     window.graph()->installEventFilter(&watch);
@@ -117,13 +117,14 @@ bool measureMonitor(int timeoutMs, int seconds) {
     state.settings.sampleInterval = 10;
     state.settings.recordDuration = 600;
     PrintedMessages messages;
-    kav::gui::Cmon window(state, messages);
+    kav::gui::monitor::Cmon window(state, messages);
     window.show();
     qobject_cast<QPushButton*>(window.control(ids::graphButton))->click();
     qobject_cast<QCheckBox*>(window.control(ids::recordCheck))->setChecked(true);
 
     std::vector<Clock::time_point> polls;
-    QObject::connect(&window, &kav::gui::Cmon::polled, [&polls] { polls.push_back(Clock::now()); });
+    QObject::connect(&window, &kav::gui::monitor::Cmon::polled,
+                     [&polls] { polls.push_back(Clock::now()); });
     qobject_cast<QPushButton*>(window.control(ids::startStop))->click();
     runEventsFor(std::chrono::seconds(1));  // past the start-up reads and the graph's first tick
 
@@ -168,7 +169,7 @@ bool measureMonitor(int timeoutMs, int seconds) {
 // The plot at the graph window's size with both traces full, redrawn and copied to the
 // (offscreen) screen, as the graph does after each new pair.
 bool measureRedraw() {
-    kav::gui::CTrendGraphDlg graph(nullptr);
+    kav::gui::monitor::CTrendGraphDlg graph(nullptr);
     graph.show();
     const QSize area = graph.plot()->contentsRect().size();
 
@@ -178,7 +179,7 @@ bool measureRedraw() {
         input[i] = static_cast<int>(500 + 450 * std::sin(static_cast<double>(i) / 20.0));
         output[i] = static_cast<int>(500 + 400 * std::sin(static_cast<double>(i) / 17.0));
     }
-    kav::gui::TrendPlot plot;
+    kav::gui::monitor::TrendPlot plot;
     plot.configure(1000, {input, output});
     plot.setFixedSize(graph.plot()->size());
     plot.show();
@@ -209,7 +210,7 @@ bool measureRedraw() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kav::gui::registerDialogFont();
+    kav::gui::forms::registerDialogFont();
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     bool ok = measureRedraw();
     for (int timeoutMs : {50, 100, 200}) ok &= measureMonitor(timeoutMs, seconds);

@@ -92,7 +92,7 @@ public:
             const std::string model = modelLine(r);
             err_ << "address " << r.address << ": "
                  << (r.answering() ? (model.empty() ? r.title : model)
-                                   : std::string(monitor::text::noResponse))
+                                   : std::string(monitor::texts::noResponse))
                  << '\n';
         }
     }

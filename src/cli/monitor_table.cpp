@@ -12,7 +12,7 @@ namespace {
 
 using monitor::Lamp;
 using monitor::WatchedRegulator;
-namespace text = monitor::text;
+namespace texts = monitor::texts;
 
 constexpr std::size_t outputRow = 0;
 
@@ -23,9 +23,9 @@ struct NumericRow {
     std::string_view caption;
 };
 constexpr NumericRow numericRows[] = {
-    {1, text::loadVoltageLabel},  {2, text::loadCurrentLabel},  {3, text::loadPowerLabel},
-    {4, text::controlInputLabel}, {5, text::vr1Label},          {6, text::vr2Label},
-    {7, text::vr3Label},          {10, text::analogInputLabel}, {11, text::analogOutputLabel},
+    {1, texts::loadVoltageLabel},  {2, texts::loadCurrentLabel},  {3, texts::loadPowerLabel},
+    {4, texts::controlInputLabel}, {5, texts::vr1Label},          {6, texts::vr2Label},
+    {7, texts::vr3Label},          {10, texts::analogInputLabel}, {11, texts::analogOutputLabel},
 };
 
 constexpr Lamp outputLamps[] = {Lamp::al1, Lamp::al2, Lamp::do1, Lamp::do2};
@@ -52,7 +52,7 @@ std::string lampCell(const WatchedRegulator& r, const Lamp (&lamps)[N]) {
         if (!showsLamp(r, lamp)) continue;
         const auto i = static_cast<std::size_t>(lamp);
         if (!cell.empty()) cell += ' ';
-        cell += std::string(text::lampCaptions[i]) + (r.lamps[i] ? " O" : " _");
+        cell += std::string(texts::lampCaptions[i]) + (r.lamps[i] ? " O" : " _");
     }
     return cell;
 }
@@ -115,14 +115,14 @@ std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regul
             const bool anyKav40 = std::any_of(regulators.begin(), regulators.end(), [](auto& r) {
                 return r.layout == model::DeviceModel::KAV40;
             });
-            addRow(std::string(anyKav40 ? text::outputLampsKav40 : text::outputLampsSmallModels),
+            addRow(std::string(anyKav40 ? texts::outputLampsKav40 : texts::outputLampsSmallModels),
                    [](const WatchedRegulator& r) { return lampCell(r, outputLamps); });
-            addRow(std::string(text::inputLampsLabel),
+            addRow(std::string(texts::inputLampsLabel),
                    [](const WatchedRegulator& r) { return lampCell(r, inputLamps); });
         }
     }
     addRow("", [](const WatchedRegulator& r) {
-        return r.answering() ? std::string() : std::string(text::noResponse);
+        return r.answering() ? std::string() : std::string(texts::noResponse);
     });
 
     std::vector<int> widths(grid.front().size(), 0);
@@ -131,7 +131,7 @@ std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regul
             widths[c] = std::max(widths[c], terminalWidth(row[c]) + 3);
         }
     }
-    std::vector<std::string> lines{std::string(text::title) + "  " + timeText};
+    std::vector<std::string> lines{std::string(texts::title) + "  " + timeText};
     for (const auto& row : grid) {
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c) line += padded(row[c], widths[c]);

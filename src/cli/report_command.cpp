@@ -24,10 +24,10 @@ int runReport(const std::string& setPath, const std::string& pdfPath,
     const std::optional<std::string> pdf = render(report::makeParameterReport(
         *set, commands::documentNameFor(setPath), report::localDateTimeText()));
     if (!pdf || !model::writeFileAtomically(pdfPath, *pdf)) {
-        complaints.say(pdfPath + ": " + std::string(report::text::reportFailed));
+        complaints.say(pdfPath + ": " + std::string(report::texts::reportFailed));
         return exitUsage;
     }
-    out << report::text::reportWritten << '\n';
+    out << report::texts::reportWritten << '\n';
     return exitSuccess;
 }
 

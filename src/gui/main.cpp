@@ -2,7 +2,7 @@
 #include "model/working_paths.h"
 
 int main(int argc, char** argv) {
-    kav::gui::CModbusApp app(argc, argv);
+    kav::gui::app::CModbusApp app(argc, argv);
     return app.run(kav::model::defaultSharedFolder,
-                   kav::gui::CModbusApp::fileToOpen(QCoreApplication::arguments()));
+                   kav::gui::app::CModbusApp::fileToOpen(QCoreApplication::arguments()));
 }

@@ -43,7 +43,7 @@ bool makeIcons(const QString& folder, const QStringList& sizes) {
         const int size = sizeText.toInt();
         const QString sizeFolder = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
         QDir().mkpath(sizeFolder);
-        if (!kav::gui::appIconPixmap(size).save(sizeFolder + QStringLiteral("/kavtool.png"))) {
+        if (!kav::gui::app::appIconPixmap(size).save(sizeFolder + QStringLiteral("/kavtool.png"))) {
             fail(QStringLiteral("cannot write ") + sizeFolder);
             return false;
         }
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     // A build machine has no display; the pictures are drawn twice as fine as a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "2");
-    kav::gui::CModbusApp app(argc, argv);
+    kav::gui::app::CModbusApp app(argc, argv);
     // Message boxes are titled with the application's name, which the user knows as kavtool.
     QCoreApplication::setApplicationName(QStringLiteral("kavtool"));
     const QStringList args = QCoreApplication::arguments();

@@ -22,7 +22,7 @@ namespace kav::manual {
 
 namespace {
 
-constexpr double pollSeconds = gui::monitorIds::tickMs / 1000.0;
+constexpr double pollSeconds = gui::monitor::ids::tickMs / 1000.0;
 // kavsim sweeps its input up and down in 40 s, which the graph, one point per 2.4 s cycle,
 // draws as a dense saw; a process ten times slower shows what the traces are.
 constexpr double slowerProcess = 10.0;
@@ -95,7 +95,7 @@ SimulatedMonitor::SimulatedMonitor(sim::Regulator& regulator, const QString& sha
     // The simulator answers at once; the longest timeout still holds when a loaded build machine
     // (a sanitizer build beside other compilers) is slow to serve the pseudo-terminal.
     state_.settings.timeoutMs = 200;
-    window_ = std::make_unique<gui::Cmon>(state_, messages_);
+    window_ = std::make_unique<gui::monitor::Cmon>(state_, messages_);
 }
 
 SimulatedMonitor::~SimulatedMonitor() {
@@ -106,19 +106,21 @@ SimulatedMonitor::~SimulatedMonitor() {
 bool SimulatedMonitor::runUntil(const std::function<bool(int row)>& done) {
     QEventLoop loop;
     bool finished = false;
-    const auto polled = QObject::connect(window_.get(), &gui::Cmon::polled, &loop, [&](int row) {
-        if (finished || !done(row)) return;
-        finished = true;
-        loop.quit();
-    });
+    const auto polled =
+        QObject::connect(window_.get(), &gui::monitor::Cmon::polled, &loop, [&](int row) {
+            if (finished || !done(row)) return;
+            finished = true;
+            loop.quit();
+        });
     // The run ends by itself only when the port did not open.
     bool ended = false;
-    const auto runEnded = QObject::connect(window_.get(), &gui::Cmon::runEnded, &loop, [&] {
-        ended = true;
-        loop.quit();
-    });
+    const auto runEnded =
+        QObject::connect(window_.get(), &gui::monitor::Cmon::runEnded, &loop, [&] {
+            ended = true;
+            loop.quit();
+        });
     QTimer::singleShot(giveUpMs, &loop, &QEventLoop::quit);
-    qobject_cast<QPushButton*>(window_->control(gui::monitorIds::startStop))->click();
+    qobject_cast<QPushButton*>(window_->control(gui::monitor::ids::startStop))->click();
     loop.exec();
     QObject::disconnect(polled);
     QObject::disconnect(runEnded);
@@ -130,13 +132,13 @@ bool SimulatedMonitor::runUntil(const std::function<bool(int row)>& done) {
     return finished;
 }
 
-bool feedTrendGraph(gui::CTrendGraphDlg& graph, sim::Regulator& regulator, int cycles) {
+bool feedTrendGraph(gui::monitor::CTrendGraphDlg& graph, sim::Regulator& regulator, int cycles) {
     DirectLink line(regulator);
     link::CommLog log;
     link::LinkSession unlogged(line, 1);
     link::LinkSession logged(line, log, 1);
-    monitor::MonitorState state;
-    const monitor::StartResult started = monitor::startMonitor(state, unlogged, logged);
+    kav::monitor::MonitorState state;
+    const kav::monitor::StartResult started = kav::monitor::startMonitor(state, unlogged, logged);
     if (started.layout != model::DeviceModel::KAV40) {
         fail("the monitor did not identify the simulated KAV40");
         return false;
@@ -146,7 +148,7 @@ bool feedTrendGraph(gui::CTrendGraphDlg& graph, sim::Regulator& regulator, int c
     QElapsedTimer elapsed;
     elapsed.start();
     for (int handed = 0; handed < cycles;) {
-        const monitor::PollResult poll = monitor::pollStep(state, unlogged);
+        const kav::monitor::PollResult poll = kav::monitor::pollStep(state, unlogged);
         if (!poll.trendPair) continue;
         graph.handOver(*poll.trendPair);
         ++handed;

@@ -75,13 +75,13 @@ QImage withTitleBar(QWidget& window) {
 int modelCommand(DeviceModel model) {
     switch (model) {
         case DeviceModel::KAV40:
-            return gui::cmd::modelKav40;
+            return gui::app::ids::modelKav40;
         case DeviceModel::KAV30:
-            return gui::cmd::modelKav30;
+            return gui::app::ids::modelKav30;
         case DeviceModel::KAV30E:
             break;
     }
-    return gui::cmd::modelKav30E;
+    return gui::app::ids::modelKav30E;
 }
 
 // The main window as an operator finds it after choosing the model of a regulator with all
@@ -89,7 +89,7 @@ int modelCommand(DeviceModel model) {
 QImage mainWindow(const QString& sharedFolder, DeviceModel model) {
     ToolState state;
     QuietMessages messages;
-    gui::CKavToolDlg window(state, messages, sharedFolder.toStdString());
+    gui::app::CKavToolDlg window(state, messages, sharedFolder.toStdString());
     window.runCommand(modelCommand(model));
     state.values.optionFlags = model == DeviceModel::KAV40 ? 15 : 0;
     state.values.currentDetectOption = model == DeviceModel::KAV40 ? 0 : 1;
@@ -108,7 +108,7 @@ QImage mainMenu(const QString& sharedFolder, int menuIndex) {
     }
     ToolState state;
     QuietMessages messages;
-    gui::CKavToolDlg window(state, messages, sharedFolder.toStdString());
+    gui::app::CKavToolDlg window(state, messages, sharedFolder.toStdString());
     window.show();
     settle();
     QMenuBar* bar = window.menu();
@@ -136,11 +136,11 @@ QImage mainMenu(const QString& sharedFolder, int menuIndex) {
 QImage progressWindow(const QString&) {
     ToolState state;
     QuietMessages messages;
-    gui::Cprogress dialog(transfer::contextFor(state), link::TransferKind::read, messages);
-    dialog.findChild<QLabel*>(QString::number(gui::progress_ids::messageText))
-        ->setText(QString::fromStdString(transfer::modelReadingText(DeviceModel::KAV40)));
-    dialog.findChild<QProgressBar*>(QString::number(gui::progress_ids::progressBar))
-        ->setValue(44);
+    gui::transfer::Cprogress dialog(kav::transfer::contextFor(state), link::TransferKind::read,
+                                    messages);
+    dialog.findChild<QLabel*>(QString::number(gui::transfer::ids::messageText))
+        ->setText(QString::fromStdString(kav::transfer::modelReadingText(DeviceModel::KAV40)));
+    dialog.findChild<QProgressBar*>(QString::number(gui::transfer::ids::progressBar))->setValue(44);
     QImage image = dialog.grab().toImage();
     QPainter painter(&image);
     painter.setPen(QColor(60, 64, 72));
@@ -162,14 +162,14 @@ QImage modalWindow(const std::function<void()>& open) {
 }
 
 QImage messageBox(const std::function<void(UserMessages&)>& say) {
-    gui::QtUserMessages messages;
+    gui::app::QtUserMessages messages;
     return modalWindow([&] { say(messages); });
 }
 
 QImage settingsDialog(const QString& sharedFolder) {
     ToolState state;
     state.paths.sharedFolder = sharedFolder.toStdString();
-    return modalWindow([&] { gui::runCsetup(state, nullptr); });
+    return modalWindow([&] { gui::forms::runCsetup(state, nullptr); });
 }
 
 // The simulator's sweep stands at about three quarters, with two digital inputs on, when the alarm
@@ -181,7 +181,7 @@ constexpr double monitorStartSeconds = 15.5;
 QImage monitorWindow(const QString& sharedFolder) {
     const auto regulator = simulatedKav40(monitorStartSeconds);
     SimulatedMonitor run(*regulator, sharedFolder);
-    gui::Cmon& window = run.window();
+    gui::monitor::Cmon& window = run.window();
     window.show();
     settle();
     constexpr int rowsPerCycle = 12;
@@ -190,9 +190,9 @@ QImage monitorWindow(const QString& sharedFolder) {
     if (!run.runUntil([&](int row) { return ++polls > rowsPerCycle && row == inputRow; })) {
         return {};
     }
-    for (const int id : gui::monitorIds::valueControls) {
+    for (const int id : gui::monitor::ids::valueControls) {
         if (qobject_cast<QLabel*>(window.control(id))->text() ==
-            QString::fromUtf8(monitor::text::placeholder)) {
+            QString::fromUtf8(kav::monitor::texts::placeholder)) {
             std::fprintf(stderr, "kavdoc: the simulated monitor left the field %d unread\n", id);
             return {};
         }
@@ -203,8 +203,9 @@ QImage monitorWindow(const QString& sharedFolder) {
 // The trend graph once the monitor has run long enough to fill it: 600 cycles, 24 minutes.
 QImage trendGraph(const QString&) {
     const auto regulator = simulatedKav40(0.0);
-    gui::CTrendGraphDlg graph(
-        nullptr, gui::GraphPace{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    gui::monitor::CTrendGraphDlg graph(
+        nullptr,
+        gui::monitor::GraphPace{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     graph.show();
     settle();
     if (!feedTrendGraph(graph, *regulator, 600)) return {};
@@ -260,15 +261,14 @@ const std::vector<WindowShot>& windowShots() {
         {"message_save_changes", "変更の保存の確認",
          [](const QString&) {
              return messageBox([](UserMessages& m) {
-                 m.askYesNoCancel(std::string(commands::text::untitled) +
-                                  std::string(commands::text::askSaveSuffix));
+                 m.askYesNoCancel(std::string(commands::texts::untitled) +
+                                  std::string(commands::texts::askSaveSuffix));
              });
          }},
         {"message_options_differ", "オプション情報が異なるときのメッセージ",
          [](const QString&) {
-             return messageBox([](UserMessages& m) {
-                 m.showMessage(transfer::kav40OptionsDifferText(9));
-             });
+             return messageBox(
+                 [](UserMessages& m) { m.showMessage(kav::transfer::kav40OptionsDifferText(9)); });
          }},
     };
     return shots;

@@ -68,11 +68,11 @@ void insertTitle(QTextCursor& cursor) {
     QTextBlockFormat block;
     block.setBottomMargin(1 * mm);
     cursor.setBlockFormat(block);
-    cursor.insertText(qs(text::title), chars(16, true, accent));
+    cursor.insertText(qs(texts::title), chars(16, true, accent));
     block.setBottomMargin(4 * mm);
     cursor.insertBlock(block);
     cursor.insertText(
-        qs(commands::text::appTitle) + QStringLiteral("  Ver") + qs(model::toolVersion),
+        qs(commands::texts::appTitle) + QStringLiteral("  Ver") + qs(model::toolVersion),
         chars(8.5, false, QColor(90, 90, 90)));
 }
 
@@ -109,10 +109,10 @@ void fillCell(QTextTable* table, int row, int column, const QString& text,
 
 void insertHeaderLines(QTextCursor& cursor, const ParameterReport& report) {
     const QString lines[][2] = {
-        {qs(text::dateLabel), QString::fromStdString(report.date)},
-        {qs(text::documentLabel), QString::fromStdString(report.documentName)},
-        {qs(text::modelLabel), qs(model::modelName(report.model))},
-        {qs(text::optionsLabel), QString::fromStdString(optionsText(report))},
+        {qs(texts::dateLabel), QString::fromStdString(report.date)},
+        {qs(texts::documentLabel), QString::fromStdString(report.documentName)},
+        {qs(texts::modelLabel), qs(model::modelName(report.model))},
+        {qs(texts::optionsLabel), QString::fromStdString(optionsText(report))},
     };
     QTextTableFormat format = tableFormat(false);
     format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 18),
@@ -131,14 +131,14 @@ void insertUnreadNote(QTextCursor& cursor, int unread) {
     cursor.insertBlock(block);
     QTextCharFormat marked = chars(9.5, true, remarkColour);
     marked.setBackground(unreadFill);
-    cursor.insertText(QStringLiteral(" ") + qs(text::unreadMark) + QStringLiteral(" "), marked);
+    cursor.insertText(QStringLiteral(" ") + qs(texts::unreadMark) + QStringLiteral(" "), marked);
     cursor.insertText(QString::fromStdString(unreadNoteText(unread)), chars(9.5));
 }
 
 void insertRows(QTextCursor& cursor, const ParameterReport& report) {
-    const std::string_view heads[] = {text::numberHead, text::captionHead, text::valueHead,
-                                      text::unitHead,   text::meaningHead, text::registerHead,
-                                      text::remarkHead};
+    const std::string_view heads[] = {texts::numberHead, texts::captionHead, texts::valueHead,
+                                      texts::unitHead,   texts::meaningHead, texts::registerHead,
+                                      texts::remarkHead};
     constexpr double widths[] = {6, 30, 9, 10, 20, 8, 17};
     constexpr int columns = 7;
     QTextTableFormat format = tableFormat(true);
@@ -214,7 +214,7 @@ void ReportPages::paintPage(QPainter& painter, int index) const {
     painter.setFont(toolFont(8));
     painter.setPen(QColor(110, 110, 110));
     painter.drawText(page.header, Qt::AlignLeft | Qt::AlignBottom,
-                     qs(commands::text::appTitle) + QStringLiteral("  ") + qs(text::title));
+                     qs(commands::texts::appTitle) + QStringLiteral("  ") + qs(texts::title));
     painter.drawText(page.header, Qt::AlignRight | Qt::AlignBottom,
                      qs(model::modelName(report_.model)) + QStringLiteral("  ") +
                          QString::fromStdString(report_.documentName));
@@ -235,9 +235,9 @@ std::optional<std::string> reportPdf(const ParameterReport& report) {
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(ReportPages::dpi);
-    writer.setTitle(qs(text::title) + QStringLiteral(" - ") +
+    writer.setTitle(qs(texts::title) + QStringLiteral(" - ") +
                     QString::fromStdString(report.documentName));
-    writer.setCreator(qs(commands::text::appTitle));
+    writer.setCreator(qs(commands::texts::appTitle));
     QPainter painter(&writer);
     if (!painter.isActive()) return std::nullopt;
     for (int i = 0; i < pages.pageCount(); ++i) {

@@ -18,7 +18,7 @@
 #include "support/simulated_port.h"
 #include "support/when_shown.h"
 
-namespace kav::gui {
+namespace kav::gui::app {
 namespace {
 
 using model::DeviceModel;
@@ -59,18 +59,18 @@ TEST_F(AppDeviceCommands, ReadFillsTheFormAndWriteTakesItBack) {
     device.setRegister(0x012F, 77);   // heater-break alarm current
     start();
 
-    window->runCommand(cmd::readFromDevice);
+    window->runCommand(ids::readFromDevice);
     EXPECT_EQ(settingsRuns, 1);
-    EXPECT_EQ(text(forms::ids::slowUpEdit), "321");
-    EXPECT_EQ(text(forms::ids::heaterBreakCurrentEdit), "77");
+    EXPECT_EQ(text(kav::forms::ids::slowUpEdit), "321");
+    EXPECT_EQ(text(kav::forms::ids::heaterBreakCurrentEdit), "77");
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled");
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
     EXPECT_TRUE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
 
-    window->form().edit(forms::ids::slowUpEdit)->setText("456");
+    window->form().edit(kav::forms::ids::slowUpEdit)->setText("456");
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled*");
-    window->runCommand(cmd::writeToDevice);
+    window->runCommand(ids::writeToDevice);
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ書込み終了 ---");
     EXPECT_EQ(device.registerValue(0x012C), 456);
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled*");  // a write keeps the mark
@@ -80,12 +80,12 @@ TEST_F(AppDeviceCommands, ReadFillsTheFormAndWriteTakesItBack) {
 TEST_F(AppDeviceCommands, ReadingAKav30ESwitchesTheLayout) {
     sim.add({DeviceModel::KAV30E, 1, 1});
     start();
-    window->runCommand(cmd::readFromDevice);
+    window->runCommand(ids::readFromDevice);
     EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
     EXPECT_EQ(title(), "KAV Setter - KAV30E - Untitled");
     EXPECT_EQ(messages.shown.back(), "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---");
-    EXPECT_FALSE(window->form().control(forms::ids::controlInputCurrent)->isVisible());
-    EXPECT_EQ(window->form().upDown(forms::ids::currentLimiterUpDown)->minimum(), 10);
+    EXPECT_FALSE(window->form().control(kav::forms::ids::controlInputCurrent)->isVisible());
+    EXPECT_EQ(window->form().upDown(kav::forms::ids::currentLimiterUpDown)->minimum(), 10);
     // The window hands its wait to the sequence: one before each of 15 rows and the terminator.
     EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(100)));
 }
@@ -95,12 +95,12 @@ TEST_F(AppDeviceCommands, ReadRunsTheLeavingRuleOfTheFieldBeingTyped) {
     start();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    NumberEdit* field = window->form().edit(forms::ids::gradientLowerEdit);
+    forms::NumberEdit* field = window->form().edit(kav::forms::ids::gradientLowerEdit);
     field->setFocus();
     field->setText("600");  // no rule while typing here: only leaving marks
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled");
     messages.answers = {PromptAnswer::no};
-    window->runCommand(cmd::readFromDevice);
+    window->runCommand(ids::readFromDevice);
     // Leaving the field marked the form before the unsaved-changes question.
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.front(), "Untitledへの変更を保存しますか?");
@@ -113,45 +113,45 @@ TEST_F(AppDeviceCommands, APartialReadMarksTheUnreadFieldsUntilEditedOrReadAgain
     device.setFault(0x0122, sim::Fault::noReply);
     device.setRegister(0x012C, 321);
     start();
-    window->runCommand(cmd::readFromDevice);
+    window->runCommand(ids::readFromDevice);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗");
     EXPECT_NE(messages.details.back().find("ﾋｰﾀ断線警報電流 (012F)"), std::string::npos);
-    EXPECT_EQ(text(forms::ids::slowUpEdit), "321");
+    EXPECT_EQ(text(kav::forms::ids::slowUpEdit), "321");
 
-    ParameterForm& form = window->form();
+    forms::ParameterForm& form = window->form();
     EXPECT_EQ(form.unreadMarkCount(), 2);
     const QString unread = QStringLiteral("未読出し");
-    for (const int id :
-         {forms::ids::heaterBreakCurrentEdit, forms::ids::fuseBlownAl1, forms::ids::fuseBlownNon}) {
+    for (const int id : {kav::forms::ids::heaterBreakCurrentEdit, kav::forms::ids::fuseBlownAl1,
+                         kav::forms::ids::fuseBlownNon}) {
         EXPECT_EQ(form.control(id)->accessibleDescription(), unread) << id;
     }
-    EXPECT_TRUE(form.control(forms::ids::slowUpEdit)->accessibleDescription().isEmpty());
+    EXPECT_TRUE(form.control(kav::forms::ids::slowUpEdit)->accessibleDescription().isEmpty());
 
     // Save asks first; No writes nothing.
     messages.answers = {PromptAnswer::no};
-    window->runCommand(cmd::fileSave);
+    window->runCommand(ids::fileSave);
     EXPECT_EQ(messages.shown.back(),
               "機器から読み出せなかった 2 個のﾊﾟﾗﾒｰﾀを含んでいます。このまま続けますか?");
     EXPECT_TRUE(messages.dialogs.empty());
 
     // Typing into the field takes its mark.
-    NumberEdit* field = form.edit(forms::ids::heaterBreakCurrentEdit);
+    forms::NumberEdit* field = form.edit(kav::forms::ids::heaterBreakCurrentEdit);
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, "40");
     EXPECT_EQ(form.unreadMarkCount(), 1);
     EXPECT_TRUE(field->accessibleDescription().isEmpty());
-    EXPECT_EQ(form.control(forms::ids::fuseBlownAl1)->accessibleDescription(), unread);
+    EXPECT_EQ(form.control(kav::forms::ids::fuseBlownAl1)->accessibleDescription(), unread);
 
     // A complete read takes the rest.
     device.setFault(0x012F, sim::Fault::none);
     device.setFault(0x0122, sim::Fault::none);
     messages.answers = {PromptAnswer::no};  // the unsaved edit
-    window->runCommand(cmd::readFromDevice);
+    window->runCommand(ids::readFromDevice);
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
     EXPECT_EQ(form.unreadMarkCount(), 0);
-    EXPECT_TRUE(form.control(forms::ids::fuseBlownAl1)->accessibleDescription().isEmpty());
+    EXPECT_TRUE(form.control(kav::forms::ids::fuseBlownAl1)->accessibleDescription().isEmpty());
     EXPECT_EQ(messages.unexpected, 0);
 }
 
@@ -160,11 +160,11 @@ TEST_F(AppDeviceCommands, TheRealSettingsDialogCancelledEndsTheWrite) {
     start();
     window->setSettingsDialogRunner({});  // the dialog itself, cancelled by the operator
     bool shown = false;
-    testing::whenShown<Csetup>([&](Csetup* dialog) {
+    testing::whenShown<forms::Csetup>([&](forms::Csetup* dialog) {
         shown = true;
         dialog->reject();
     });
-    window->runCommand(cmd::writeToDevice);
+    window->runCommand(ids::writeToDevice);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
@@ -172,4 +172,4 @@ TEST_F(AppDeviceCommands, TheRealSettingsDialogCancelledEndsTheWrite) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::app

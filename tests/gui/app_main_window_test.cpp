@@ -25,7 +25,7 @@
 #include "support/temp_folder.h"
 #include "support/when_shown.h"
 
-namespace kav::gui {
+namespace kav::gui::app {
 namespace {
 
 using model::DeviceModel;
@@ -63,9 +63,9 @@ TEST_F(AppMainWindow, FirstStartOnAnEmptySharedFolder) {
     start();
     EXPECT_EQ(readBytes(settingsFile()), defaultSettingsBytes);
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled");
-    EXPECT_TRUE(checked(cmd::modelKav40));
-    EXPECT_FALSE(checked(cmd::modelKav30));
-    EXPECT_FALSE(checked(cmd::modelKav30E));
+    EXPECT_TRUE(checked(ids::modelKav40));
+    EXPECT_FALSE(checked(ids::modelKav30));
+    EXPECT_FALSE(checked(ids::modelKav30E));
     EXPECT_TRUE(window->form().formReady());
     EXPECT_EQ(window->size(), QSize(675, 603));
     EXPECT_EQ(state.values.slowUpTime, 10);
@@ -78,8 +78,8 @@ TEST_F(AppMainWindow, UnknownModelCodeStartsAsKav30EAndIsSavedAsSuch) {
     writeBytes(settingsFile(), settings);
     start();
     EXPECT_EQ(title(), "KAV Setter - KAV30E - Untitled");
-    EXPECT_TRUE(checked(cmd::modelKav30E));
-    window->runCommand(cmd::appExit);
+    EXPECT_TRUE(checked(ids::modelKav30E));
+    window->runCommand(ids::appExit);
     EXPECT_EQ(readBytes(settingsFile()).at(12), 2);
 }
 
@@ -88,7 +88,7 @@ TEST_F(AppMainWindow, TitleMarksChangesAgainstTheStore) {
     emit window->form().changedAgainstStore();
     EXPECT_EQ(title(), "KAV Setter - KAV40 - Untitled*");
     EXPECT_TRUE(window->document().modified);
-    window->action(cmd::modelKav30)->trigger();
+    window->action(ids::modelKav30)->trigger();
     EXPECT_EQ(title(), "KAV Setter - KAV30 - Untitled");
 }
 
@@ -120,27 +120,27 @@ TEST_F(AppMainWindow, LogAndDataItemsAreOfferedOnlyWhileTheirFilesExist) {
     start();
     QMenu* tools = nullptr;
     for (QAction* top : window->menu()->actions()) {
-        if (top->menu()->actions().contains(window->action(cmd::commLog))) tools = top->menu();
+        if (top->menu()->actions().contains(window->action(ids::commLog))) tools = top->menu();
     }
     ASSERT_NE(tools, nullptr);
     const auto dropDown = [&] { emit tools->aboutToShow(); };
 
     dropDown();
-    EXPECT_FALSE(window->action(cmd::commLog)->isEnabled());
-    EXPECT_FALSE(window->action(cmd::recordedData)->isEnabled());
-    EXPECT_TRUE(window->action(cmd::commSettings)->isEnabled());
-    EXPECT_TRUE(window->action(cmd::monitor)->isEnabled());
+    EXPECT_FALSE(window->action(ids::commLog)->isEnabled());
+    EXPECT_FALSE(window->action(ids::recordedData)->isEnabled());
+    EXPECT_TRUE(window->action(ids::commSettings)->isEnabled());
+    EXPECT_TRUE(window->action(ids::monitor)->isEnabled());
 
     writeBytes(folder.file("comlog.txt"), {'x'});
     dropDown();
-    EXPECT_TRUE(window->action(cmd::commLog)->isEnabled());
-    EXPECT_FALSE(window->action(cmd::recordedData)->isEnabled());
+    EXPECT_TRUE(window->action(ids::commLog)->isEnabled());
+    EXPECT_FALSE(window->action(ids::recordedData)->isEnabled());
 
     writeBytes(folder.file("datalog.csv"), {'x'});
     std::filesystem::remove(folder.file("comlog.txt"));
     dropDown();
-    EXPECT_FALSE(window->action(cmd::commLog)->isEnabled());
-    EXPECT_TRUE(window->action(cmd::recordedData)->isEnabled());
+    EXPECT_FALSE(window->action(ids::commLog)->isEnabled());
+    EXPECT_TRUE(window->action(ids::recordedData)->isEnabled());
 }
 
 // The three documents go to the desktop's default application; an unknown folder leaves its
@@ -151,9 +151,9 @@ TEST_F(AppMainWindow, ToolsAndHelpCommandsOpenTheirDocuments) {
     const std::string programFolder =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     const std::pair<int, std::string> cases[] = {
-        {cmd::commLog, folder.file("comlog.txt")},
-        {cmd::recordedData, folder.file("datalog.csv")},
-        {cmd::manual, programFolder + "/KavTool.pdf"},
+        {ids::commLog, folder.file("comlog.txt")},
+        {ids::recordedData, folder.file("datalog.csv")},
+        {ids::manual, programFolder + "/KavTool.pdf"},
     };
     for (const auto& [command, path] : cases) {
         SCOPED_TRACE(command);
@@ -183,7 +183,7 @@ TEST_F(AppMainWindow, ToolsAndHelpCommandsOpenTheirDocuments) {
 
 TEST_F(AppMainWindow, AboutBoxShowsTheVersion) {
     start();
-    window->runCommand(cmd::about);
+    window->runCommand(ids::about);
     EXPECT_EQ(messages.shown, std::vector<std::string>{" KAV Setter  Ver1.50"});
     EXPECT_TRUE(messages.opened.empty());
 }
@@ -214,7 +214,7 @@ TEST_F(AppMainWindow, FileNamedAtStartOpensAsOpenDoes) {
     EXPECT_EQ(messages.shown, std::vector<std::string>{"KAV30Eﾌｧｲﾙ読込み完了"});
     EXPECT_TRUE(messages.dialogs.empty());
     EXPECT_EQ(title(), "KAV Setter - KAV30E - line3");
-    EXPECT_TRUE(checked(cmd::modelKav30E));
+    EXPECT_TRUE(checked(ids::modelKav30E));
     EXPECT_EQ(window->form().groupBox(1387)->title(), "KAV30E");
     EXPECT_EQ(slowUpEdit()->text(), "42");
     EXPECT_EQ(window->document().documentPath, folder.file("line3.kav"));
@@ -244,22 +244,22 @@ TEST(AppStart, OnlyAnArgumentNamesAFileToOpen) {
 
 TEST_F(AppMainWindow, ModelMenuKeepsItsMarkOnTheSelectedModel) {
     start();
-    window->action(cmd::modelKav30E)->trigger();
-    EXPECT_TRUE(checked(cmd::modelKav30E));
-    EXPECT_FALSE(checked(cmd::modelKav40));
+    window->action(ids::modelKav30E)->trigger();
+    EXPECT_TRUE(checked(ids::modelKav30E));
+    EXPECT_FALSE(checked(ids::modelKav40));
     EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
     // Choosing the selected model again neither unticks it nor changes anything.
     emit window->form().changedAgainstStore();
-    window->action(cmd::modelKav30E)->trigger();
-    EXPECT_TRUE(checked(cmd::modelKav30E));
+    window->action(ids::modelKav30E)->trigger();
+    EXPECT_TRUE(checked(ids::modelKav30E));
     EXPECT_TRUE(window->document().modified);
 }
 
 TEST_F(AppMainWindow, NewAndOpenMoveTheModelMark) {
     start();
-    window->action(cmd::modelKav30E)->trigger();
-    window->runCommand(cmd::fileNew);
-    EXPECT_TRUE(checked(cmd::modelKav30));
+    window->action(ids::modelKav30E)->trigger();
+    window->runCommand(ids::fileNew);
+    EXPECT_TRUE(checked(ids::modelKav30));
     EXPECT_EQ(title(), "KAV Setter - KAV30 - Untitled");
 
     model::ParameterValues saved;
@@ -268,11 +268,11 @@ TEST_F(AppMainWindow, NewAndOpenMoveTheModelMark) {
     const auto bytes = model::encodeParameterFile(saved, DeviceModel::KAV30E);
     writeBytes(folder.file("a.kav"), {bytes.begin(), bytes.end()});
     messages.files = {folder.file("a.kav")};
-    window->runCommand(cmd::fileOpen);
+    window->runCommand(ids::fileOpen);
 
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"KAV30Eﾌｧｲﾙ読込み完了"}));
-    EXPECT_TRUE(checked(cmd::modelKav30E));
-    EXPECT_FALSE(checked(cmd::modelKav30));
+    EXPECT_TRUE(checked(ids::modelKav30E));
+    EXPECT_FALSE(checked(ids::modelKav30));
     EXPECT_EQ(title(), "KAV Setter - KAV30E - a");
     EXPECT_EQ(slowUpEdit()->text(), "42");
 }
@@ -317,7 +317,7 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         QApplication::clipboard()->setText("before");
         bool settingsShown = false;
         if (c.settingsDialog) {
-            testing::whenShown<Csetup>([&](Csetup* dialog) {
+            testing::whenShown<forms::Csetup>([&](forms::Csetup* dialog) {
                 settingsShown = true;
                 dialog->reject();
             });
@@ -360,15 +360,15 @@ TEST_F(AppMainWindow, TheFirstFieldOpensWithItsTextSelected) {
 
 TEST_F(AppMainWindow, CommunicationSettingsReachTheFileWhenTheWindowCloses) {
     start();
-    testing::whenShown<Csetup>([](Csetup* dialog) {
-        QTest::mouseClick(dialog->control(forms::setupIds::speed19200), Qt::LeftButton);
+    testing::whenShown<forms::Csetup>([](forms::Csetup* dialog) {
+        QTest::mouseClick(dialog->control(kav::forms::setupIds::speed19200), Qt::LeftButton);
         dialog->accept();
     });
-    window->runCommand(cmd::commSettings);
+    window->runCommand(ids::commSettings);
     EXPECT_EQ(state.settings.baudRate, 19200);
     EXPECT_EQ(readBytes(settingsFile()), defaultSettingsBytes);  // not written yet
 
-    window->runCommand(cmd::appExit);
+    window->runCommand(ids::appExit);
     std::vector<unsigned char> expected = defaultSettingsBytes;
     expected[2] = 0x00;  // 19200
     expected[3] = 0x4B;
@@ -378,7 +378,7 @@ TEST_F(AppMainWindow, CommunicationSettingsReachTheFileWhenTheWindowCloses) {
 
 TEST_F(AppMainWindow, CtrlXClosesAnUnchangedWindowAndSavesTheSettings) {
     startShown();
-    window->action(cmd::modelKav30)->trigger();
+    window->action(ids::modelKav30)->trigger();
     QTest::keyClick(slowUpEdit(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
@@ -423,4 +423,4 @@ TEST_F(AppMainWindow, CloseBoxRunsExit) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::app

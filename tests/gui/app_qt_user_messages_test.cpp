@@ -19,15 +19,15 @@
 #include "support/temp_folder.h"
 #include "support/when_shown.h"
 
-namespace kav::gui {
+namespace kav::gui::app {
 namespace {
 
 using testing::whenShown;
 
 FileDialogOptions parameterFiles(std::string initialName, std::string initialFolder = {}) {
-    return {std::string(commands::text::fileExtension), std::move(initialName),
-            std::string(commands::text::fileFilterName),
-            std::string(commands::text::fileFilterPattern), std::move(initialFolder)};
+    return {std::string(commands::texts::fileExtension), std::move(initialName),
+            std::string(commands::texts::fileFilterName),
+            std::string(commands::texts::fileFilterPattern), std::move(initialFolder)};
 }
 
 QString executableName() { return QFileInfo(QApplication::applicationFilePath()).fileName(); }
@@ -155,4 +155,4 @@ TEST(AppQtUserMessages, PromptAnswersWithTheButtonPressed) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -15,7 +15,7 @@
 #include "support/simulated_port.h"
 #include "support/temp_folder.h"
 
-namespace kav::gui {
+namespace kav::gui::app {
 namespace {
 
 using model::DeviceModel;
@@ -39,15 +39,15 @@ protected:
 // What is printed is the form as it stands once the field being typed in has been left.
 TEST_F(AppReportCommand, PrintsTheFormAfterTheLeavingRuleOfTheFieldBeingTyped) {
     start();
-    window->runCommand(cmd::modelKav30);
-    window->form().edit(forms::ids::slowUpEdit)->setText("432");
-    NumberEdit* field = window->form().edit(forms::ids::gradientUpperEdit);
+    window->runCommand(ids::modelKav30);
+    window->form().edit(kav::forms::ids::slowUpEdit)->setText("432");
+    forms::NumberEdit* field = window->form().edit(kav::forms::ids::gradientUpperEdit);
     field->setFocus();
     field->setText("0");  // 1..1000: set right when the field is left
     const std::string pdf = folder.file("report.pdf");
     messages.files.push_back(pdf);
 
-    window->runCommand(cmd::report);
+    window->runCommand(ids::report);
     EXPECT_EQ(field->text(), "1");
     EXPECT_EQ(state.values.gradientUpperLimit, 1);
     EXPECT_EQ(state.values.slowUpTime, 432);
@@ -66,7 +66,7 @@ TEST_F(AppReportCommand, PrintsTheFormAfterTheLeavingRuleOfTheFieldBeingTyped) {
 
 TEST_F(AppReportCommand, CancellingTheFileChoiceWritesNothing) {
     start();
-    QAction* item = window->action(cmd::report);
+    QAction* item = window->action(ids::report);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text().toStdString(), "ﾚﾎﾟｰﾄ出力...");
     messages.files.push_back(std::nullopt);
@@ -89,12 +89,12 @@ TEST(AppReportAfterARead, MarksTheRowsOfFieldsNotReadFromTheDevice) {
         state.settings.timeoutMs = 50;
         return true;
     });
-    window.runCommand(cmd::readFromDevice);
+    window.runCommand(ids::readFromDevice);
     ASSERT_EQ(window.form().unreadMarkCount(), 1);
 
     const std::string pdf = sim.sharedFolder() + "/read.pdf";
     messages.files.push_back(pdf);
-    window.runCommand(cmd::report);
+    window.runCommand(ids::report);
     EXPECT_EQ(messages.shown.back(), "ﾚﾎﾟｰﾄ出力完了");
     const std::string text = testing::pdfText(pdf);
     EXPECT_NE(text.find("16ﾋｰﾀ断線警報電流0%012F未読出し"), std::string::npos) << text;
@@ -109,4 +109,4 @@ TEST(AppReportAfterARead, MarksTheRowsOfFieldsNotReadFromTheDevice) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -10,7 +10,7 @@
 #include "forms/edit_number.h"
 #include "gui/forms/up_down.h"
 
-namespace kav::gui::test {
+namespace kav::gui::forms::test {
 namespace {
 
 using model::DeviceModel;
@@ -37,8 +37,8 @@ TEST(FormEditNumber, ReadsLikeCAtoiAndSaturatesAt16Bits) {
         {"-99999999999999999999", -2147483647 - 1, -32768},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(forms::editNumberWide(c.text), c.wide) << c.text;
-        EXPECT_EQ(forms::editNumber(c.text), c.stored) << c.text;
+        EXPECT_EQ(kav::forms::editNumberWide(c.text), c.wide) << c.text;
+        EXPECT_EQ(kav::forms::editNumber(c.text), c.stored) << c.text;
     }
 }
 
@@ -50,11 +50,11 @@ TEST(FormEdits, DigitsOnlyFieldsRefuseOtherTypedCharacters) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {forms::ids::heaterBreakCurrentEdit, "1a-2 .3", "123"},
-        {forms::ids::gradientLowerEdit, "x9", "9"},
-        {forms::ids::startupLimiterEdit, "-5", "5"},
-        {forms::ids::currentLimiterEdit, "off", "off"},
-        {forms::ids::slowDownEdit, "-1a", "-1a"},
+        {kav::forms::ids::heaterBreakCurrentEdit, "1a-2 .3", "123"},
+        {kav::forms::ids::gradientLowerEdit, "x9", "9"},
+        {kav::forms::ids::startupLimiterEdit, "-5", "5"},
+        {kav::forms::ids::currentLimiterEdit, "off", "off"},
+        {kav::forms::ids::slowDownEdit, "-1a", "-1a"},
     };
     for (const Case& c : cases) {
         NumberEdit* edit = t.form.edit(c.id);
@@ -64,7 +64,7 @@ TEST(FormEdits, DigitsOnlyFieldsRefuseOtherTypedCharacters) {
         EXPECT_EQ(edit->alignment(), Qt::AlignCenter) << c.id;
     }
     // Pasted text is not filtered, as with the original edit style.
-    NumberEdit* edit = t.form.edit(forms::ids::heaterBreakCurrentEdit);
+    NumberEdit* edit = t.form.edit(kav::forms::ids::heaterBreakCurrentEdit);
     edit->clear();
     edit->insert("-7");
     EXPECT_EQ(edit->text(), "-7");
@@ -73,8 +73,8 @@ TEST(FormEdits, DigitsOnlyFieldsRefuseOtherTypedCharacters) {
 TEST(FormUpDown, StepsTheBuddyWithinItsRange) {
     FormUnderTest t(DeviceModel::KAV40);
     t.layOut();
-    NumberEdit* edit = t.form.edit(forms::ids::heaterBreakCurrentEdit);
-    UpDown* upDown = t.form.upDown(forms::ids::heaterBreakCurrentUpDown);
+    NumberEdit* edit = t.form.edit(kav::forms::ids::heaterBreakCurrentEdit);
+    UpDown* upDown = t.form.upDown(kav::forms::ids::heaterBreakCurrentUpDown);
     ASSERT_EQ(upDown->buddy(), edit);
     struct Case {
         const char* start;
@@ -103,8 +103,8 @@ TEST(FormUpDown, StepsTheBuddyWithinItsRange) {
 TEST(FormUpDown, TextWithoutNumberStepsFromThePositionAndAFilterAdjustsTheStep) {
     FormUnderTest t(DeviceModel::KAV40);
     t.layOut();
-    NumberEdit* edit = t.form.edit(forms::ids::slowDownEdit);
-    UpDown* upDown = t.form.upDown(forms::ids::slowDownUpDown);
+    NumberEdit* edit = t.form.edit(kav::forms::ids::slowDownEdit);
+    UpDown* upDown = t.form.upDown(kav::forms::ids::slowDownUpDown);
     edit->setText("30");
     upDown->step(1);
     edit->setText("off");
@@ -153,11 +153,11 @@ TEST(FormControls, RadioSetsAreExclusiveAndSeparate) {
         for (const int id : set) EXPECT_EQ(t.form.radioGroup(id), group) << id;
     }
     // Checking "電圧" leaves the type radios alone; checking a type leaves the pair alone.
-    t.form.radio(forms::ids::controlInputVoltage)->setChecked(true);
-    EXPECT_TRUE(t.checked(forms::ids::controlInput4to20mA));
-    t.form.radio(forms::ids::controlInput0to10V)->setChecked(true);
-    EXPECT_TRUE(t.checked(forms::ids::controlInputVoltage));
-    EXPECT_FALSE(t.checked(forms::ids::controlInput4to20mA));
+    t.form.radio(kav::forms::ids::controlInputVoltage)->setChecked(true);
+    EXPECT_TRUE(t.checked(kav::forms::ids::controlInput4to20mA));
+    t.form.radio(kav::forms::ids::controlInput0to10V)->setChecked(true);
+    EXPECT_TRUE(t.checked(kav::forms::ids::controlInputVoltage));
+    EXPECT_FALSE(t.checked(kav::forms::ids::controlInput4to20mA));
 }
 
 TEST(FormControls, PlacesGroupBoxesInDialogUnits) {
@@ -168,9 +168,9 @@ TEST(FormControls, PlacesGroupBoxesInDialogUnits) {
         int id;
         QRect pixels;
     } cases[] = {
-        {forms::ids::heaterBreakGroup, QRect(477, 27, 164, 124)},  // 279, 18, 96, 82
-        {forms::ids::optionLargeGroup, QRect(171, 495, 465, 44)},  // 100, 328, 272, 29
-        {forms::ids::do1Group, QRect(10, 282, 70, 98)},            // 6, 187, 41, 65
+        {kav::forms::ids::heaterBreakGroup, QRect(477, 27, 164, 124)},  // 279, 18, 96, 82
+        {kav::forms::ids::optionLargeGroup, QRect(171, 495, 465, 44)},  // 100, 328, 272, 29
+        {kav::forms::ids::do1Group, QRect(10, 282, 70, 98)},            // 6, 187, 41, 65
     };
     for (const Case& c : cases) EXPECT_EQ(t.form.control(c.id)->geometry(), c.pixels) << c.id;
 }
@@ -181,14 +181,14 @@ TEST(FormControls, TextsAndFont) {
         int id;
         const char* text;
     } cases[] = {
-        {forms::ids::hardwareFaultGroup, "H/W 異常"},
-        {forms::ids::currentLimiterGroup, "電流ﾘﾐｯﾀ ( % )"},
-        {forms::ids::controlInputVoltagePulse, "電圧ﾊﾟﾙｽ"},
-        {forms::ids::gradientUpperSettingOnly, "勾配上限設定のみ"},
-        {forms::ids::optionAlarm2, "警報出力２"},
-        {forms::ids::heaterBreakCurrentUnit, "( % )"},
-        {forms::ids::startupTimeUnit, "( × 0.1sec )"},
-        {forms::ids::analogOutputInpt, "INPT"},
+        {kav::forms::ids::hardwareFaultGroup, "H/W 異常"},
+        {kav::forms::ids::currentLimiterGroup, "電流ﾘﾐｯﾀ ( % )"},
+        {kav::forms::ids::controlInputVoltagePulse, "電圧ﾊﾟﾙｽ"},
+        {kav::forms::ids::gradientUpperSettingOnly, "勾配上限設定のみ"},
+        {kav::forms::ids::optionAlarm2, "警報出力２"},
+        {kav::forms::ids::heaterBreakCurrentUnit, "( % )"},
+        {kav::forms::ids::startupTimeUnit, "( × 0.1sec )"},
+        {kav::forms::ids::analogOutputInpt, "INPT"},
     };
     for (const Case& c : cases) {
         QWidget* w = t.form.control(c.id);
@@ -209,4 +209,4 @@ TEST(FormControls, TextsAndFont) {
 }
 
 }  // namespace
-}  // namespace kav::gui::test
+}  // namespace kav::gui::forms::test

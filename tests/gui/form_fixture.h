@@ -11,7 +11,7 @@
 #include "model/device_model.h"
 #include "model/parameter_values.h"
 
-namespace kav::gui::test {
+namespace kav::gui::forms::test {
 
 // Catalogue defaults of the KAV40, the set the tool starts with.
 inline model::ParameterValues defaultValues() {
@@ -50,4 +50,4 @@ struct FormUnderTest {
     ParameterForm form{values, currentModel};
 };
 
-}  // namespace kav::gui::test
+}  // namespace kav::gui::forms::test

@@ -15,11 +15,11 @@
 #include "gui/forms/settings_dialog.h"
 #include "model/comm_settings.h"
 
-namespace kav::gui::test {
+namespace kav::gui::forms::test {
 namespace {
 
 using model::DeviceModel;
-namespace ids = forms::ids;
+namespace ids = kav::forms::ids;
 
 // What a screen reader does: the widget's accessible action by name.
 void runAccessibleAction(QWidget* widget, const QString& action) {
@@ -170,11 +170,11 @@ TEST(FormKeyboard, AccessibleActionsAndSpaceDoWhatAClickDoes) {
 TEST(SettingsDialogKeyboard, ThePlus12BoxRelabelsThePortsByItsActionAndByItsKey) {
     model::CommSettings settings;
     settings.port = 5;
-    Csetup dialog(forms::openingChoices(settings), "/nonexistent");
+    Csetup dialog(kav::forms::openingChoices(settings), "/nonexistent");
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    namespace s = forms::setupIds;
+    namespace s = kav::forms::setupIds;
     QWidget* plus12 = dialog.control(s::plus12);
     runAccessibleAction(plus12, QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(dialog.radio(s::portRadios[4])->text().toStdString(), "COM17");
@@ -198,11 +198,11 @@ TEST(SettingsDialogKeyboard, TabVisitsEachGroupAtItsCheckedRadio) {
     settings.parity = 2;  // NON
     settings.timeoutMs = 100;
     settings.baudRate = 19200;
-    Csetup dialog(forms::openingChoices(settings), "/nonexistent");
+    Csetup dialog(kav::forms::openingChoices(settings), "/nonexistent");
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    namespace s = forms::setupIds;
+    namespace s = kav::forms::setupIds;
     const QList<int> all{
         s::portRadios[2], s::plus12,     s::parityNone, s::timeout100,  s::sampling10s,
         s::duration10min, s::speed19200, s::stopBits1,  s::addressEdit, s::ok,
@@ -212,4 +212,4 @@ TEST(SettingsDialogKeyboard, TabVisitsEachGroupAtItsCheckedRadio) {
 }
 
 }  // namespace
-}  // namespace kav::gui::test
+}  // namespace kav::gui::forms::test

@@ -5,7 +5,7 @@
 #include "form_fixture.h"
 #include "gui/forms/up_down.h"
 
-namespace kav::gui::test {
+namespace kav::gui::forms::test {
 namespace {
 
 using model::DeviceModel;
@@ -192,24 +192,25 @@ TEST(FormLayoutTable, CaptionsAndLimiterRangePerModel) {
         const Case& c = cases[static_cast<int>(m)];
         SCOPED_TRACE(static_cast<int>(m));
         t.switchTo(m);
-        EXPECT_EQ(t.form.groupBox(forms::ids::optionSmallGroup)->title(),
+        EXPECT_EQ(t.form.groupBox(kav::forms::ids::optionSmallGroup)->title(),
                   QString::fromUtf8(c.smallOptionCaption));
-        EXPECT_EQ(t.form.groupBox(forms::ids::scalingGroup)->title(),
+        EXPECT_EQ(t.form.groupBox(kav::forms::ids::scalingGroup)->title(),
                   QString::fromUtf8(c.scalingCaption));
-        EXPECT_EQ(t.form.groupBox(forms::ids::slowGroup)->title(),
+        EXPECT_EQ(t.form.groupBox(kav::forms::ids::slowGroup)->title(),
                   QString::fromUtf8(c.slowCaption));
-        EXPECT_EQ(t.form.label(forms::ids::slowUpLabel)->text(), QString::fromUtf8(c.slowUpLabel));
-        EXPECT_EQ(t.form.radio(forms::ids::controlInput4to20mA)->text(),
+        EXPECT_EQ(t.form.label(kav::forms::ids::slowUpLabel)->text(),
+                  QString::fromUtf8(c.slowUpLabel));
+        EXPECT_EQ(t.form.radio(kav::forms::ids::controlInput4to20mA)->text(),
                   QString::fromUtf8(c.firstTypeCaption));
-        UpDown* limiter = t.form.upDown(forms::ids::currentLimiterUpDown);
+        UpDown* limiter = t.form.upDown(kav::forms::ids::currentLimiterUpDown);
         EXPECT_EQ(limiter->minimum(), c.limiterMinimum);
         EXPECT_EQ(limiter->maximum(), 120);
         // One step down from 10: off on the KAV40, 9 on the KAV30, and the KAV30E stops at 10.
-        t.form.edit(forms::ids::currentLimiterEdit)->setText("10");
+        t.form.edit(kav::forms::ids::currentLimiterEdit)->setText("10");
         limiter->step(-1);
-        EXPECT_EQ(t.text(forms::ids::currentLimiterEdit), m == DeviceModel::KAV40   ? "0"
-                                                          : m == DeviceModel::KAV30 ? "9"
-                                                                                    : "10");
+        EXPECT_EQ(t.text(kav::forms::ids::currentLimiterEdit), m == DeviceModel::KAV40   ? "0"
+                                                               : m == DeviceModel::KAV30 ? "9"
+                                                                                         : "10");
     }
 }
 
@@ -224,12 +225,12 @@ TEST(FormLayoutTable, LeavesValuesAndChecksAlone) {
     t.switchTo(DeviceModel::KAV30);
     EXPECT_EQ(t.values, before);
     // Hidden and disabled controls keep what showValues put there.
-    EXPECT_EQ(t.text(forms::ids::startupLimiterEdit), "500");
-    EXPECT_EQ(t.text(forms::ids::slowDownEdit), "33");
-    EXPECT_TRUE(t.checked(forms::ids::do1Exe));
+    EXPECT_EQ(t.text(kav::forms::ids::startupLimiterEdit), "500");
+    EXPECT_EQ(t.text(kav::forms::ids::slowDownEdit), "33");
+    EXPECT_TRUE(t.checked(kav::forms::ids::do1Exe));
     t.form.collectValues();
     EXPECT_EQ(t.values, before);
 }
 
 }  // namespace
-}  // namespace kav::gui::test
+}  // namespace kav::gui::forms::test

@@ -9,11 +9,11 @@
 #include "gui/forms/up_down.h"
 #include "model/catalogue.h"
 
-namespace kav::gui::test {
+namespace kav::gui::forms::test {
 namespace {
 
 using model::DeviceModel;
-namespace ids = forms::ids;
+namespace ids = kav::forms::ids;
 
 // The rules reach the widgets: typed keys, focus, clicks and up-down steps.
 struct ReadyForm : FormUnderTest {
@@ -119,4 +119,4 @@ TEST(FormRules, FieldsCarryTheirCaptionsAsAccessibleNames) {
 }
 
 }  // namespace
-}  // namespace kav::gui::test
+}  // namespace kav::gui::forms::test

@@ -5,7 +5,7 @@
 
 #include "form_fixture.h"
 
-namespace kav::gui::test {
+namespace kav::gui::forms::test {
 namespace {
 
 using model::DeviceModel;
@@ -199,18 +199,18 @@ TEST(FormShowValues, CurrentLimiterAndGradientLowerLimit) {
         const char* gradientText;
         bool gradientEditEnabled;
     } cases[] = {
-        {DeviceModel::KAV40, -4, 0, 0, 0, "100", false, forms::ids::gradientLowerNumeric, "0",
+        {DeviceModel::KAV40, -4, 0, 0, 0, "100", false, kav::forms::ids::gradientLowerNumeric, "0",
          true},
-        {DeviceModel::KAV40, -3, 0, -1, forms::ids::currentLimiterVr3, "100", false,
-         forms::ids::gradientLowerVr1, "0", false},
-        {DeviceModel::KAV40, 5, 0, -2, forms::ids::currentLimiterNumeric, "5", true,
-         forms::ids::gradientLowerVr2, "0", false},
-        {DeviceModel::KAV30, 50, 0, 999, forms::ids::currentLimiterNumeric, "50", false,
-         forms::ids::gradientLowerNumeric, "999", true},
-        {DeviceModel::KAV30, 50, 1, -3, forms::ids::currentLimiterNumeric, "50", true,
-         forms::ids::gradientLowerNumeric, "-3", true},
-        {DeviceModel::KAV30E, -1, 1, 0, forms::ids::currentLimiterVr1, "100", false,
-         forms::ids::gradientLowerNumeric, "0", true},
+        {DeviceModel::KAV40, -3, 0, -1, kav::forms::ids::currentLimiterVr3, "100", false,
+         kav::forms::ids::gradientLowerVr1, "0", false},
+        {DeviceModel::KAV40, 5, 0, -2, kav::forms::ids::currentLimiterNumeric, "5", true,
+         kav::forms::ids::gradientLowerVr2, "0", false},
+        {DeviceModel::KAV30, 50, 0, 999, kav::forms::ids::currentLimiterNumeric, "50", false,
+         kav::forms::ids::gradientLowerNumeric, "999", true},
+        {DeviceModel::KAV30, 50, 1, -3, kav::forms::ids::currentLimiterNumeric, "50", true,
+         kav::forms::ids::gradientLowerNumeric, "-3", true},
+        {DeviceModel::KAV30E, -1, 1, 0, kav::forms::ids::currentLimiterVr1, "100", false,
+         kav::forms::ids::gradientLowerNumeric, "0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << static_cast<int>(c.model) << " limiter "
@@ -221,18 +221,20 @@ TEST(FormShowValues, CurrentLimiterAndGradientLowerLimit) {
         v.gradientLowerLimit = c.gradientLower;
         FormUnderTest t(c.model, v);
         t.layOut();
-        for (const int id : {forms::ids::currentLimiterNumeric, forms::ids::currentLimiterVr1,
-                             forms::ids::currentLimiterVr2, forms::ids::currentLimiterVr3}) {
+        for (const int id :
+             {kav::forms::ids::currentLimiterNumeric, kav::forms::ids::currentLimiterVr1,
+              kav::forms::ids::currentLimiterVr2, kav::forms::ids::currentLimiterVr3}) {
             EXPECT_EQ(t.checked(id), id == c.limiterRadio) << id;
         }
-        EXPECT_EQ(t.text(forms::ids::currentLimiterEdit), c.limiterText);
-        EXPECT_EQ(t.enabled(forms::ids::currentLimiterEdit), c.limiterEditEnabled);
-        for (const int id : {forms::ids::gradientLowerNumeric, forms::ids::gradientLowerVr1,
-                             forms::ids::gradientLowerVr2}) {
+        EXPECT_EQ(t.text(kav::forms::ids::currentLimiterEdit), c.limiterText);
+        EXPECT_EQ(t.enabled(kav::forms::ids::currentLimiterEdit), c.limiterEditEnabled);
+        for (const int id :
+             {kav::forms::ids::gradientLowerNumeric, kav::forms::ids::gradientLowerVr1,
+              kav::forms::ids::gradientLowerVr2}) {
             EXPECT_EQ(t.checked(id), id == c.gradientRadio) << id;
         }
-        EXPECT_EQ(t.text(forms::ids::gradientLowerEdit), c.gradientText);
-        EXPECT_EQ(t.enabled(forms::ids::gradientLowerEdit), c.gradientEditEnabled);
+        EXPECT_EQ(t.text(kav::forms::ids::gradientLowerEdit), c.gradientText);
+        EXPECT_EQ(t.enabled(kav::forms::ids::gradientLowerEdit), c.gradientEditEnabled);
     }
 }
 
@@ -242,12 +244,12 @@ TEST(FormShowValues, ControlInputTypeAndCurrentVoltagePair) {
         int typeRadio;  // 0: none
         int pairRadio;
     } cases[] = {
-        {0, forms::ids::controlInput4to20mA, forms::ids::controlInputCurrent},
-        {1, forms::ids::controlInput0to20mA, forms::ids::controlInputCurrent},
-        {3, forms::ids::controlInput1to5V, forms::ids::controlInputVoltage},
-        {7, forms::ids::controlInputVoltagePulse, forms::ids::controlInputVoltage},
-        {8, 0, forms::ids::controlInputVoltage},
-        {-1, 0, forms::ids::controlInputCurrent},
+        {0, kav::forms::ids::controlInput4to20mA, kav::forms::ids::controlInputCurrent},
+        {1, kav::forms::ids::controlInput0to20mA, kav::forms::ids::controlInputCurrent},
+        {3, kav::forms::ids::controlInput1to5V, kav::forms::ids::controlInputVoltage},
+        {7, kav::forms::ids::controlInputVoltagePulse, kav::forms::ids::controlInputVoltage},
+        {8, 0, kav::forms::ids::controlInputVoltage},
+        {-1, 0, kav::forms::ids::controlInputCurrent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.range);
@@ -255,8 +257,8 @@ TEST(FormShowValues, ControlInputTypeAndCurrentVoltagePair) {
         v.controlInputRange = c.range;
         FormUnderTest t(DeviceModel::KAV40, v);
         t.layOut();
-        for (int id = forms::ids::controlInput4to20mA; id <= forms::ids::controlInputVoltagePulse;
-             ++id) {
+        for (int id = kav::forms::ids::controlInput4to20mA;
+             id <= kav::forms::ids::controlInputVoltagePulse; ++id) {
             EXPECT_EQ(t.checked(id), id == c.typeRadio) << id;
         }
         EXPECT_TRUE(t.checked(c.pairRadio));
@@ -276,8 +278,9 @@ TEST(FormShowValues, ShowingAgainReplacesEveryCheckOfTheGroup) {
     t.values.currentLimiter = -4;
     t.form.showValues();
     for (const int id :
-         {forms::ids::di3Non, forms::ids::di3Pos, forms::ids::powerDipOff, forms::ids::powerDipOn,
-          forms::ids::currentLimiterNumeric, forms::ids::currentLimiterVr1}) {
+         {kav::forms::ids::di3Non, kav::forms::ids::di3Pos, kav::forms::ids::powerDipOff,
+          kav::forms::ids::powerDipOn, kav::forms::ids::currentLimiterNumeric,
+          kav::forms::ids::currentLimiterVr1}) {
         EXPECT_FALSE(t.checked(id)) << id;
     }
 }
@@ -300,8 +303,8 @@ TEST(FormCollectValues, ReadsWhatTheControlsShow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limiterText);
-        t.form.edit(forms::ids::currentLimiterEdit)->setText(c.limiterText);
-        t.form.edit(forms::ids::gradientLowerEdit)->setText(c.lowerText);
+        t.form.edit(kav::forms::ids::currentLimiterEdit)->setText(c.limiterText);
+        t.form.edit(kav::forms::ids::gradientLowerEdit)->setText(c.lowerText);
         t.form.collectValues();
         EXPECT_EQ(t.values.currentLimiter, c.limiter);
         EXPECT_EQ(t.values.gradientLowerLimit, c.lower);
@@ -313,10 +316,11 @@ TEST(FormCollectValues, OptionBoxesAndUncheckedGroups) {
     v.controlInputRange = 5;
     FormUnderTest t(DeviceModel::KAV40, v);
     t.layOut();
-    t.form.checkBox(forms::ids::optionAnalogAuxInput)->setChecked(true);
-    t.form.checkBox(forms::ids::optionAnalogOutput)->setChecked(true);
-    t.form.checkBox(forms::ids::optionCurrentDetect)->setChecked(true);
-    for (const int radio : {forms::ids::controlInput4to20mA, forms::ids::currentLimiterNumeric}) {
+    t.form.checkBox(kav::forms::ids::optionAnalogAuxInput)->setChecked(true);
+    t.form.checkBox(kav::forms::ids::optionAnalogOutput)->setChecked(true);
+    t.form.checkBox(kav::forms::ids::optionCurrentDetect)->setChecked(true);
+    for (const int radio :
+         {kav::forms::ids::controlInput4to20mA, kav::forms::ids::currentLimiterNumeric}) {
         QButtonGroup* group = t.form.radioGroup(radio);
         group->setExclusive(false);
         for (QAbstractButton* b : group->buttons()) b->setChecked(false);
@@ -334,7 +338,7 @@ TEST(FormCollectValues, AlarmNonDependsOnTheModel) {
     v.powerFaultAlarm = 1;
     FormUnderTest t(DeviceModel::KAV30, v);
     t.layOut();
-    EXPECT_TRUE(t.checked(forms::ids::powerFaultNon));
+    EXPECT_TRUE(t.checked(kav::forms::ids::powerFaultNon));
     t.form.collectValues();
     EXPECT_EQ(t.values.powerFaultAlarm, 1);
     // The same radio on the larger model means "not assigned" = 2.
@@ -355,38 +359,38 @@ TEST(FormVrExclusivity, SharedKnobInputs) {
         {"gradient lower limit on VR1",
          DeviceModel::KAV40,
          [](ParameterValues& v) { v.gradientLowerLimit = -1; },
-         {forms::ids::gradientUpperVr1, forms::ids::currentLimiterVr1}},
+         {kav::forms::ids::gradientUpperVr1, kav::forms::ids::currentLimiterVr1}},
         {"upper selection on VR2",
          DeviceModel::KAV40,
          [](ParameterValues& v) { v.gradientUpperSelect = -2; },
-         {forms::ids::gradientLowerVr2, forms::ids::currentLimiterVr2}},
+         {kav::forms::ids::gradientLowerVr2, kav::forms::ids::currentLimiterVr2}},
         {"two radios on VR1 disable the whole set",
          DeviceModel::KAV40,
          [](ParameterValues& v) {
              v.gradientLowerLimit = -1;
              v.currentLimiter = -1;
          },
-         {forms::ids::gradientLowerVr1, forms::ids::gradientUpperVr1,
-          forms::ids::currentLimiterVr1}},
+         {kav::forms::ids::gradientLowerVr1, kav::forms::ids::gradientUpperVr1,
+          kav::forms::ids::currentLimiterVr1}},
         {"DI-1 in use takes VR3",
          DeviceModel::KAV40,
          [](ParameterValues& v) { v.di1ManualMode = 1; },
-         {forms::ids::currentLimiterVr3}},
+         {kav::forms::ids::currentLimiterVr3}},
         {"VR3 in use takes DI-1",
          DeviceModel::KAV40,
          [](ParameterValues& v) { v.currentLimiter = -3; },
-         {forms::ids::di1Pos, forms::ids::di1Inv}},
+         {kav::forms::ids::di1Pos, kav::forms::ids::di1Inv}},
         {"KAV30 without current detection",
          DeviceModel::KAV30,
          [](ParameterValues& v) { v.di1ManualMode = 0; },
-         {forms::ids::currentLimiterVr1, forms::ids::currentLimiterVr2,
-          forms::ids::currentLimiterVr3, forms::ids::di1Non, forms::ids::di1Pos,
-          forms::ids::di1Inv}},
+         {kav::forms::ids::currentLimiterVr1, kav::forms::ids::currentLimiterVr2,
+          kav::forms::ids::currentLimiterVr3, kav::forms::ids::di1Non, kav::forms::ids::di1Pos,
+          kav::forms::ids::di1Inv}},
         {"KAV30 with current detection",
          DeviceModel::KAV30,
          [](ParameterValues& v) { v.currentDetectOption = 1; },
-         {forms::ids::currentLimiterVr3, forms::ids::di1Non, forms::ids::di1Pos,
-          forms::ids::di1Inv}},
+         {kav::forms::ids::currentLimiterVr3, kav::forms::ids::di1Non, kav::forms::ids::di1Pos,
+          kav::forms::ids::di1Inv}},
         {"KAV30E VR2 both ways",
          DeviceModel::KAV30E,
          [](ParameterValues& v) {
@@ -394,20 +398,20 @@ TEST(FormVrExclusivity, SharedKnobInputs) {
              v.gradientUpperSelect = -2;
              v.currentLimiter = -2;
          },
-         {forms::ids::gradientLowerVr2, forms::ids::gradientUpperVr2, forms::ids::currentLimiterVr2,
-          forms::ids::currentLimiterVr3, forms::ids::di1Non, forms::ids::di1Pos,
-          forms::ids::di1Inv}},
+         {kav::forms::ids::gradientLowerVr2, kav::forms::ids::gradientUpperVr2,
+          kav::forms::ids::currentLimiterVr2, kav::forms::ids::currentLimiterVr3,
+          kav::forms::ids::di1Non, kav::forms::ids::di1Pos, kav::forms::ids::di1Inv}},
     };
-    const int watched[] = {forms::ids::gradientLowerVr1,
-                           forms::ids::gradientUpperVr1,
-                           forms::ids::currentLimiterVr1,
-                           forms::ids::gradientLowerVr2,
-                           forms::ids::gradientUpperVr2,
-                           forms::ids::currentLimiterVr2,
-                           forms::ids::currentLimiterVr3,
-                           forms::ids::di1Non,
-                           forms::ids::di1Pos,
-                           forms::ids::di1Inv};
+    const int watched[] = {kav::forms::ids::gradientLowerVr1,
+                           kav::forms::ids::gradientUpperVr1,
+                           kav::forms::ids::currentLimiterVr1,
+                           kav::forms::ids::gradientLowerVr2,
+                           kav::forms::ids::gradientUpperVr2,
+                           kav::forms::ids::currentLimiterVr2,
+                           kav::forms::ids::currentLimiterVr3,
+                           kav::forms::ids::di1Non,
+                           kav::forms::ids::di1Pos,
+                           kav::forms::ids::di1Inv};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ParameterValues v = defaultValues();
@@ -428,20 +432,20 @@ TEST(FormVrExclusivity, ReleasingTheKnobEnablesTheSetAgainButChangesNoCheck) {
     v.di1ManualMode = 2;
     FormUnderTest t(DeviceModel::KAV40, v);
     t.layOut();
-    ASSERT_FALSE(t.enabled(forms::ids::currentLimiterVr1));
-    ASSERT_FALSE(t.enabled(forms::ids::currentLimiterVr3));
-    t.form.radio(forms::ids::gradientLowerNumeric)->setChecked(true);
-    t.form.radio(forms::ids::di1Non)->setChecked(true);
+    ASSERT_FALSE(t.enabled(kav::forms::ids::currentLimiterVr1));
+    ASSERT_FALSE(t.enabled(kav::forms::ids::currentLimiterVr3));
+    t.form.radio(kav::forms::ids::gradientLowerNumeric)->setChecked(true);
+    t.form.radio(kav::forms::ids::di1Non)->setChecked(true);
     t.form.applyVrExclusivity();
-    for (const int id :
-         {forms::ids::gradientLowerVr1, forms::ids::gradientUpperVr1, forms::ids::currentLimiterVr1,
-          forms::ids::currentLimiterVr3, forms::ids::di1Pos, forms::ids::di1Inv}) {
+    for (const int id : {kav::forms::ids::gradientLowerVr1, kav::forms::ids::gradientUpperVr1,
+                         kav::forms::ids::currentLimiterVr1, kav::forms::ids::currentLimiterVr3,
+                         kav::forms::ids::di1Pos, kav::forms::ids::di1Inv}) {
         EXPECT_TRUE(t.enabled(id)) << id;
     }
-    EXPECT_TRUE(t.checked(forms::ids::gradientLowerNumeric));
-    EXPECT_TRUE(t.checked(forms::ids::di1Non));
-    EXPECT_TRUE(t.checked(forms::ids::currentLimiterNumeric));
+    EXPECT_TRUE(t.checked(kav::forms::ids::gradientLowerNumeric));
+    EXPECT_TRUE(t.checked(kav::forms::ids::di1Non));
+    EXPECT_TRUE(t.checked(kav::forms::ids::currentLimiterNumeric));
 }
 
 }  // namespace
-}  // namespace kav::gui::test
+}  // namespace kav::gui::forms::test

@@ -12,7 +12,7 @@
 #include "form_fixture.h"
 #include "gui/forms/settings_dialog.h"
 
-namespace kav::gui {
+namespace kav::gui::forms {
 namespace {
 
 QString textOf(QWidget* w) {
@@ -48,9 +48,9 @@ TEST(DialogFont, EveryLabelOfTheFormAndTheSettingsDialogIsDrawnInOneFace) {
         EXPECT_TRUE(f.form.font().styleStrategy() & QFont::NoAntialias);
     }
     model::CommSettings settings;
-    Csetup dialog(forms::openingChoices(settings), "");
+    Csetup dialog(kav::forms::openingChoices(settings), "");
     EXPECT_EQ(familiesDrawn(&dialog), std::set<std::string>{"ipapgothic"});
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

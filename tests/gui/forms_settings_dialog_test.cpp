@@ -16,10 +16,10 @@
 #include "support/temp_folder.h"
 #include "support/when_shown.h"
 
-namespace kav::gui {
+namespace kav::gui::forms {
 namespace {
 
-namespace ids = forms::setupIds;
+namespace ids = kav::forms::setupIds;
 using testing::whenShown;
 
 std::string text(QWidget* w) {
@@ -199,4 +199,4 @@ TEST_F(CsetupDialog, PortTooltipsNameTheDeviceAndWhetherItIsThere) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

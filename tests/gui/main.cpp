@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // As the application does at start, before any widget resolves its font.
-    kav::gui::registerDialogFont();
-    kav::gui::installJapaneseQtTranslations(app);
+    kav::gui::forms::registerDialogFont();
+    kav::gui::app::installJapaneseQtTranslations(app);
     return RUN_ALL_TESTS();
 }

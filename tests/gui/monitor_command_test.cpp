@@ -9,16 +9,16 @@
 
 #include "forms/form_ids.h"
 #include "gui/app/main_window.h"
-#include "gui/forms/settings_dialog.h"
 #include "gui/forms/number_edit.h"
 #include "gui/forms/parameter_form.h"
-#include "gui/monitor/monitor_window.h"
+#include "gui/forms/settings_dialog.h"
 #include "gui/monitor/monitor_ids.h"
+#include "gui/monitor/monitor_window.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
 #include "support/when_shown.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 namespace {
 
 using model::DeviceModel;
@@ -28,14 +28,14 @@ using model::DeviceModel;
 class MonitorCommand : public ::testing::Test {
 protected:
     void start() {
-        window = std::make_unique<CKavToolDlg>(state, messages, sim.sharedFolder());
+        window = std::make_unique<app::CKavToolDlg>(state, messages, sim.sharedFolder());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void pressCtrlMInAnEditField() {
-        NumberEdit* field = window->form().edit(forms::ids::slowUpEdit);
+        forms::NumberEdit* field = window->form().edit(kav::forms::ids::slowUpEdit);
         field->setFocus();
         QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier);
     }
@@ -43,14 +43,14 @@ protected:
     testing::SimulatedDevice sim{DeviceModel::KAV40, 0};
     ToolState state{sim.port()};
     testing::ScriptedMessages messages;
-    std::unique_ptr<CKavToolDlg> window;
+    std::unique_ptr<app::CKavToolDlg> window;
 };
 
 TEST_F(MonitorCommand, CancelledSettingsDialogOpensNoMonitor) {
     start();
     bool settingsShown = false;
     bool monitorShown = false;
-    testing::whenShown<Csetup>([&](Csetup* dialog) {
+    testing::whenShown<forms::Csetup>([&](forms::Csetup* dialog) {
         settingsShown = true;
         dialog->reject();
     });
@@ -71,16 +71,16 @@ TEST_F(MonitorCommand, CancelledSettingsDialogOpensNoMonitor) {
 
 TEST_F(MonitorCommand, ConfirmedSettingsRunTheMonitorUntilItCloses) {
     start();
-    testing::whenShown<Csetup>([](Csetup* dialog) { dialog->accept(); });
+    testing::whenShown<forms::Csetup>([](forms::Csetup* dialog) { dialog->accept(); });
     int polls = 0;
     bool portWasOpen = false;
     testing::whenShown<Cmon>([&](Cmon* monitor) {
         QSignalSpy spy(monitor, &Cmon::polled);
-        qobject_cast<QPushButton*>(monitor->control(monitorIds::startStop))->click();
+        qobject_cast<QPushButton*>(monitor->control(ids::startStop))->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000));
         portWasOpen = state.port.isOpen();
         polls = static_cast<int>(spy.count());
-        qobject_cast<QPushButton*>(monitor->control(monitorIds::closeButton))->click();
+        qobject_cast<QPushButton*>(monitor->control(ids::closeButton))->click();
     });
     pressCtrlMInAnEditField();
     EXPECT_TRUE(portWasOpen);
@@ -91,4 +91,4 @@ TEST_F(MonitorCommand, ConfirmedSettingsRunTheMonitorUntilItCloses) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

@@ -13,10 +13,8 @@
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 namespace {
-
-namespace ids = monitorIds;
 
 // Holds the monitor's worker inside an exchange, its request sent and no reply yet, until the
 // test lets it go: clicks then land while the exchange is in flight, whatever the machine's speed.
@@ -126,4 +124,4 @@ TEST_F(MonitorThreading, AWindowDestroyedWhileRunningEndsItsRunFirst) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

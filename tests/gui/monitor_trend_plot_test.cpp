@@ -6,7 +6,7 @@
 #include "gui/monitor/trend_plot.h"
 #include "monitor/trend_drawing.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 namespace {
 
 // The plot as drawn off screen: frame, grid, centre line and the two traces in their colours,
@@ -44,4 +44,4 @@ TEST(TrendPlotDrawing, DrawsGridFrameCentreLineAndTracesOffScreen) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

@@ -26,11 +26,10 @@
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 namespace {
 
 using model::DeviceModel;
-namespace ids = monitorIds;
 using Strings = std::vector<std::string>;
 
 const Strings kav40Cycle{"0100", "0101", "0102", "0103", "0104", "0105",
@@ -52,8 +51,8 @@ protected:
         state.settings.timeoutMs = 50;
         window = std::make_unique<Cmon>(state, messages, nullptr, [this] {
             ++clockSeconds;
-            return monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
-                                      static_cast<int>(clockSeconds % 60)};
+            return kav::monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
+                                           static_cast<int>(clockSeconds % 60)};
         });
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -429,4 +428,4 @@ TEST_F(MonitorWindow, ScreenReaderAndKeyboardReachEveryValueAndControl) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

@@ -20,7 +20,7 @@
 #include "support/simulated_port.h"
 #include "support/when_shown.h"
 
-namespace kav::gui {
+namespace kav::gui::ports {
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,8 +50,8 @@ protected:
     }
 
     testing::SimulatedLine line{
-        {{DeviceModel::KAV30E, 1, 6, ports::LineSetting{9600, ParityCode::even, 2}},
-         {DeviceModel::KAV40, 9, 8, ports::LineSetting{19200, ParityCode::none, 1}}}};
+        {{DeviceModel::KAV30E, 1, 6, kav::ports::LineSetting{9600, ParityCode::even, 2}},
+         {DeviceModel::KAV40, 9, 8, kav::ports::LineSetting{19200, ParityCode::none, 1}}}};
     ToolState state{line.port()};
     testing::ScriptedMessages messages;
 };
@@ -90,10 +90,10 @@ TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
     fs::create_directory(folder.path() + "/ports");
     fs::create_symlink("/dev/serial/by-id/usb-Gone-port0", folder.path() + "/ports/com2");
     folder.write("ports/com4", "planted");
-    const ports::SerialDevice adapter{"/dev/serial/by-id/usb-A-port0", "ttyUSB0", "Maker", "A",
-                                      "1"};
-    const ports::SerialDevice second{"/dev/ttyACM0", "ttyACM0", "", "", ""};
-    std::vector<ports::SerialDevice> present{adapter};
+    const kav::ports::SerialDevice adapter{"/dev/serial/by-id/usb-A-port0", "ttyUSB0", "Maker", "A",
+                                           "1"};
+    const kav::ports::SerialDevice second{"/dev/ttyACM0", "ttyACM0", "", "", ""};
+    std::vector<kav::ports::SerialDevice> present{adapter};
     testing::ScriptedMessages messages;
     PortAssignDialog dialog(folder.path(), messages, nullptr, [&] { return present; });
     ASSERT_EQ(dialog.table()->rowCount(), 24);
@@ -135,9 +135,9 @@ TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::ports
 
-namespace kav::gui {
+namespace kav::gui::ports {
 namespace {
 
 using model::DeviceModel;
@@ -147,11 +147,11 @@ using model::ParityCode;
 // settings, and the next Read reaches it.
 TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
     testing::SimulatedLine line{
-        {{DeviceModel::KAV30E, 1, 7, ports::LineSetting{19200, ParityCode::odd, 1}}}};
+        {{DeviceModel::KAV30E, 1, 7, kav::ports::LineSetting{19200, ParityCode::odd, 1}}}};
     ToolState state{line.port()};
     testing::ScriptedMessages messages;
-    CKavToolDlg window(state, messages, line.sharedFolder(), nullptr,
-                       line.port().line.waitOnLine());
+    app::CKavToolDlg window(state, messages, line.sharedFolder(), nullptr,
+                            line.port().line.waitOnLine());
     window.setSettingsDialogRunner([&] {
         state.settings.timeoutMs = 200;
         return true;
@@ -167,15 +167,15 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
         d->foundTable()->selectRow(0);
         QTest::mouseClick(d->useButton(), Qt::LeftButton);
     });
-    window.runCommand(cmd::busScan);
+    window.runCommand(app::ids::busScan);
     EXPECT_EQ(state.settings.comNumber(), 3);
     EXPECT_EQ(state.settings.deviceAddress, 7);
 
-    window.runCommand(cmd::readFromDevice);
+    window.runCommand(app::ids::readFromDevice);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back(), "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---");
     EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::ports

@@ -18,7 +18,7 @@
 #include "support/scripted_link.h"
 #include "support/scripted_messages.h"
 
-namespace kav::gui {
+namespace kav::gui::transfer {
 namespace {
 
 using model::DeviceModel;
@@ -64,7 +64,7 @@ TEST_P(ProgressMessageBox, IsShownWhileOpenAndTheDialogEndsAtTheNextTickAfterIt)
         visibleWhileShown = dialog.isVisible();
         doneWhileShown = dialog.transferDone();
         QEventLoop reading;  // several ticks pass while the box is up
-        QTimer::singleShot(3 * progress_ids::tickMs, &reading, &QEventLoop::quit);
+        QTimer::singleShot(3 * ids::tickMs, &reading, &QEventLoop::quit);
         reading.exec();
         visibleAfterTicks = dialog.isVisible();
         sinceAnswer.start();
@@ -140,8 +140,8 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
     Cprogress dialog({link, log, 1, values, currentModel}, link::TransferKind::read, messages,
                      nullptr, [&gate](std::chrono::milliseconds d) { gate.wait(d); });
 
-    const auto* text = dialog.findChild<QLabel*>(QString::number(progress_ids::messageText));
-    const auto* bar = dialog.findChild<QProgressBar*>(QString::number(progress_ids::progressBar));
+    const auto* text = dialog.findChild<QLabel*>(QString::number(ids::messageText));
+    const auto* bar = dialog.findChild<QProgressBar*>(QString::number(ids::progressBar));
     ASSERT_NE(text, nullptr);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(text->text(), "MSG1");
@@ -155,7 +155,7 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
     QTest::keyClick(&dialog, Qt::Key_Return);
     dialog.close();
     dialog.reject();
-    QTest::qWait(3 * progress_ids::tickMs);
+    QTest::qWait(3 * ids::tickMs);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.transferDone());
     EXPECT_EQ(text->text(), QString::fromUtf8("KAV30 ﾊﾟﾗﾒｰﾀ読出し中......."));
@@ -170,4 +170,4 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::transfer

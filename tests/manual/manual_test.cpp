@@ -70,11 +70,11 @@ TEST(Manual, IsAPdfWithText) {
 
 // As the menu shows them: "ファイル(F)" without the mnemonic's "&", items without the key hint.
 TEST(Manual, NamesEveryMenuCommand) {
-    for (const gui::MenuDef& menu : gui::mainMenu) {
+    for (const gui::app::MenuDef& menu : gui::app::mainMenu) {
         std::string title(menu.title);
         title.erase(title.find('&'), 1);
         expectInManual(title);
-        for (const gui::MenuItemDef& item : menu.items) {
+        for (const gui::app::MenuItemDef& item : menu.items) {
             if (item.command == 0) continue;
             const std::string text(item.text);
             expectInManual(text.substr(0, text.find('\t')));
@@ -86,7 +86,7 @@ TEST(Manual, NamesEveryMenuCommand) {
 }
 
 std::vector<std::string> everyMessage() {
-    namespace t = commands::text;
+    namespace t = commands::texts;
     std::vector<std::string> texts{
         std::string(model::pathUnavailableText),
         std::string(model::settingsCreateFailedText),
@@ -105,29 +105,29 @@ std::vector<std::string> everyMessage() {
         std::string(link::portStateFailedText),
         std::string(link::portSetupFailedText),
         std::string(link::commLogFailedText),
-        std::string(transfer::portNotOpenText),
-        std::string(transfer::readingText),
-        std::string(transfer::writingText),
-        std::string(transfer::modelDiffersText),
-        transfer::kav40OptionsDifferText(9),
-        transfer::kav30OptionsDifferText(1),
-        transfer::controlInputDiffersText(4),
-        transfer::controlInputDiffersText(0),
+        std::string(kav::transfer::portNotOpenText),
+        std::string(kav::transfer::readingText),
+        std::string(kav::transfer::writingText),
+        std::string(kav::transfer::modelDiffersText),
+        kav::transfer::kav40OptionsDifferText(9),
+        kav::transfer::kav30OptionsDifferText(1),
+        kav::transfer::controlInputDiffersText(4),
+        kav::transfer::controlInputDiffersText(0),
         commands::aboutText(),
         std::string(commands::cannotOpenDocumentText),
         commands::unreadValuesQuestion(2),
         "回線が切断されました",
         "個のﾊﾟﾗﾒｰﾀを読み出せませんでした:",
         "個のﾊﾟﾗﾒｰﾀを書き込めませんでした:",
-        std::string(report::text::reportWritten),
-        std::string(report::text::reportFailed),
+        std::string(report::texts::reportWritten),
+        std::string(report::texts::reportFailed),
     };
     for (const DeviceModel model : {DeviceModel::KAV40, DeviceModel::KAV30, DeviceModel::KAV30E}) {
-        texts.push_back(transfer::modelReadingText(model));
-        texts.push_back(transfer::modelWritingText(model));
+        texts.push_back(kav::transfer::modelReadingText(model));
+        texts.push_back(kav::transfer::modelWritingText(model));
         for (const int count : {0, 5}) {
-            texts.push_back(transfer::readResultText(model, count));
-            texts.push_back(transfer::writeResultText(model, count));
+            texts.push_back(kav::transfer::readResultText(model, count));
+            texts.push_back(kav::transfer::writeResultText(model, count));
         }
     }
     return texts;

@@ -14,7 +14,7 @@
 
 // The main window's whole road: menu command, progress dialog and worker, the serial port over
 // a pty against the simulator with the real waits between rows, the form and the log file.
-namespace kav::gui {
+namespace kav::gui::app {
 namespace {
 
 using model::DeviceModel;
@@ -34,16 +34,16 @@ TEST(AppPty, ReadFillsTheFormAndWriteTakesItBack) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto text = [&](int id) { return window.form().edit(id)->text().toStdString(); };
 
-    window.runCommand(cmd::readFromDevice);
+    window.runCommand(ids::readFromDevice);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---");
-    EXPECT_EQ(text(forms::ids::slowUpEdit), "321");
+    EXPECT_EQ(text(kav::forms::ids::slowUpEdit), "321");
     EXPECT_NE(
         testing::readText(sim.sharedFolder() + "/comlog.txt").find(" < Parameter Read > COM1"),
         std::string::npos);
 
-    window.form().edit(forms::ids::slowUpEdit)->setText("456");
-    window.runCommand(cmd::writeToDevice);
+    window.form().edit(kav::forms::ids::slowUpEdit)->setText("456");
+    window.runCommand(ids::writeToDevice);
     EXPECT_EQ(messages.shown.back(), "--- KAV40 ﾊﾟﾗﾒｰﾀ書込み終了 ---");
     EXPECT_EQ(sim.regulator().registerValue(0x012C), 456);
     EXPECT_FALSE(state.port.isOpen());
@@ -51,4 +51,4 @@ TEST(AppPty, ReadFillsTheFormAndWriteTakesItBack) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -17,7 +17,7 @@
 
 // The main window's Read and Write against a regulator whose adapter is pulled out during the
 // transfer: the command ends, the port is closed, the log is written and the failure shown.
-namespace kav::gui {
+namespace kav::gui::app {
 namespace {
 
 using model::DeviceModel;
@@ -61,7 +61,7 @@ TEST_P(MainWindowUnplug, EndsWithTheFailureShownAndThePortClosed) {
     EXPECT_EQ(messages.shown, std::vector<std::string>{c.result});
     EXPECT_FALSE(state.port.isOpen());
     EXPECT_TRUE(std::filesystem::exists(sim.sharedFolder() + "/comlog.txt"));
-    EXPECT_NE(window.form().edit(forms::ids::slowUpEdit)->text(), "321");
+    EXPECT_NE(window.form().edit(kav::forms::ids::slowUpEdit)->text(), "321");
     // Not a measurement: 28 waits of 100 ms and one 200 ms timeout for each of at most 37
     // exchanges, with room for a busy machine. A line that hung would exceed it.
     EXPECT_LT(elapsed, std::chrono::milliseconds(2800 + 37 * 200 + 1500));
@@ -70,10 +70,10 @@ TEST_P(MainWindowUnplug, EndsWithTheFailureShownAndThePortClosed) {
 INSTANTIATE_TEST_SUITE_P(
     Points, MainWindowUnplug,
     ::testing::Values(
-        UnplugCase{"ReadAfterIdentification", cmd::readFromDevice, 1, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗"},
-        UnplugCase{"ReadInsideTheOptionQuery", cmd::readFromDevice, 3, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗"},
-        UnplugCase{"WriteAfterTheChecks", cmd::writeToDevice, 7, "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗"}),
+        UnplugCase{"ReadAfterIdentification", ids::readFromDevice, 1, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗"},
+        UnplugCase{"ReadInsideTheOptionQuery", ids::readFromDevice, 3, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗"},
+        UnplugCase{"WriteAfterTheChecks", ids::writeToDevice, 7, "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::app

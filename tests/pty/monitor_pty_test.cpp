@@ -19,10 +19,9 @@
 
 // The monitor's whole road: the window, its worker and the serial port over a pty against
 // kavsim as a program, its registers fixed by --set, so the decoding is seen end to end.
-namespace kav::gui {
+namespace kav::gui::monitor {
 namespace {
 
-namespace ids = monitorIds;
 using Strings = std::vector<std::string>;
 
 const Strings kav40Cycle{"0100", "0101", "0102", "0103", "0104", "0105",
@@ -128,4 +127,4 @@ TEST_F(MonitorPty, Kav40PollsItsTwelveRowsAndShowsWhatTheDeviceHolds) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

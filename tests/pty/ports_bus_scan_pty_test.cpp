@@ -15,7 +15,7 @@
 
 // The bus scan window over a pty against the simulator: the line set anew at each setting, and
 // the window serving clicks while the scan runs on real time.
-namespace kav::gui {
+namespace kav::gui::ports {
 namespace {
 
 using model::DeviceModel;
@@ -44,8 +44,8 @@ protected:
     }
 
     testing::InProcessLine line{
-        {{DeviceModel::KAV30E, 1, 6, ports::LineSetting{9600, ParityCode::even, 2}},
-         {DeviceModel::KAV40, 9, 8, ports::LineSetting{19200, ParityCode::none, 1}}},
+        {{DeviceModel::KAV30E, 1, 6, kav::ports::LineSetting{9600, ParityCode::even, 2}},
+         {DeviceModel::KAV40, 9, 8, kav::ports::LineSetting{19200, ParityCode::none, 1}}},
         3};
     ToolState state;
     testing::ScriptedMessages messages;
@@ -78,4 +78,4 @@ TEST_F(BusScanPty, RowsAppearWhileItRunsAndStopClosesThePort) {
 }
 
 }  // namespace
-}  // namespace kav::gui
+}  // namespace kav::gui::ports

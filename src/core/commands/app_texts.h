@@ -5,7 +5,7 @@
 #include "model/model_texts.h"
 
 // The fixed texts of the main window and its document commands, as the user sees them.
-namespace kav::commands::text {
+namespace kav::commands::texts {
 
 inline constexpr std::string_view appTitle = "KAV Setter";
 inline constexpr std::string_view untitled = "Untitled";
@@ -23,4 +23,4 @@ inline constexpr std::string_view fileExtension = "kav";
 inline constexpr std::string_view fileFilterName = "KAV Setter Files(*.kav)";
 inline constexpr std::string_view fileFilterPattern = "*.kav";
 
-}  // namespace kav::commands::text
+}  // namespace kav::commands::texts

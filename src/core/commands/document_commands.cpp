@@ -24,11 +24,11 @@ std::string folderOf(const std::string& path) {
 std::string_view fileLoadedText(DeviceModel model) {
     switch (model) {
         case DeviceModel::KAV40:
-            return text::fileLoadedKav40;
+            return texts::fileLoadedKav40;
         case DeviceModel::KAV30:
-            return text::fileLoadedKav30;
+            return texts::fileLoadedKav30;
         default:
-            return text::fileLoadedKav30E;
+            return texts::fileLoadedKav30E;
     }
 }
 
@@ -43,15 +43,15 @@ void DocumentCommands::show(std::string_view text) { messages_.showMessage(std::
 // The dialogs start where the document lies, else where the user last went in this run.
 FileDialogOptions DocumentCommands::parameterFileDialog(const std::string& initialName) const {
     const std::string documentFolder = folderOf(document_.documentPath);
-    return FileDialogOptions{std::string(text::fileExtension), initialName,
-                             std::string(text::fileFilterName),
-                             std::string(text::fileFilterPattern),
+    return FileDialogOptions{std::string(texts::fileExtension), initialName,
+                             std::string(texts::fileFilterName),
+                             std::string(texts::fileFilterPattern),
                              documentFolder.empty() ? lastFolder_ : documentFolder};
 }
 
 bool DocumentCommands::askSaveChanges() {
     if (!document_.modified) return true;
-    switch (messages_.askYesNoCancel(document_.documentName + std::string(text::askSaveSuffix))) {
+    switch (messages_.askYesNoCancel(document_.documentName + std::string(texts::askSaveSuffix))) {
         case PromptAnswer::yes:
             return saveAs() == SaveOutcome::written;
         case PromptAnswer::no:
@@ -123,7 +123,7 @@ void DocumentCommands::selectModel(DeviceModel model) {
 std::optional<std::string> DocumentCommands::chooseSaveFile() {
     auto path = messages_.chooseSaveFile(parameterFileDialog(document_.documentName));
     if (!path) {
-        show(text::cancelled);
+        show(texts::cancelled);
         return std::nullopt;
     }
     lastFolder_ = folderOf(*path);
@@ -142,7 +142,7 @@ SaveOutcome DocumentCommands::writeDocument(std::string_view failureText) {
         show(failureText);
         return SaveOutcome::failed;
     }
-    show(text::fileWritten);
+    show(texts::fileWritten);
     document_.modified = false;
     view_.updateTitle();
     return SaveOutcome::written;
@@ -152,7 +152,7 @@ SaveOutcome DocumentCommands::saveAs() {
     if (!confirmUnreadValues()) return SaveOutcome::cancelled;
     view_.collectValues();
     if (!chooseSaveFile()) return SaveOutcome::cancelled;
-    return writeDocument(text::saveAsFailed);
+    return writeDocument(texts::saveAsFailed);
 }
 
 // Save and Save As report a failed write in different words.
@@ -160,7 +160,7 @@ SaveOutcome DocumentCommands::save() {
     if (!confirmUnreadValues()) return SaveOutcome::cancelled;
     view_.collectValues();
     if (document_.documentPath.empty() && !chooseSaveFile()) return SaveOutcome::cancelled;
-    return writeDocument(text::saveFailed);
+    return writeDocument(texts::saveFailed);
 }
 
 bool DocumentCommands::askSaveThenDiscard() {
@@ -174,7 +174,7 @@ void DocumentCommands::open() {
     if (!askSaveThenDiscard()) return;
     const auto path = messages_.chooseOpenFile(parameterFileDialog(""));
     if (!path) {
-        show(text::cancelled);
+        show(texts::cancelled);
         return;
     }
     lastFolder_ = folderOf(*path);

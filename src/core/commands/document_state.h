@@ -12,9 +12,9 @@ namespace kav::commands {
 // What the main window knows about the parameter set on screen and where it came from.
 struct DocumentState {
     bool modified = false;
-    std::string documentName{text::untitled};
+    std::string documentName{texts::untitled};
     std::string documentPath;
-    std::string appTitle{text::appTitle};
+    std::string appTitle{texts::appTitle};
     // Fields the last read could not fill: they hold defaults, not the device's values.
     std::vector<forms::Field> unreadFields;
 

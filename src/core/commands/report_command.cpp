@@ -48,11 +48,11 @@ ReportOutcome ReportCommand::run() {
     // Reports go where the last one went, else beside the document.
     const std::string folder = lastFolder_.empty() ? folderOf(document_.documentPath) : lastFolder_;
     const auto path = messages_.chooseSaveFile(
-        FileDialogOptions{std::string(report::text::fileExtension), document_.documentName,
-                          std::string(report::text::fileFilterName),
-                          std::string(report::text::fileFilterPattern), folder});
+        FileDialogOptions{std::string(report::texts::fileExtension), document_.documentName,
+                          std::string(report::texts::fileFilterName),
+                          std::string(report::texts::fileFilterPattern), folder});
     if (!path) {
-        messages_.showMessage(std::string(text::cancelled));
+        messages_.showMessage(std::string(texts::cancelled));
         return ReportOutcome::cancelled;
     }
     lastFolder_ = folderOf(*path);
@@ -61,10 +61,10 @@ ReportOutcome ReportCommand::run() {
         set, document_.documentName, clock_ ? clock_() : std::string(),
         registersOf(document_.unreadFields, state_.currentModel)));
     if (!pdf || !model::writeFileAtomically(*path, *pdf)) {
-        messages_.showMessage(std::string(report::text::reportFailed), *path);
+        messages_.showMessage(std::string(report::texts::reportFailed), *path);
         return ReportOutcome::failed;
     }
-    messages_.showMessage(std::string(report::text::reportWritten), *path);
+    messages_.showMessage(std::string(report::texts::reportWritten), *path);
     return ReportOutcome::written;
 }
 

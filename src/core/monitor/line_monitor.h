@@ -22,9 +22,9 @@ inline constexpr std::size_t lampCount = 7;
 struct WatchedRegulator {
     int address;
     MonitorState state;
-    std::string title{text::title};  // the window's title for it ("Monitor - KAV30")
-    std::string outputLabel{text::outputInTenthPercent};
-    std::string outputLampsLabel{text::outputLampsKav40};
+    std::string title{texts::title};  // the window's title for it ("Monitor - KAV30")
+    std::string outputLabel{texts::outputInTenthPercent};
+    std::string outputLampsLabel{texts::outputLampsKav40};
     model::DeviceModel layout = model::DeviceModel::KAV40;  // the window's layout for it
     // Each row's value as the register last gave it; none until a normal reply, and none again
     // after a read without one.

@@ -51,7 +51,7 @@ RunEnd MonitorSession::run(bool record) {
     }
     state_.shownStatus = state_.recordingStatus;
     view_.opened(state_.recordingStatus);
-    if (fileFailed) messages_.showMessage(std::string(text::recordFileFailed));
+    if (fileFailed) messages_.showMessage(std::string(texts::recordFileFailed));
 
     if (!stopAsked()) {
         const StartResult started =

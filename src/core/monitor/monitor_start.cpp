@@ -25,10 +25,10 @@ constexpr std::array<ControlModeTexts, 7> controlModes{{
     {"V-FB", "出力 ( V )"},
     {"C-FB", "出力 ( A )"},
     {"W-FB", "出力 ( kVA )"},
-    {"VVFB", text::outputInTenthPercent},
-    {"PA  ", text::outputInTenthPercent},
-    {"ZC  ", text::outputInTenthPercent},
-    {"PA-Z", text::outputInTenthPercent},
+    {"VVFB", texts::outputInTenthPercent},
+    {"PA  ", texts::outputInTenthPercent},
+    {"ZC  ", texts::outputInTenthPercent},
+    {"PA-Z", texts::outputInTenthPercent},
 }};
 
 bool good(const ReadResult& reply) { return reply.outcome == TransactionOutcome::normalReply; }
@@ -44,7 +44,7 @@ bool goOn(const std::function<bool()>& stopAsked, StartResult& result) {
 
 void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSession& logged,
                 const std::function<bool()>& stopAsked, StartResult& result) {
-    std::string_view modeText = text::unknownMode;
+    std::string_view modeText = texts::unknownMode;
     const ReadResult mode = link::readRegister(unlogged, "112", 0);
     if (good(mode)) {
         const int digit = lastDigit(mode);
@@ -54,7 +54,7 @@ void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSess
             result.outputLabel = std::string(controlModes[digit].outputLabel);
         }
     }
-    result.title = std::string(text::titleKav40Prefix) + std::string(modeText);
+    result.title = std::string(texts::titleKav40Prefix) + std::string(modeText);
 
     if (!goOn(stopAsked, result)) return;
     const ReadResult inputRange = link::readRegister(unlogged, "13D", 0);
@@ -81,17 +81,17 @@ void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSess
     if (good(current)) state.currentScale = current.value;
 
     state.modelBit = kav40Bit;
-    result.outputLampsLabel = std::string(text::outputLampsKav40);
+    result.outputLampsLabel = std::string(texts::outputLampsKav40);
     result.layout = model::DeviceModel::KAV40;
 }
 
 void startSmallModel(MonitorState& state, model::DeviceModel model, StartResult& result) {
     const bool kav30 = model == model::DeviceModel::KAV30;
-    result.title = std::string(kav30 ? text::titleKav30 : text::titleKav30E);
+    result.title = std::string(kav30 ? texts::titleKav30 : texts::titleKav30E);
     state.modelBit = kav30 ? kav30Bit : kav30EBit;
     result.layout = model;
-    result.outputLampsLabel = std::string(text::outputLampsSmallModels);
-    result.outputLabel = std::string(text::outputInTenthPercent);
+    result.outputLampsLabel = std::string(texts::outputLampsSmallModels);
+    result.outputLabel = std::string(texts::outputInTenthPercent);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
             startSmallModel(state, model::DeviceModel::KAV30E, result);
             break;
         case link::IdentifyResult::unrecognised:
-            result.title = std::string(text::titleUnknownModel);
+            result.title = std::string(texts::titleUnknownModel);
             break;
         case link::IdentifyResult::noAnswer:
             break;

@@ -32,7 +32,7 @@ struct MonitorState {
     int voltageScale = 100;  // 0..65535
     bool clampControlInput = false;
     std::size_t rowIndex = 0;
-    std::string placeholderText{text::placeholder};
+    std::string placeholderText{texts::placeholder};
     // Decimal texts of the last control input (0104) and output (0100) read normally since the
     // start; empty while a value is not known, which is what the recording writes for it.
     std::string latestInputText;
@@ -44,7 +44,7 @@ struct MonitorState {
     std::string recordingStatus;
     std::string shownStatus;
     // What each row's value control shows, in table order.
-    std::array<std::string, monitorRowCount> shownTexts = filledWith(text::placeholder);
+    std::array<std::string, monitorRowCount> shownTexts = filledWith(texts::placeholder);
 
 private:
     static std::array<std::string, monitorRowCount> filledWith(std::string_view t) {

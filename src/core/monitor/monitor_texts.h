@@ -3,7 +3,7 @@
 #include <string_view>
 
 // The fixed texts of the monitor window, its recording and its graph, as the user sees them.
-namespace kav::monitor::text {
+namespace kav::monitor::texts {
 
 inline constexpr std::string_view placeholder = "xxxx";
 inline constexpr std::string_view notShown = "----";
@@ -44,4 +44,4 @@ inline constexpr std::string_view recordingCompleted = "データ記録完了";
 inline constexpr std::string_view recordFileFailed = "ログファイルを作成できません";
 inline constexpr std::string_view recordHeader = "Time, Input, Output";
 
-}  // namespace kav::monitor::text
+}  // namespace kav::monitor::texts

@@ -31,7 +31,7 @@ PollResult pollWatchingContact(MonitorState& state, link::LinkSession& unlogged)
 }
 
 std::string statusLine(const MonitorState& state) {
-    return state.contactLost ? std::string(text::noResponse) : state.recordingStatus;
+    return state.contactLost ? std::string(texts::noResponse) : state.recordingStatus;
 }
 
 TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock& clock,
@@ -42,7 +42,7 @@ TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock
                                          state.latestOutputText);
         if (result.recording->finished) state.recording = false;
         if (result.recording->showCompleted) {
-            state.recordingStatus = std::string(text::recordingCompleted);
+            state.recordingStatus = std::string(texts::recordingCompleted);
         }
     }
     result.poll = pollWatchingContact(state, unlogged);

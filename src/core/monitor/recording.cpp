@@ -75,7 +75,7 @@ RecordingStartResult Recorder::start(const std::string& sharedFolder) {
         return result;
     }
     // A header that cannot be written fails like any later line: closed, told once.
-    if (!file_.write(std::string(text::recordHeader) + std::string(lineEnd))) {
+    if (!file_.write(std::string(texts::recordHeader) + std::string(lineEnd))) {
         file_.close();
         result.fileFailed = true;
     }

@@ -54,7 +54,7 @@ std::string_view checkedAs(std::string_view registerText, int controlMode) {
 bool belowDisplayLimit(const MonitorState& state, std::string_view checked, std::int16_t v) {
     if (checked == "0101") return v < state.currentScale * 0.5;
     if (checked == "0102") return v < (state.lowCurrentSelector == 91 ? 20 : 10);
-    if (checked == "0103") return state.shownTexts[loadCurrentRow] == text::notShown;
+    if (checked == "0103") return state.shownTexts[loadCurrentRow] == texts::notShown;
     return false;
 }
 
@@ -66,7 +66,7 @@ DecodedValue decodeValue(const MonitorState& state, std::string_view registerTex
         case link::TransactionOutcome::noReply:
             return {state.placeholderText, -32768, {}};
         case link::TransactionOutcome::errorReply:
-            return {std::string(text::placeholder), 0, {}};
+            return {std::string(texts::placeholder), 0, {}};
         case link::TransactionOutcome::normalReply:
             break;
     }
@@ -74,12 +74,12 @@ DecodedValue decodeValue(const MonitorState& state, std::string_view registerTex
     if (registerText == "0108") return marks(v, outputMarks);
     if (registerText == "0109") return marks(v, inputMarks);
     if (v == lowMark) {
-        return {std::string(registerText == "0102" ? text::notShown : text::belowRange), v, {}};
+        return {std::string(registerText == "0102" ? texts::notShown : texts::belowRange), v, {}};
     }
-    if (v == highMark) return {std::string(text::aboveRange), v, {}};
+    if (v == highMark) return {std::string(texts::aboveRange), v, {}};
 
     if (belowDisplayLimit(state, checkedAs(registerText, state.controlMode), v)) {
-        return {std::string(text::notShown), v, {}};
+        return {std::string(texts::notShown), v, {}};
     }
     if (registerText == "0104" && state.clampControlInput) {
         v = std::clamp<std::int16_t>(v, 0, 1000);

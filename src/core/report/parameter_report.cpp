@@ -28,15 +28,15 @@ std::string localDateTimeText() {
 }
 
 std::string valueText(const report::SetTableRow& row) {
-    return row.value ? std::to_string(*row.value) : std::string(text::noReplyValue);
+    return row.value ? std::to_string(*row.value) : std::string(texts::noReplyValue);
 }
 
 std::string remarkText(const report::SetTableRow& row) {
     std::string remark;
-    if (row.unread) remark = text::unreadMark;
+    if (row.unread) remark = texts::unreadMark;
     if (row.value && !row.inRange) {
-        if (!remark.empty()) remark += text::remarkSeparator;
-        remark += std::string(text::outOfRangeMark) + " (" + std::to_string(row.row->minValue) +
+        if (!remark.empty()) remark += texts::remarkSeparator;
+        remark += std::string(texts::outOfRangeMark) + " (" + std::to_string(row.row->minValue) +
                   ".." + std::to_string(row.row->maxValue) + ")";
     }
     return remark;
@@ -45,14 +45,14 @@ std::string remarkText(const report::SetTableRow& row) {
 std::string optionsText(const ParameterReport& report) {
     std::string options;
     for (const model::OptionBit& bit : report.options) {
-        if (!options.empty()) options += text::remarkSeparator;
+        if (!options.empty()) options += texts::remarkSeparator;
         options += std::string(bit.name) + " " + (bit.on ? forms::texts::on : forms::texts::off);
     }
     return options;
 }
 
 std::string unreadNoteText(int count) {
-    return std::string(text::unreadNote) + " (" + std::to_string(count) + " 個)";
+    return std::string(texts::unreadNote) + " (" + std::to_string(count) + " 個)";
 }
 
 int unreadCount(const ParameterReport& report) {

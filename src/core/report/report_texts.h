@@ -3,7 +3,7 @@
 #include <string_view>
 
 // The fixed texts of the printed parameter report and of the command that writes it.
-namespace kav::report::text {
+namespace kav::report::texts {
 
 inline constexpr std::string_view title = "ﾊﾟﾗﾒｰﾀ設定一覧";
 inline constexpr std::string_view dateLabel = "作成日時";
@@ -31,4 +31,4 @@ inline constexpr std::string_view fileExtension = "pdf";
 inline constexpr std::string_view fileFilterName = "PDF Files(*.pdf)";
 inline constexpr std::string_view fileFilterPattern = "*.pdf";
 
-}  // namespace kav::report::text
+}  // namespace kav::report::texts

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 QPixmap appIconPixmap(int size) {
     QPixmap pixmap(size, size);
@@ -29,4 +29,4 @@ QIcon appIcon() {
     return icon;
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 // The tool's window icon, drawn at start so it needs no image files.
 QIcon appIcon();
@@ -10,4 +10,4 @@ QIcon appIcon();
 // The same picture at one size, for the icon files the installation puts on the desktop.
 QPixmap appIconPixmap(int size);
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -10,10 +10,10 @@
 #include "gui/forms/dialog_font.h"
 #include "tool_state.h"
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 CModbusApp::CModbusApp(int& argc, char** argv) : QApplication(argc, argv) {
-    registerDialogFont();
+    forms::registerDialogFont();
     installJapaneseQtTranslations(*this);
 }
 
@@ -32,4 +32,4 @@ std::optional<std::string> CModbusApp::fileToOpen(const QStringList& arguments) 
     return QFile::encodeName(QFileInfo(arguments.at(1)).absoluteFilePath()).toStdString();
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

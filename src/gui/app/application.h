@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 // The application object: it runs the main window modally, and the program ends when the
 // window closes. Its name, the title of every message box, is the executable's file name.
@@ -22,4 +22,4 @@ public:
     static std::optional<std::string> fileToOpen(const QStringList& arguments);
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

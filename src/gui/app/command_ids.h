@@ -1,7 +1,7 @@
 #pragma once
 
 // Command numbers of the main window's menu, as the other windows and the tests name them.
-namespace kav::gui::cmd {
+namespace kav::gui::app::ids {
 
 inline constexpr int fileNew = 32781;
 inline constexpr int fileOpen = 32782;
@@ -23,4 +23,4 @@ inline constexpr int report = 32840;
 inline constexpr int portAssign = 32871;
 inline constexpr int busScan = 32872;
 
-}  // namespace kav::gui::cmd
+}  // namespace kav::gui::app::ids

@@ -26,7 +26,7 @@
 #include "model/working_paths.h"
 #include "report/report_pdf.h"
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 using model::DeviceModel;
 
@@ -38,11 +38,11 @@ constexpr int windowHeight = 603;
 int modelCommand(DeviceModel model) {
     switch (model) {
         case DeviceModel::KAV40:
-            return cmd::modelKav40;
+            return ids::modelKav40;
         case DeviceModel::KAV30:
-            return cmd::modelKav30;
+            return ids::modelKav30;
         case DeviceModel::KAV30E:
-            return cmd::modelKav30E;
+            return ids::modelKav30E;
     }
     return 0;
 }
@@ -78,11 +78,12 @@ void CKavToolDlg::initialise() {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSizeConstraint(QLayout::SetNoConstraint);
-    form_ = new ParameterForm(state_.values, state_.currentModel, this);
+    form_ = new forms::ParameterForm(state_.values, state_.currentModel, this);
     layout_->addWidget(form_);
-    connect(form_, &ParameterForm::changedAgainstStore, this, [this] { commands_.markModified(); });
-    connect(form_, &ParameterForm::titleUpdateRequested, this, [this] { updateTitle(); });
-    connect(form_, &ParameterForm::editedByUser, this,
+    connect(form_, &forms::ParameterForm::changedAgainstStore, this,
+            [this] { commands_.markModified(); });
+    connect(form_, &forms::ParameterForm::titleUpdateRequested, this, [this] { updateTitle(); });
+    connect(form_, &forms::ParameterForm::editedByUser, this,
             [this](int controlId) { commands_.fieldEdited(controlId); });
 
     state_.paths =
@@ -102,7 +103,7 @@ void CKavToolDlg::initialise() {
     form_->focusFirstField();
 }
 
-void CKavToolDlg::placeOnScreen() { fixSizeAndCentre(*this, windowWidth, windowHeight); }
+void CKavToolDlg::placeOnScreen() { forms::fixSizeAndCentre(*this, windowWidth, windowHeight); }
 
 void CKavToolDlg::buildMenu() {
     menuBar_ = new QMenuBar(this);
@@ -124,7 +125,7 @@ void CKavToolDlg::buildMenu() {
         }
         connect(menu, &QMenu::aboutToShow, this, &CKavToolDlg::updateDocumentItems);
     }
-    for (int command : {cmd::modelKav40, cmd::modelKav30, cmd::modelKav30E}) {
+    for (int command : {ids::modelKav40, ids::modelKav30, ids::modelKav30E}) {
         actions_[command]->setCheckable(true);
         modelGroup_->addAction(actions_[command]);
     }
@@ -140,74 +141,74 @@ QAction* CKavToolDlg::action(int command) const {
 void CKavToolDlg::updateDocumentItems() {
     if (!menuBar_) return;
     using commands::ToolDocument;
-    actions_[cmd::commLog]->setEnabled(
+    actions_[ids::commLog]->setEnabled(
         commands::toolDocumentExists(ToolDocument::commLog, state_.paths));
-    actions_[cmd::recordedData]->setEnabled(
+    actions_[ids::recordedData]->setEnabled(
         commands::toolDocumentExists(ToolDocument::recordedData, state_.paths));
 }
 
 void CKavToolDlg::runCommand(int command) {
     switch (command) {
-        case cmd::fileNew:
+        case ids::fileNew:
             commands_.newDocument();
             break;
-        case cmd::fileOpen:
+        case ids::fileOpen:
             commands_.open();
             break;
-        case cmd::fileSave:
+        case ids::fileSave:
             commands_.save();
             break;
-        case cmd::fileSaveAs:
+        case ids::fileSaveAs:
             commands_.saveAs();
             break;
-        case cmd::report:
+        case ids::report:
             reportCommand_.run();
             break;
-        case cmd::appExit:
+        case ids::appExit:
             exitCommand();
             break;
-        case cmd::modelKav40:
+        case ids::modelKav40:
             commands_.selectModel(DeviceModel::KAV40);
             break;
-        case cmd::modelKav30:
+        case ids::modelKav30:
             commands_.selectModel(DeviceModel::KAV30);
             break;
-        case cmd::modelKav30E:
+        case ids::modelKav30E:
             commands_.selectModel(DeviceModel::KAV30E);
             break;
-        case cmd::readFromDevice:
+        case ids::readFromDevice:
             deviceCommands_.read();
             break;
-        case cmd::writeToDevice:
+        case ids::writeToDevice:
             deviceCommands_.write();
             break;
-        case cmd::commLog:
+        case ids::commLog:
             commands::openToolDocument(commands::ToolDocument::commLog, state_.paths, messages_);
             break;
-        case cmd::recordedData:
+        case ids::recordedData:
             commands::openToolDocument(commands::ToolDocument::recordedData, state_.paths,
                                        messages_);
             break;
-        case cmd::manual:
+        case ids::manual:
             commands::openToolDocument(commands::ToolDocument::manual, state_.paths, messages_);
             break;
-        case cmd::about:
+        case ids::about:
             messages_.showMessage(commands::aboutText());
             break;
         // The choices stay in memory; the settings file is written when the window closes.
-        case cmd::commSettings:
+        case ids::commSettings:
             runSettingsDialog();
             break;
-        case cmd::monitor:
+        case ids::monitor:
             deviceCommands_.monitor();
             break;
-        case cmd::portAssign: {
-            PortAssignDialog dialog(state_.paths.sharedFolder, messages_, this);
+        case ids::portAssign: {
+            ports::PortAssignDialog dialog(state_.paths.sharedFolder, messages_, this);
             dialog.exec();
             break;
         }
-        case cmd::busScan: {
-            BusScanDialog dialog(state_, messages_, this);
+        case ids::busScan: {
+            ports::BusScanDialog dialog(state_, messages_, this);
             dialog.exec();
             break;
         }
@@ -227,7 +228,7 @@ void CKavToolDlg::applyModelLayout(DeviceModel model) { commands_.applyModelLayo
 void CKavToolDlg::updateModelMenu() {
     if (!modelGroup_) return;
     const int checked = modelCommand(state_.currentModel);
-    for (int command : {cmd::modelKav40, cmd::modelKav30, cmd::modelKav30E}) {
+    for (int command : {ids::modelKav40, ids::modelKav30, ids::modelKav30E}) {
         actions_[command]->setChecked(command == checked);
     }
 }
@@ -240,23 +241,23 @@ void CKavToolDlg::showValues() { form_->showValues(); }
 void CKavToolDlg::collectValues() { form_->collectValues(); }
 void CKavToolDlg::applyLayoutTable(DeviceModel model) { form_->applyLayoutTable(model); }
 
-void CKavToolDlg::moveFocusOffFields() { form_->control(forms::ids::keyLockOff)->setFocus(); }
+void CKavToolDlg::moveFocusOffFields() { form_->control(kav::forms::ids::keyLockOff)->setFocus(); }
 
 bool CKavToolDlg::runSettingsDialog() {
-    return settingsDialogRunner_ ? settingsDialogRunner_() : runCsetup(state_, this);
+    return settingsDialogRunner_ ? settingsDialogRunner_() : forms::runCsetup(state_, this);
 }
 
-transfer::TransferResult CKavToolDlg::runTransfer(link::TransferKind kind) {
-    Cprogress progress(transfer::contextFor(state_), kind, messages_, this, wait_);
+kav::transfer::TransferResult CKavToolDlg::runTransfer(link::TransferKind kind) {
+    transfer::Cprogress progress(kav::transfer::contextFor(state_), kind, messages_, this, wait_);
     progress.exec();
     return progress.transferResult();
 }
 
-void CKavToolDlg::showUnreadMarks(const std::vector<forms::Field>& fields) {
+void CKavToolDlg::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
     form_->showUnreadMarks(fields);
 }
 
-void CKavToolDlg::runMonitor() { runCmon(state_, messages_, this); }
+void CKavToolDlg::runMonitor() { monitor::runCmon(state_, messages_, this); }
 
 bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
@@ -284,7 +285,7 @@ bool CKavToolDlg::handleAccelerator(QObject* watched, QKeyEvent* key) {
 }
 
 void CKavToolDlg::keyPressEvent(QKeyEvent* event) {
-    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
+    if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
 void CKavToolDlg::closeEvent(QCloseEvent* event) {
@@ -292,4 +293,4 @@ void CKavToolDlg::closeEvent(QCloseEvent* event) {
     exitCommand();
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -20,9 +20,11 @@ class QMenu;
 class QMenuBar;
 class QVBoxLayout;
 
-namespace kav::gui {
-
+namespace kav::gui::forms {
 class ParameterForm;
+}
+
+namespace kav::gui::app {
 
 // The main window: the parameter form under the menu bar, run modally by the application.
 // It closes only through Exit or the close box, after the unsaved-changes prompt let it.
@@ -44,7 +46,7 @@ public:
     void updateTitle() override;
 
     const commands::DocumentState& document() const { return document_; }
-    ParameterForm& form() { return *form_; }
+    forms::ParameterForm& form() { return *form_; }
     QMenuBar* menu() const { return menuBar_; }
     // The menu item of a command, or nullptr.
     QAction* action(int command) const;
@@ -77,8 +79,8 @@ private:
     void applyLayoutTable(model::DeviceModel model) override;
     void moveFocusOffFields() override;
     bool runSettingsDialog() override;
-    transfer::TransferResult runTransfer(link::TransferKind kind) override;
-    void showUnreadMarks(const std::vector<forms::Field>& fields) override;
+    kav::transfer::TransferResult runTransfer(link::TransferKind kind) override;
+    void showUnreadMarks(const std::vector<kav::forms::Field>& fields) override;
     void runMonitor() override;
 
     ToolState& state_;
@@ -91,10 +93,10 @@ private:
     commands::ReportCommand reportCommand_;
     SettingsDialogRunner settingsDialogRunner_;
     QVBoxLayout* layout_ = nullptr;
-    ParameterForm* form_ = nullptr;
+    forms::ParameterForm* form_ = nullptr;
     QMenuBar* menuBar_ = nullptr;  // absent until initialisation has built it
     QActionGroup* modelGroup_ = nullptr;
     std::map<int, QAction*> actions_;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 // One item of the main window's menu; command 0 is a separator. After the tab comes the key
 // hint, which the menu shows right-aligned.
@@ -31,4 +31,4 @@ extern const std::array<Accelerator, 10> accelerators;
 // The command of Ctrl + `letter` (upper case), or 0.
 int acceleratorCommand(char letter);
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

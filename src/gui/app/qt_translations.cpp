@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 bool installJapaneseQtTranslations(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
@@ -17,4 +17,4 @@ bool installJapaneseQtTranslations(QCoreApplication& app) {
     return true;
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

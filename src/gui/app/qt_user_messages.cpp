@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool QtUserMessages::openDocument(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -2,7 +2,7 @@
 
 #include "user_messages.h"
 
-namespace kav::gui {
+namespace kav::gui::app {
 
 // Real dialogs, owned by the active modal window and titled with the application's name.
 class QtUserMessages : public UserMessages {
@@ -17,4 +17,4 @@ public:
     bool openDocument(const std::string& path) override;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::app

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 // Maps the dialogs' font names to the installed Japanese font; call once before any widget.
 void registerDialogFont();
@@ -10,4 +10,4 @@ void registerDialogFont();
 // "ＭＳ Ｐゴシック" 9 pt, the font of every dialog.
 QFont dialogFont();
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

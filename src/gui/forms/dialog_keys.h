@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 // The tool's windows keep Enter and Esc with the focused control: no default button, no
 // closing. True when the event was one of them and has been taken.
@@ -18,4 +18,4 @@ inline bool keepEnterAndEsc(QKeyEvent* event) {
     }
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

@@ -2,12 +2,12 @@
 
 #include "forms/form_template.h"
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
-using forms::formPixelsHigh;
-using forms::formPixelsWide;
-using forms::formUnitsHigh;
-using forms::formUnitsWide;
+using kav::forms::formPixelsHigh;
+using kav::forms::formPixelsWide;
+using kav::forms::formUnitsHigh;
+using kav::forms::formUnitsWide;
 
 int unitsToX(int units) {
     return (2 * units * formPixelsWide + formUnitsWide) / (2 * formUnitsWide);
@@ -23,4 +23,4 @@ QRect unitsToPixels(int x, int y, int w, int h) {
     return {left, top, unitsToX(x + w) - left, unitsToY(y + h) - top};
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

@@ -7,7 +7,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 namespace {
 
@@ -96,4 +96,4 @@ void tabToCheckedRadio(QButtonGroup* group) {
                      [group] { focusStopAtChecked(group); });
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

@@ -5,7 +5,7 @@
 
 class QButtonGroup;
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 // Screen readers activate a radio button or check box through its accessible action, which
 // Qt maps to toggle() or a delayed click: neither runs what hangs on `clicked`. The accessible
@@ -26,4 +26,4 @@ public:
 // keys move inside the group. Follows every change of the check.
 void tabToCheckedRadio(QButtonGroup* group);
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

@@ -4,7 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 NumberEdit::NumberEdit(bool digitsOnly, QWidget* parent)
     : QLineEdit(parent), digitsOnly_(digitsOnly) {
@@ -48,4 +48,4 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
     emit focusLeft();
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 // An edit field of the form: shows a decimal integer centred. A digits-only field refuses any
 // other typed character but takes pasted text as it comes, like the original edit style.
@@ -31,4 +31,4 @@ private:
     bool typing_ = false;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

@@ -21,17 +21,17 @@
 // The icons live in a static library; their registration must be pulled in explicitly.
 static void initFormResources() { Q_INIT_RESOURCE(form_icons); }
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 namespace {
 
-using forms::ControlKind;
-using forms::RadioSet;
-using forms::TemplateControl;
-namespace ids = forms::ids;
+using kav::forms::ControlKind;
+using kav::forms::RadioSet;
+using kav::forms::TemplateControl;
+namespace ids = kav::forms::ids;
 
 QRect unitsToPixels(const TemplateControl& placed) {
-    return gui::unitsToPixels(placed.x, placed.y, placed.w, placed.h);
+    return gui::forms::unitsToPixels(placed.x, placed.y, placed.w, placed.h);
 }
 
 constexpr int iconSize = 32;
@@ -46,9 +46,9 @@ ParameterForm::ParameterForm(model::ParameterValues& values, const model::Device
       rules_(*this, values, currentModel, *this) {
     initFormResources();
     setFont(dialogFont());
-    setFixedSize(forms::formPixelsWide, forms::formPixelsHigh);
+    setFixedSize(kav::forms::formPixelsWide, kav::forms::formPixelsHigh);
     build();
-    forms::setInitialRanges(*this);
+    kav::forms::setInitialRanges(*this);
     connectRules();
     nameFieldsForAssistiveTools();
 }
@@ -58,7 +58,7 @@ void ParameterForm::build() {
     QHash<int, NumberEdit*> edits;
     // Group boxes first: later siblings lie above earlier ones and must take the clicks.
     for (const bool groupPass : {true, false}) {
-        for (const TemplateControl& placed : forms::formTemplate()) {
+        for (const TemplateControl& placed : kav::forms::formTemplate()) {
             if ((placed.kind == ControlKind::group) != groupPass) continue;
             const QString text = placed.text ? QString::fromUtf8(placed.text) : QString();
             QWidget* widget = nullptr;
@@ -115,7 +115,7 @@ void ParameterForm::build() {
     }
     for (const auto& [set, group] : groups) tabToCheckedRadio(group);
     QWidget* previous = nullptr;
-    for (const int id : forms::formTabOrder()) {
+    for (const int id : kav::forms::formTabOrder()) {
         if (previous) setTabOrder(previous, control(id));
         previous = control(id);
     }
@@ -155,8 +155,9 @@ void ParameterForm::nameFieldsForAssistiveTools() {
     static constexpr FieldCaption fields[] = {
         {ids::heaterBreakCurrentEdit, ids::heaterBreakCurrentUpDown, ids::heaterBreakCurrentLabel,
          nullptr},
-        {ids::gradientLowerEdit, ids::gradientLowerUpDown, 0, forms::texts::gradientLower},
-        {ids::gradientUpperEdit, ids::gradientUpperUpDown, 0, forms::texts::gradientUpperSetting},
+        {ids::gradientLowerEdit, ids::gradientLowerUpDown, 0, kav::forms::texts::gradientLower},
+        {ids::gradientUpperEdit, ids::gradientUpperUpDown, 0,
+         kav::forms::texts::gradientUpperSetting},
         {ids::slowUpEdit, ids::slowUpUpDown, ids::slowUpLabel, nullptr},
         {ids::slowDownEdit, ids::slowDownUpDown, ids::slowDownLabel, nullptr},
         {ids::currentLimiterEdit, ids::currentLimiterUpDown, ids::currentLimiterGroup, nullptr},
@@ -173,7 +174,7 @@ void ParameterForm::nameFieldsForAssistiveTools() {
     }
 }
 
-void ParameterForm::showUnreadMarks(const std::vector<forms::Field>& fields) {
+void ParameterForm::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
     static const QString unreadDescription = QStringLiteral("未読出し");
     for (QWidget* mark : unreadMarks_) delete mark;
     unreadMarks_.clear();
@@ -181,8 +182,8 @@ void ParameterForm::showUnreadMarks(const std::vector<forms::Field>& fields) {
         if (QWidget* widget = control(id)) widget->setAccessibleDescription({});
     }
     describedUnread_.clear();
-    for (const forms::Field field : fields) {
-        const std::optional<forms::FieldPlace> place = forms::placeOf(field);
+    for (const kav::forms::Field field : fields) {
+        const std::optional<kav::forms::FieldPlace> place = kav::forms::placeOf(field);
         if (!place) continue;
         QRect around;
         for (const int id : place->controls) {
@@ -200,7 +201,7 @@ void ParameterForm::showUnreadMarks(const std::vector<forms::Field>& fields) {
 }
 
 void ParameterForm::focusFirstField() {
-    for (const int id : forms::formTabOrder()) {
+    for (const int id : kav::forms::formTabOrder()) {
         NumberEdit* field = edit(id);
         if (!field || field->isHidden() || !field->isEnabledTo(this)) continue;
         field->setFocus(Qt::TabFocusReason);
@@ -229,7 +230,7 @@ QButtonGroup* ParameterForm::radioGroup(int radioId) const {
     return radioGroups_.value(radioId, nullptr);
 }
 
-void ParameterForm::showValues() { forms::showValues(*this, values_, currentModel_); }
+void ParameterForm::showValues() { kav::forms::showValues(*this, values_, currentModel_); }
 
 // A field still being typed in is settled first, as if it were left: typed digits below the
 // lowest setting never reach the store.
@@ -239,13 +240,13 @@ void ParameterForm::collectValues() {
             rules_.focusLeft(it.key());
         }
     }
-    forms::collectValues(*this, values_, currentModel_);
+    kav::forms::collectValues(*this, values_, currentModel_);
 }
 
-void ParameterForm::applyVrExclusivity() { forms::applyVrExclusivity(*this, currentModel_); }
+void ParameterForm::applyVrExclusivity() { kav::forms::applyVrExclusivity(*this, currentModel_); }
 
 void ParameterForm::applyLayoutTable(model::DeviceModel model) {
-    forms::applyLayoutTable(*this, values_, model);
+    kav::forms::applyLayoutTable(*this, values_, model);
     nameFieldsForAssistiveTools();
 }
 
@@ -300,4 +301,4 @@ void ParameterForm::setUpDownRange(int id, int minimum, int maximum) {
 
 void ParameterForm::setUpDownPosition(int id, int position) { upDown(id)->setPosition(position); }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

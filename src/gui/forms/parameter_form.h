@@ -16,7 +16,7 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 class NumberEdit;
 class UpDown;
@@ -24,7 +24,9 @@ class UpDown;
 // The client area of the main window: every control of the parameter set, by its control id.
 // It owns the widgets and applies what the core's mapping and input rules decide; values move
 // only in whole-form passes, and the form never writes the store while the user edits.
-class ParameterForm : public QWidget, private forms::FormControls, private forms::FormDocument {
+class ParameterForm : public QWidget,
+                      private kav::forms::FormControls,
+                      private kav::forms::FormDocument {
     Q_OBJECT
 public:
     ParameterForm(model::ParameterValues& values, const model::DeviceModel& currentModel,
@@ -34,7 +36,7 @@ public:
     void collectValues();
     void applyVrExclusivity();
     // Frames these fields and describes their controls as not read; every other mark goes.
-    void showUnreadMarks(const std::vector<forms::Field>& fields);
+    void showUnreadMarks(const std::vector<kav::forms::Field>& fields);
     int unreadMarkCount() const { return static_cast<int>(unreadMarks_.size()); }
     // The per-model enabling, visibility, captions and ranges (step 4 of a model layout).
     void applyLayoutTable(model::DeviceModel model);
@@ -70,7 +72,7 @@ private:
     void connectRules();
     void nameFieldsForAssistiveTools();
 
-    // forms::FormControls
+    // kav::forms::FormControls
     bool isChecked(int id) const override;
     void setChecked(int id, bool checked) override;
     void setEnabled(int id, bool enabled) override;
@@ -80,17 +82,17 @@ private:
     void setUpDownRange(int id, int minimum, int maximum) override;
     void setUpDownPosition(int id, int position) override;
 
-    // forms::FormDocument
+    // kav::forms::FormDocument
     void setModified() override { emit changedAgainstStore(); }
     void updateTitle() override { emit titleUpdateRequested(); }
 
     model::ParameterValues& values_;
     const model::DeviceModel& currentModel_;
-    forms::InputRules rules_;
+    kav::forms::InputRules rules_;
     QHash<int, QWidget*> controls_;
     QHash<int, QButtonGroup*> radioGroups_;
     std::vector<QWidget*> unreadMarks_;
     std::vector<int> describedUnread_;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

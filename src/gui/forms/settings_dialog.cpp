@@ -17,33 +17,33 @@
 #include "link/port_texts.h"
 #include "model/comm_settings.h"
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 namespace {
 
-using forms::SetupControl;
-using forms::SetupControlKind;
-using forms::SetupRadioGroup;
-namespace ids = forms::setupIds;
+using kav::forms::SetupControl;
+using kav::forms::SetupControlKind;
+using kav::forms::SetupRadioGroup;
+namespace ids = kav::forms::setupIds;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-Csetup::Csetup(const forms::SetupChoices& opening, std::string sharedFolder, QWidget* parent)
+Csetup::Csetup(const kav::forms::SetupChoices& opening, std::string sharedFolder, QWidget* parent)
     : QDialog(parent), sharedFolder_(std::move(sharedFolder)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(forms::setupTexts::caption));
+    setWindowTitle(QString::fromUtf8(kav::forms::setupTexts::caption));
     setFont(dialogFont());
-    setFixedSize(unitsToX(forms::setupUnitsWide), unitsToY(forms::setupUnitsHigh));
+    setFixedSize(unitsToX(kav::forms::setupUnitsWide), unitsToY(kav::forms::setupUnitsHigh));
     build();
     showChoices(opening);
 }
 
 void Csetup::build() {
     NumberEdit* edit = nullptr;
-    for (const SetupControl& placed : forms::setupTemplate()) {
+    for (const SetupControl& placed : kav::forms::setupTemplate()) {
         const QString text = QString::fromUtf8(placed.text);
         QWidget* widget = nullptr;
         switch (placed.kind) {
@@ -110,7 +110,7 @@ int Csetup::checkedIn(SetupRadioGroup group) const {
 
 bool Csetup::plus12() const { return qobject_cast<QCheckBox*>(control(ids::plus12))->isChecked(); }
 
-void Csetup::showChoices(const forms::SetupChoices& c) {
+void Csetup::showChoices(const kav::forms::SetupChoices& c) {
     for (const int id : {c.portRadio, c.speedRadio, c.parityRadio, c.stopBitsRadio, c.timeoutRadio,
                          c.protocolRadio, c.samplingRadio, c.durationRadio}) {
         if (id != 0) checkRadio(id);
@@ -119,7 +119,7 @@ void Csetup::showChoices(const forms::SetupChoices& c) {
     labelPorts();
     addressEdit()->setText(fromUtf8(c.addressText));
     auto* upDown = qobject_cast<UpDown*>(control(ids::addressUpDown));
-    upDown->setPosition(forms::settingsFromChoices(c).deviceAddress);
+    upDown->setPosition(kav::forms::settingsFromChoices(c).deviceAddress);
     if (c.portRadio != 0) radio(c.portRadio)->setFocus();
 }
 
@@ -127,22 +127,22 @@ void Csetup::labelPorts() {
     const bool upper = plus12();
     for (int i = 0; i < static_cast<int>(ids::portRadios.size()); ++i) {
         QRadioButton* port = radio(ids::portRadios[i]);
-        port->setText(fromUtf8(forms::portRadioLabel(i, upper)));
+        port->setText(fromUtf8(kav::forms::portRadioLabel(i, upper)));
         const link::PortLocation location =
-            link::locateComPort(forms::portRadioComNumber(i, upper), sharedFolder_);
+            link::locateComPort(kav::forms::portRadioComNumber(i, upper), sharedFolder_);
         port->setToolTip(fromUtf8(link::portTooltipText(location, link::probePort(location.path))));
     }
 }
 
 void Csetup::chooseProtocol(int protocolRadio) {
-    forms::SetupChoices c = choices();
-    forms::applyProtocolPreset(c, protocolRadio);
+    kav::forms::SetupChoices c = choices();
+    kav::forms::applyProtocolPreset(c, protocolRadio);
     checkRadio(c.parityRadio);
     checkRadio(c.stopBitsRadio);
 }
 
-forms::SetupChoices Csetup::choices() const {
-    forms::SetupChoices c;
+kav::forms::SetupChoices Csetup::choices() const {
+    kav::forms::SetupChoices c;
     c.portRadio = checkedIn(SetupRadioGroup::port);
     c.plus12 = plus12();
     c.speedRadio = checkedIn(SetupRadioGroup::speed);
@@ -157,12 +157,12 @@ forms::SetupChoices Csetup::choices() const {
 }
 
 bool runCsetup(ToolState& state, QWidget* parent) {
-    const forms::SetupChoices opening = forms::openingChoices(state.settings);
+    const kav::forms::SetupChoices opening = kav::forms::openingChoices(state.settings);
     Csetup dialog(opening, state.paths.sharedFolder, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    state.settings = forms::settingsFromChoices(dialog.choices());
+    state.settings = kav::forms::settingsFromChoices(dialog.choices());
     state.port.closePort();
     return true;
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

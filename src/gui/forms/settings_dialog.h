@@ -13,7 +13,7 @@ class QButtonGroup;
 class QCheckBox;
 class QRadioButton;
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 class NumberEdit;
 
@@ -23,9 +23,10 @@ class Csetup : public QDialog {
     Q_OBJECT
 public:
     // `sharedFolder` is where the COM numbers are mapped (for the port radios' tooltips).
-    Csetup(const forms::SetupChoices& opening, std::string sharedFolder, QWidget* parent = nullptr);
+    Csetup(const kav::forms::SetupChoices& opening, std::string sharedFolder,
+           QWidget* parent = nullptr);
 
-    forms::SetupChoices choices() const;
+    kav::forms::SetupChoices choices() const;
 
     // The control with the given dialog control id, or nullptr.
     QWidget* control(int id) const { return controls_.value(id, nullptr); }
@@ -34,10 +35,10 @@ public:
 
 private:
     void build();
-    void showChoices(const forms::SetupChoices& choices);
+    void showChoices(const kav::forms::SetupChoices& choices);
     void checkRadio(int id);
     // The id of the group's checked radio, 0 when none is.
-    int checkedIn(forms::SetupRadioGroup group) const;
+    int checkedIn(kav::forms::SetupRadioGroup group) const;
     bool plus12() const;
     // Labels and tooltips of the port radios as the "+ 12" box demands.
     void labelPorts();
@@ -45,11 +46,11 @@ private:
 
     const std::string sharedFolder_;
     QHash<int, QWidget*> controls_;
-    std::map<forms::SetupRadioGroup, QButtonGroup*> groups_;
+    std::map<kav::forms::SetupRadioGroup, QButtonGroup*> groups_;
 };
 
 // Brings the three fields the dialog corrects into range in state.settings, runs the dialog
 // modally and, on OK, stores the choices and closes the port when it is open. True on OK.
 bool runCsetup(ToolState& state, QWidget* parent);
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

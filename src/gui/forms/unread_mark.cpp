@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 UnreadMark::UnreadMark(const QRect& around, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -20,4 +20,4 @@ void UnreadMark::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(inset, inset, -inset, -inset));
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

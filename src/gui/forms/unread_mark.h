@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 // A frame in the palette's highlight colour drawn around the controls of a field that the last
 // read could not fill. It lies above them and lets every click through.
@@ -19,4 +19,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

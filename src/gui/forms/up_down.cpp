@@ -8,7 +8,7 @@
 
 #include "forms/edit_number.h"
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 namespace {
 
@@ -59,7 +59,8 @@ void UpDown::step(int delta) {
     if (!buddy_) return;
     const int d = filter_ ? filter_(delta) : delta;
     const QString text = buddy_->text();
-    const long long base = holdsNumber(text) ? forms::editNumberWide(text.toStdString()) : position_;
+    const long long base =
+        holdsNumber(text) ? kav::forms::editNumberWide(text.toStdString()) : position_;
     position_ = static_cast<int>(std::clamp<long long>(base + d, minimum_, maximum_));
     buddy_->setText(QString::number(position_));
 }
@@ -75,4 +76,4 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

@@ -6,7 +6,7 @@
 class QLineEdit;
 class QToolButton;
 
-namespace kav::gui {
+namespace kav::gui::forms {
 
 // Up-down buttons attached to the right end of a buddy edit field. A step reads the buddy's
 // number, adds the step, clamps it to the range and writes it back as plain digits. The arrow
@@ -48,4 +48,4 @@ private:
     StepFilter filter_;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::forms

@@ -5,7 +5,7 @@
 
 static void initLampResources() { Q_INIT_RESOURCE(lamps); }
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 namespace {
 
@@ -30,4 +30,4 @@ QPixmap LampImages::image(int index) const {
     return index >= 0 && index < count() ? images_[index] : QPixmap();
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QVector>
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 // An image list of 16 x 16 pictures cut from one of the tool's lamp bitmaps, with
 // RGB(0, 128, 128) made transparent.
@@ -23,4 +23,4 @@ private:
     QVector<QPixmap> images_;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

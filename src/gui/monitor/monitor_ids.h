@@ -4,7 +4,7 @@
 #include <string_view>
 
 // Dialogs 111 (the monitor) and 113 (the trend graph): their control numbers and texts.
-namespace kav::gui::monitorIds {
+namespace kav::gui::monitor::ids {
 
 inline constexpr int dialog = 111;
 inline constexpr int unnumbered = -1;
@@ -53,9 +53,9 @@ inline constexpr int outputLampBitmap = 167;
 inline constexpr int inputLampBitmap = 168;
 inline constexpr int markerBitmap = 169;
 
-}  // namespace kav::gui::monitorIds
+}  // namespace kav::gui::monitor::ids
 
-namespace kav::gui::graphIds {
+namespace kav::gui::monitor::graphIds {
 
 inline constexpr int dialog = 113;
 inline constexpr int plotArea = 1379;
@@ -65,24 +65,14 @@ inline constexpr int ok = 1;
 inline constexpr int firstTickMs = 1000;
 inline constexpr int tickMs = 100;
 
-}  // namespace kav::gui::graphIds
+}  // namespace kav::gui::monitor::graphIds
 
-namespace kav::gui::monitorTexts {
+namespace kav::gui::monitor::texts {
 
 inline constexpr std::string_view graphButton = "グラフ表示";
 inline constexpr std::string_view closeButton = "閉じる";
 inline constexpr std::string_view recordCheck = "データ記録 [ 制御入力／制御出力 ]";
 inline constexpr std::string_view statusInLayout = "m_logsts";
-inline constexpr std::string_view loadVoltageLabel = "負荷電圧 ( V )";
-inline constexpr std::string_view loadCurrentLabel = "負荷電流 ( × 0.1A )";
-inline constexpr std::string_view loadPowerLabel = "負荷電力 ( × 0.01VA )";
-inline constexpr std::string_view controlInputLabel = "制御入力 ( × 0.1% )";
-inline constexpr std::string_view vr1Label = "VR1 操作量 ( × 0.1% )";
-inline constexpr std::string_view vr2Label = "VR2 操作量 ( × 0.1% )";
-inline constexpr std::string_view vr3Label = "VR3 操作量 ( × 0.1% )";
-inline constexpr std::string_view inputLampsLabel = "DＩ 入力";
-inline constexpr std::string_view analogInputLabel = "ｱﾅﾛｸﾞ入力 ( × 0.1% )";
-inline constexpr std::string_view analogOutputLabel = "ｱﾅﾛｸﾞ出力 ( × 0.1% )";
 inline constexpr std::string_view controlModeInLayout = "CNTL_MOD";
 inline constexpr std::string_view ok = "OK";
 
@@ -96,4 +86,4 @@ inline constexpr std::string_view scaleBottom = "0.0%";
 inline constexpr std::string_view inputLegend = "<制御入力>";
 inline constexpr std::string_view outputLegend = "<制御出力>";
 
-}  // namespace kav::gui::monitorTexts
+}  // namespace kav::gui::monitor::texts

@@ -5,12 +5,13 @@
 #include "gui/monitor/monitor_ids.h"
 #include "monitor/monitor_texts.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 namespace {
 
-namespace ids = monitorIds;
-namespace t = monitorTexts;
+namespace t = texts;
+// The rows' captions are the monitor's own, shared with kavctl's table.
+namespace rowTexts = kav::monitor::texts;
 using K = MonitorControlKind;
 
 constexpr int rowTop = 10;
@@ -38,18 +39,18 @@ constexpr int rowY(int row) { return rowTop + row * rowStep; }
 constexpr int lampX(int slot) { return lampBoxX + 8 + slot * lampStep; }
 
 constexpr MonitorControl controls[] = {
-    NUMERIC_ROW(0, ids::outputLabel, monitor::text::outputInTenthPercent),
-    NUMERIC_ROW(1, ids::loadVoltageLabel, t::loadVoltageLabel),
-    NUMERIC_ROW(2, ids::unnumbered, t::loadCurrentLabel),
-    NUMERIC_ROW(3, ids::loadPowerLabel, t::loadPowerLabel),
-    NUMERIC_ROW(4, ids::unnumbered, t::controlInputLabel),
-    NUMERIC_ROW(5, ids::unnumbered, t::vr1Label),
-    NUMERIC_ROW(6, ids::unnumbered, t::vr2Label),
-    NUMERIC_ROW(7, ids::unnumbered, t::vr3Label),
+    NUMERIC_ROW(0, ids::outputLabel, kav::monitor::texts::outputInTenthPercent),
+    NUMERIC_ROW(1, ids::loadVoltageLabel, rowTexts::loadVoltageLabel),
+    NUMERIC_ROW(2, ids::unnumbered, rowTexts::loadCurrentLabel),
+    NUMERIC_ROW(3, ids::loadPowerLabel, rowTexts::loadPowerLabel),
+    NUMERIC_ROW(4, ids::unnumbered, rowTexts::controlInputLabel),
+    NUMERIC_ROW(5, ids::unnumbered, rowTexts::vr1Label),
+    NUMERIC_ROW(6, ids::unnumbered, rowTexts::vr2Label),
+    NUMERIC_ROW(7, ids::unnumbered, rowTexts::vr3Label),
 
     // Output lamps AL1, AL2, DO1, DO2 in their box.
     {K::marker, ids::rowMarkers[8], "", rightMarkerX, 21, 16, 16},
-    {K::text, ids::outputLampsLabel, monitor::text::outputLampsKav40, rightLabelX, 18, 100,
+    {K::text, ids::outputLampsLabel, kav::monitor::texts::outputLampsKav40, rightLabelX, 18, 100,
      rowHeight},
     {K::box, ids::unnumbered, "", lampBoxX, 4, 4 * lampStep + 8, 46},
     {K::caption, ids::lampCaptions[0], ids::lampNames[0], lampX(0), 8, 32, 14},
@@ -63,7 +64,7 @@ constexpr MonitorControl controls[] = {
 
     // Input lamps DI1 to DI3.
     {K::marker, ids::rowMarkers[9], "", rightMarkerX, 75, 16, 16},
-    {K::text, ids::inputLampsLabel, t::inputLampsLabel, rightLabelX, 72, 100, rowHeight},
+    {K::text, ids::inputLampsLabel, rowTexts::inputLampsLabel, rightLabelX, 72, 100, rowHeight},
     {K::box, ids::inputLampsBox, "", lampBoxX, 58, 3 * lampStep + 8, 46},
     {K::caption, ids::lampCaptions[4], ids::lampNames[4], lampX(0), 62, 32, 14},
     {K::caption, ids::lampCaptions[5], ids::lampNames[5], lampX(1), 62, 32, 14},
@@ -74,13 +75,13 @@ constexpr MonitorControl controls[] = {
 
     // Analog input and output.
     {K::marker, ids::rowMarkers[10], "", rightMarkerX, 119, 16, 16},
-    {K::text, ids::analogInputLabel, t::analogInputLabel, rightLabelX, 116, 170, rowHeight},
+    {K::text, ids::analogInputLabel, rowTexts::analogInputLabel, rightLabelX, 116, 170, rowHeight},
     {K::value, ids::valueControls[10], ids::rowNames[10], 524, 116, valueW, rowHeight},
     {K::marker, ids::rowMarkers[11], "", rightMarkerX, 149, 16, 16},
-    {K::text, ids::analogOutputLabel, t::analogOutputLabel, rightLabelX, 146, 170, rowHeight},
+    {K::text, ids::analogOutputLabel, rowTexts::analogOutputLabel, rightLabelX, 146, 170, rowHeight},
     {K::value, ids::valueControls[11], ids::rowNames[11], 524, 146, valueW, rowHeight},
 
-    {K::button, ids::startStop, monitor::text::startButton, rightMarkerX, 182, 140, 28},
+    {K::button, ids::startStop, kav::monitor::texts::startButton, rightMarkerX, 182, 140, 28},
     {K::button, ids::graphButton, t::graphButton, 480, 182, 140, 28},
     {K::check, ids::recordCheck, t::recordCheck, rightMarkerX, 218, 296, 20},
     {K::progress, ids::progressBar, "", rightMarkerX, 244, 196, 12},
@@ -120,4 +121,4 @@ std::span<const int> controlsHiddenFor(model::DeviceModel model) {
     }
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

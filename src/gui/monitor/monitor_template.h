@@ -5,7 +5,7 @@
 
 #include "model/device_model.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 enum class MonitorControlKind {
     button,
@@ -34,4 +34,4 @@ std::span<const MonitorControl> monitorTemplate();
 // The controls a start with this model hides; a KAV40 start shows them all again.
 std::span<const int> controlsHiddenFor(model::DeviceModel model);
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

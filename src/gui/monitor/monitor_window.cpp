@@ -19,17 +19,16 @@
 #include "gui/transfer/ui_hand_over.h"
 #include "monitor/monitor_texts.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 namespace {
 
-namespace ids = monitorIds;
-namespace t = monitorTexts;
+namespace t = texts;
 using K = MonitorControlKind;
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
-int lampIndex(monitor::Lamp lamp) { return static_cast<int>(lamp); }
+int lampIndex(kav::monitor::Lamp lamp) { return static_cast<int>(lamp); }
 
 QWidget* makeControl(const MonitorControl& placed, QWidget* parent) {
     switch (placed.kind) {
@@ -88,17 +87,17 @@ QWidget* makeControl(const MonitorControl& placed, QWidget* parent) {
 
 // The session's view on its worker thread: each call is applied on the UI thread and returns
 // once it has been.
-class Cmon::WorkerView final : public monitor::MonitorView {
+class Cmon::WorkerView final : public kav::monitor::MonitorView {
 public:
     explicit WorkerView(Cmon& window) : window_(window) {}
 
     void opened(const std::string& statusText) override {
         onUi([&] { window_.applyOpened(statusText); });
     }
-    void identified(const monitor::StartResult& result) override {
+    void identified(const kav::monitor::StartResult& result) override {
         onUi([&] { window_.applyStart(result); });
     }
-    void polled(const monitor::TickResult& tick) override {
+    void polled(const kav::monitor::TickResult& tick) override {
         onUi([&] { window_.applyTick(tick); });
     }
     void stopped() override {
@@ -113,7 +112,7 @@ private:
 // The messages the session and the port show from the worker thread, shown on the UI thread.
 class Cmon::WorkerMessages final : public UserMessages {
 public:
-    WorkerMessages(UiHandOver& handOver, UserMessages& messages)
+    WorkerMessages(transfer::UiHandOver& handOver, UserMessages& messages)
         : handOver_(handOver), messages_(messages) {}
 
     void showMessage(const std::string& text) override {
@@ -149,15 +148,16 @@ public:
     }
 
 private:
-    UiHandOver& handOver_;
+    transfer::UiHandOver& handOver_;
     UserMessages& messages_;
 };
 
-Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent, monitor::LocalClock clock)
+Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent,
+           kav::monitor::LocalClock clock)
     : QDialog(parent),
       tool_(state),
       messages_(messages),
-      handOver_(new UiHandOver(this)),
+      handOver_(new transfer::UiHandOver(this)),
       workerMessages_(std::make_unique<WorkerMessages>(*handOver_, messages)),
       workerView_(std::make_unique<WorkerView>(*this)),
       line_(state, *workerMessages_),
@@ -165,8 +165,8 @@ Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent, monitor::L
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setWindowTitle(text(monitor::text::title));
-    setFont(dialogFont());
+    setWindowTitle(text(kav::monitor::texts::title));
+    setFont(forms::dialogFont());
     build();
     prepareOnOpening();
 }
@@ -268,8 +268,8 @@ void Cmon::prepareOnOpening() {
     recordCheck_->setEnabled(true);
     startStop_->setFocus();  // where the window opens, although Tab begins with the values
 
-    fixSizeAndCentre(*this, ids::width, ids::height);
-    progress_->setRange(0, monitor::progressRange);
+    forms::fixSizeAndCentre(*this, ids::width, ids::height);
+    progress_->setRange(0, kav::monitor::progressRange);
     progress_->setValue(0);
 
     outputLampImages_ = LampImages::fromBitmap(ids::outputLampBitmap);
@@ -292,7 +292,7 @@ void Cmon::startStop() {
             const bool record = recordCheck_->isChecked();
             workerFinished_.store(false, std::memory_order_release);
             worker_ = std::thread([this, record] {
-                const monitor::RunEnd end = session_.run(record);
+                const kav::monitor::RunEnd end = session_.run(record);
                 workerView_->onUi([&] { applyRunEnd(end); });
                 workerFinished_.store(true, std::memory_order_release);
             });
@@ -336,13 +336,13 @@ void Cmon::endWindow() {
 }
 
 void Cmon::applyOpened(const std::string& statusText) {
-    startStop_->setText(text(monitor::text::stopButton));
+    startStop_->setText(text(kav::monitor::texts::stopButton));
     recordCheck_->setEnabled(false);
     progress_->setValue(0);
     status_->setText(QString::fromStdString(statusText));
 }
 
-void Cmon::applyStart(const monitor::StartResult& result) {
+void Cmon::applyStart(const kav::monitor::StartResult& result) {
     if (result.title) setWindowTitle(QString::fromStdString(*result.title));
     if (result.layout) showLayoutFor(*result.layout);
     if (result.outputLampsLabel) {
@@ -366,7 +366,7 @@ void Cmon::showLayoutFor(model::DeviceModel model) {
     describeLampBoxes();
 }
 
-void Cmon::applyTick(const monitor::TickResult& tick) {
+void Cmon::applyTick(const kav::monitor::TickResult& tick) {
     if (tick.recording) applyRecordingStep(*tick.recording);
     if (tick.statusText) status_->setText(QString::fromStdString(*tick.statusText));
     applyPoll(tick.poll);
@@ -378,15 +378,15 @@ void Cmon::applyStopped() {
     status_->clear();
     progress_->setValue(0);
     recordCheck_->setEnabled(true);
-    startStop_->setText(text(monitor::text::startButton));
+    startStop_->setText(text(kav::monitor::texts::startButton));
     darkenMarkers();
     if (graph_) graph_->dropPending();
 }
 
 // The worker returns once this has run; it is joined at the next start or at the end.
-void Cmon::applyRunEnd(monitor::RunEnd end) {
+void Cmon::applyRunEnd(kav::monitor::RunEnd end) {
     // A close asked for while the run was already ending is carried out here.
-    const bool close = end == monitor::RunEnd::closed || phase_ == Phase::closing;
+    const bool close = end == kav::monitor::RunEnd::closed || phase_ == Phase::closing;
     phase_ = Phase::stopped;
     if (close) {
         session_.closeIdle();
@@ -395,17 +395,17 @@ void Cmon::applyRunEnd(monitor::RunEnd end) {
     emit runEnded();
 }
 
-void Cmon::applyRecordingStep(const monitor::RecordingStepResult& step) {
+void Cmon::applyRecordingStep(const kav::monitor::RecordingStepResult& step) {
     if (step.progress) progress_->setValue(*step.progress);
-    if (step.writeFailed) messages_.showMessage(std::string(monitor::text::recordFileFailed));
+    if (step.writeFailed) messages_.showMessage(std::string(kav::monitor::texts::recordFileFailed));
 }
 
-void Cmon::applyPoll(const monitor::PollResult& poll) {
+void Cmon::applyPoll(const kav::monitor::PollResult& poll) {
     lightMarker(static_cast<int>(poll.row));
     QLabel* value = values_[poll.row];
     value->setText(QString::fromStdString(poll.text));
     value->setAccessibleDescription(value->text());
-    for (const monitor::LampSetting& setting : poll.lamps) {
+    for (const kav::monitor::LampSetting& setting : poll.lamps) {
         setLampAt(lampIndex(setting.lamp), setting.on);
     }
     if (!poll.lamps.empty()) describeLampBoxes();
@@ -451,7 +451,7 @@ void Cmon::lightMarker(int row) {
 }
 
 void Cmon::keyPressEvent(QKeyEvent* event) {
-    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
+    if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
 void Cmon::closeEvent(QCloseEvent* event) {
@@ -464,4 +464,4 @@ void runCmon(ToolState& state, UserMessages& messages, QWidget* parent) {
     monitor.exec();
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

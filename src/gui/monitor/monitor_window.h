@@ -23,9 +23,11 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace kav::gui {
-
+namespace kav::gui::transfer {
 class UiHandOver;
+}
+
+namespace kav::gui::monitor {
 
 // The live monitor: modal, 630 x 280 pixels, centred. Its session runs on a worker thread from
 // the start command to the stop or close, so the window repaints and takes clicks throughout;
@@ -35,7 +37,7 @@ class Cmon : public QDialog {
     Q_OBJECT
 public:
     Cmon(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
-         monitor::LocalClock clock = monitor::systemLocalTime);
+         kav::monitor::LocalClock clock = kav::monitor::systemLocalTime);
     ~Cmon() override;
 
     // The control with the given id, or nullptr.
@@ -43,8 +45,8 @@ public:
     // Gone once the monitor has closed.
     CTrendGraphDlg* graph() const { return graph_; }
     // Read these only while no run goes (running() is false).
-    const monitor::MonitorState& monitorState() const { return session_.state(); }
-    const monitor::Recorder& recorder() const { return session_.recorder(); }
+    const kav::monitor::MonitorState& monitorState() const { return session_.state(); }
+    const kav::monitor::Recorder& recorder() const { return session_.recorder(); }
     // From the start command until the run has ended (after its stop or close).
     bool running() const { return phase_ != Phase::stopped; }
 
@@ -78,13 +80,13 @@ private:
 
     // Applied on the UI thread as the session hands them over.
     void applyOpened(const std::string& statusText);
-    void applyStart(const monitor::StartResult& result);
-    void applyTick(const monitor::TickResult& tick);
+    void applyStart(const kav::monitor::StartResult& result);
+    void applyTick(const kav::monitor::TickResult& tick);
     void applyStopped();
-    void applyRunEnd(monitor::RunEnd end);
+    void applyRunEnd(kav::monitor::RunEnd end);
 
-    void applyRecordingStep(const monitor::RecordingStepResult& step);
-    void applyPoll(const monitor::PollResult& poll);
+    void applyRecordingStep(const kav::monitor::RecordingStepResult& step);
+    void applyPoll(const kav::monitor::PollResult& poll);
     void showLayoutFor(model::DeviceModel model);
     void setLamp(QLabel* lamp, const LampImages& images, bool on);
     void setLampAt(int index, bool on);
@@ -95,12 +97,12 @@ private:
 
     ToolState& tool_;
     UserMessages& messages_;
-    UiHandOver* handOver_;
+    transfer::UiHandOver* handOver_;
     std::unique_ptr<WorkerMessages> workerMessages_;
     std::unique_ptr<WorkerView> workerView_;
-    monitor::ToolPortLine line_;
-    monitor::SteadySessionTime time_;
-    monitor::MonitorSession session_;
+    kav::monitor::ToolPortLine line_;
+    kav::monitor::SteadySessionTime time_;
+    kav::monitor::MonitorSession session_;
     Phase phase_ = Phase::stopped;
     bool destroying_ = false;
     std::atomic<bool> workerFinished_{true};
@@ -125,4 +127,4 @@ private:
 // The Monitor command after the settings dialog: runs the monitor modally until it closes.
 void runCmon(ToolState& state, UserMessages& messages, QWidget* parent);
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

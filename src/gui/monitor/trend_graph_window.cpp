@@ -11,12 +11,11 @@
 #include "gui/monitor/trend_plot.h"
 #include "monitor/trend_conversion.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 namespace {
 
-namespace ids = graphIds;
-namespace t = monitorTexts;
+namespace t = texts;
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
@@ -43,8 +42,8 @@ CTrendGraphDlg::CTrendGraphDlg(QWidget* owner, GraphPace pace) : QDialog(owner),
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setWindowTitle(text(t::graphCaption));
-    setFont(dialogFont());
-    setFixedSize(unitsToX(unitsWide), unitsToY(unitsHigh));
+    setFont(forms::dialogFont());
+    setFixedSize(forms::unitsToX(unitsWide), forms::unitsToY(unitsHigh));
     build();
 
     timer_.setSingleShot(true);
@@ -55,14 +54,14 @@ CTrendGraphDlg::CTrendGraphDlg(QWidget* owner, GraphPace pace) : QDialog(owner),
 
 void CTrendGraphDlg::build() {
     plot_ = new TrendPlot(this);
-    plot_->setObjectName(QString::number(ids::plotArea));
-    plot_->setGeometry(unitsToPixels(plotX, plotY, plotW, plotH));
-    plot_->configure(monitor::graphFullScale, {series_.input(), series_.output()});
-    controls_.insert(ids::plotArea, plot_);
+    plot_->setObjectName(QString::number(graphIds::plotArea));
+    plot_->setGeometry(forms::unitsToPixels(plotX, plotY, plotW, plotH));
+    plot_->configure(kav::monitor::graphFullScale, {series_.input(), series_.output()});
+    controls_.insert(graphIds::plotArea, plot_);
 
     const QRect area = plot_->geometry();
     const QColor black(0, 0, 0);
-    const int markW = unitsToX(plotX) - 6;
+    const int markW = forms::unitsToX(plotX) - 6;
     auto* top = colouredLabel(this, t::scaleTop, black);
     top->setGeometry(2, area.top(), markW, 16);
     auto* middle = colouredLabel(this, t::scaleMiddle, black);
@@ -72,22 +71,22 @@ void CTrendGraphDlg::build() {
     for (QLabel* mark : {top, middle, bottom})
         mark->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    const int belowY = area.bottom() + unitsToY(8);
+    const int belowY = area.bottom() + forms::unitsToY(8);
     auto* inputLegend = colouredLabel(this, t::inputLegend, QColor(255, 0, 0));
     inputLegend->setGeometry(area.left(), belowY, 120, 18);
-    inputLegend->setObjectName(QString::number(ids::inputLegend));
-    controls_.insert(ids::inputLegend, inputLegend);
+    inputLegend->setObjectName(QString::number(graphIds::inputLegend));
+    controls_.insert(graphIds::inputLegend, inputLegend);
     auto* outputLegend = colouredLabel(this, t::outputLegend, QColor(17, 221, 17));
     outputLegend->setGeometry(area.left() + 130, belowY, 120, 18);
-    outputLegend->setObjectName(QString::number(ids::outputLegend));
-    controls_.insert(ids::outputLegend, outputLegend);
+    outputLegend->setObjectName(QString::number(graphIds::outputLegend));
+    controls_.insert(graphIds::outputLegend, outputLegend);
 
     auto* ok = new QPushButton(text(t::ok), this);
-    ok->setObjectName(QString::number(ids::ok));
+    ok->setObjectName(QString::number(graphIds::ok));
     ok->setGeometry(area.right() - 80, belowY - 4, 80, 26);
     ok->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    controls_.insert(ids::ok, ok);
+    controls_.insert(graphIds::ok, ok);
 }
 
 void CTrendGraphDlg::toggle() {
@@ -116,7 +115,7 @@ void CTrendGraphDlg::keyPressEvent(QKeyEvent* event) {
         hide();
         return;
     }
-    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
+    if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

@@ -10,7 +10,7 @@
 #include "monitor/polling_step.h"
 #include "monitor/trend_series.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 class TrendPlot;
 
@@ -31,13 +31,13 @@ public:
     void toggle();
     // At each monitor start.
     void clear();
-    void setScaling(const monitor::GraphScaling& scaling) { series_.setScaling(scaling); }
+    void setScaling(const kav::monitor::GraphScaling& scaling) { series_.setScaling(scaling); }
     // After each read of the control input.
-    void handOver(const monitor::TrendPair& pair) { series_.handOver(pair); }
+    void handOver(const kav::monitor::TrendPair& pair) { series_.handOver(pair); }
     // At each monitor stop.
     void dropPending() { series_.dropPending(); }
 
-    const monitor::TrendSeries& series() const { return series_; }
+    const kav::monitor::TrendSeries& series() const { return series_; }
     TrendPlot* plot() const { return plot_; }
     // The control with the given id, or nullptr.
     QWidget* control(int id) const { return controls_.value(id, nullptr); }
@@ -49,7 +49,7 @@ private:
     void build();
     void tick();
 
-    monitor::TrendSeries series_;
+    kav::monitor::TrendSeries series_;
     TrendPlot* plot_ = nullptr;
     QHash<int, QWidget*> controls_;
     GraphPace pace_;
@@ -57,4 +57,4 @@ private:
     bool cleared_ = false;  // the traces were emptied since the last redraw
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

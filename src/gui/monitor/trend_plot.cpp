@@ -5,14 +5,14 @@
 
 #include "monitor/trend_drawing.h"
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 namespace {
 
-QVector<QLine> toLines(const std::vector<monitor::PlotLine>& lines) {
+QVector<QLine> toLines(const std::vector<kav::monitor::PlotLine>& lines) {
     QVector<QLine> out;
     out.reserve(static_cast<qsizetype>(lines.size()));
-    for (const monitor::PlotLine& l : lines) out.push_back(QLine(l.x1, l.y1, l.x2, l.y2));
+    for (const kav::monitor::PlotLine& l : lines) out.push_back(QLine(l.x1, l.y1, l.x2, l.y2));
     return out;
 }
 
@@ -52,11 +52,11 @@ void TrendPlot::render(QImage& image) const {
     painter.setPen(QPen(colours_.frame, 1));
     painter.drawRect(0, 0, w - 1, h - 1);
 
-    const monitor::PlotDrawing drawing = monitor::plotDrawing(traces_, fullScale_, w, h);
+    const kav::monitor::PlotDrawing drawing = kav::monitor::plotDrawing(traces_, fullScale_, w, h);
     painter.setPen(QPen(colours_.grid, 1));
     painter.drawLines(toLines(drawing.grid));
     painter.setPen(QPen(colours_.frame, 1));
-    const monitor::PlotLine& c = drawing.centreLine;
+    const kav::monitor::PlotLine& c = drawing.centreLine;
     painter.drawLine(c.x1, c.y1, c.x2, c.y2);
     for (std::size_t t = 0; t < drawing.traces.size(); ++t) {
         const QColor colour =
@@ -88,4 +88,4 @@ void TrendPlot::resizeEvent(QResizeEvent* event) {
     if (isVisible()) redraw();
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace kav::gui {
+namespace kav::gui::monitor {
 
 // The plot area of the trend graph: a grid and any number of traces drawn off screen and
 // copied onto the area in one piece, so it never shows a half-drawn state.
@@ -47,4 +47,4 @@ private:
     bool stale_ = true;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::monitor

@@ -31,7 +31,7 @@
 #include "ports/serial_scan_line.h"
 #include "transfer/transfer_context.h"
 
-namespace kav::gui {
+namespace kav::gui::ports {
 
 namespace {
 
@@ -45,22 +45,23 @@ struct Choice {
     const char* label;
     int value;
 };
-constexpr Choice speedChoices[] = {{forms::setupTexts::baud9600, 9600},
-                                   {forms::setupTexts::baud19200, 19200}};
-constexpr Choice parityChoices[] = {{forms::setupTexts::even, model::ParityCode::even},
-                                    {forms::setupTexts::none, model::ParityCode::none},
-                                    {forms::setupTexts::odd, model::ParityCode::odd}};
-constexpr Choice stopChoices[] = {{forms::setupTexts::one, 1}, {forms::setupTexts::two, 2}};
+constexpr Choice speedChoices[] = {{kav::forms::setupTexts::baud9600, 9600},
+                                   {kav::forms::setupTexts::baud19200, 19200}};
+constexpr Choice parityChoices[] = {{kav::forms::setupTexts::even, model::ParityCode::even},
+                                    {kav::forms::setupTexts::none, model::ParityCode::none},
+                                    {kav::forms::setupTexts::odd, model::ParityCode::odd}};
+constexpr Choice stopChoices[] = {{kav::forms::setupTexts::one, 1},
+                                  {kav::forms::setupTexts::two, 2}};
 
 }  // namespace
 
-class BusScanDialog::WorkerView : public ports::ScanView {
+class BusScanDialog::WorkerView : public kav::ports::ScanView {
 public:
     WorkerView(BusScanDialog& dialog, int comNumber) : dialog_(dialog), com_(comNumber) {}
 
-    void settingStarted(const ports::LineSetting& line) override {
-        const QString status = text(std::string(ports::texts::scanTrying) + "COM" +
-                                    std::to_string(com_) + " " + ports::settingText(line));
+    void settingStarted(const kav::ports::LineSetting& line) override {
+        const QString status = text(std::string(kav::ports::texts::scanTrying) + "COM" +
+                                    std::to_string(com_) + " " + kav::ports::settingText(line));
         dialog_.handOver_->run([this, status] { dialog_.status_->setText(status); });
     }
     void progress(int done, int steps) override {
@@ -69,12 +70,12 @@ public:
             dialog_.progress_->setValue(done);
         });
     }
-    void found(const ports::ScanHit& hit) override {
+    void found(const kav::ports::ScanHit& hit) override {
         dialog_.handOver_->run([this, hit] {
             dialog_.hits_.push_back(hit);
             const int row = dialog_.found_->rowCount();
             dialog_.found_->insertRow(row);
-            const auto cells = ports::scanRowTexts(hit);
+            const auto cells = kav::ports::scanRowTexts(hit);
             for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
                 dialog_.found_->setItem(row, c, new QTableWidgetItem(text(cells[c])));
             }
@@ -92,20 +93,20 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     : QDialog(parent),
       state_(state),
       messages_(messages),
-      handOver_(new UiHandOver(this)),
+      handOver_(new transfer::UiHandOver(this)),
       port_(new QComboBox(this)),
       firstAddress_(new QSpinBox(this)),
       lastAddress_(new QSpinBox(this)),
-      startStop_(new QPushButton(text(ports::texts::scanStart), this)),
+      startStop_(new QPushButton(text(kav::ports::texts::scanStart), this)),
       progress_(new QProgressBar(this)),
       status_(new QLabel(this)),
       found_(new QTableWidget(0, 6, this)),
-      use_(new QPushButton(text(ports::texts::scanUse), this)) {
-    setWindowTitle(text(ports::texts::scanCaption));
-    setFont(dialogFont());
+      use_(new QPushButton(text(kav::ports::texts::scanUse), this)) {
+    setWindowTitle(text(kav::ports::texts::scanCaption));
+    setFont(forms::dialogFont());
 
     // Each COM with where it leads; the settings' port first chosen.
-    for (int n = ports::firstComNumber; n <= ports::lastComNumber; ++n) {
+    for (int n = kav::ports::firstComNumber; n <= kav::ports::lastComNumber; ++n) {
         const link::PortLocation location = link::locateComPort(n, state_.paths.sharedFolder);
         port_->addItem(text(location.name + "  → " + location.device()), n);
         port_->setItemData(n - 1,
@@ -115,9 +116,9 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     const int current =
         state_.settings.port > model::comGroupSize ? 1 : state_.settings.comNumber();
     port_->setCurrentIndex(current - 1);
-    auto* portLabel = new QLabel(text(forms::setupTexts::port), this);
+    auto* portLabel = new QLabel(text(kav::forms::setupTexts::port), this);
     portLabel->setBuddy(port_);
-    port_->setAccessibleName(text(forms::setupTexts::port));
+    port_->setAccessibleName(text(kav::forms::setupTexts::port));
 
     auto group = [this](const char* title, std::initializer_list<Choice> choices) {
         auto* box = new QGroupBox(text(title), this);
@@ -132,36 +133,36 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
         }
         return box;
     };
-    QGroupBox* speeds = group(forms::setupTexts::speed, {speedChoices[0], speedChoices[1]});
-    QGroupBox* parities =
-        group(forms::setupTexts::parity, {parityChoices[0], parityChoices[1], parityChoices[2]});
-    QGroupBox* stops = group(forms::setupTexts::stopBits, {stopChoices[0], stopChoices[1]});
+    QGroupBox* speeds = group(kav::forms::setupTexts::speed, {speedChoices[0], speedChoices[1]});
+    QGroupBox* parities = group(kav::forms::setupTexts::parity,
+                                {parityChoices[0], parityChoices[1], parityChoices[2]});
+    QGroupBox* stops = group(kav::forms::setupTexts::stopBits, {stopChoices[0], stopChoices[1]});
 
     for (QSpinBox* box : {firstAddress_, lastAddress_}) box->setRange(model::lowestDeviceAddress, model::highestDeviceAddress);
     firstAddress_->setValue(1);
     lastAddress_->setValue(model::highestDeviceAddress);
-    auto* rangeLabel = new QLabel(text(ports::texts::scanAddressRange), this);
+    auto* rangeLabel = new QLabel(text(kav::ports::texts::scanAddressRange), this);
     rangeLabel->setBuddy(firstAddress_);
-    firstAddress_->setAccessibleName(text(std::string(ports::texts::scanAddressRange) + " 1"));
-    lastAddress_->setAccessibleName(text(std::string(ports::texts::scanAddressRange) + " 2"));
+    firstAddress_->setAccessibleName(text(std::string(kav::ports::texts::scanAddressRange) + " 1"));
+    lastAddress_->setAccessibleName(text(std::string(kav::ports::texts::scanAddressRange) + " 2"));
 
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    progress_->setAccessibleName(text(ports::texts::scanCaption));
-    status_->setAccessibleName(text(ports::texts::scanCaption));
+    progress_->setAccessibleName(text(kav::ports::texts::scanCaption));
+    status_->setAccessibleName(text(kav::ports::texts::scanCaption));
 
     found_->setHorizontalHeaderLabels(
-        {text(ports::texts::columnAddress), text(ports::texts::columnModel),
-         text(ports::texts::columnOptions), text(forms::setupTexts::speed),
-         text(forms::setupTexts::parity), text(forms::setupTexts::stopBits)});
+        {text(kav::ports::texts::columnAddress), text(kav::ports::texts::columnModel),
+         text(kav::ports::texts::columnOptions), text(kav::forms::setupTexts::speed),
+         text(kav::forms::setupTexts::parity), text(kav::forms::setupTexts::stopBits)});
     found_->verticalHeader()->hide();
     found_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     found_->setSelectionBehavior(QAbstractItemView::SelectRows);
     found_->setSelectionMode(QAbstractItemView::SingleSelection);
     found_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    found_->setAccessibleName(text(ports::texts::scanCaption));
+    found_->setAccessibleName(text(kav::ports::texts::scanCaption));
 
-    auto* close = new QPushButton(text(ports::texts::close), this);
+    auto* close = new QPushButton(text(kav::ports::texts::close), this);
 
     auto* range = new QHBoxLayout;
     range->addWidget(firstAddress_);
@@ -203,8 +204,8 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
 
 BusScanDialog::~BusScanDialog() { stopAndWait(); }
 
-ports::ScanRequest BusScanDialog::request() const {
-    ports::ScanRequest r;
+kav::ports::ScanRequest BusScanDialog::request() const {
+    kav::ports::ScanRequest r;
     r.speeds.clear();
     r.parities.clear();
     r.stopBits.clear();
@@ -212,9 +213,9 @@ ports::ScanRequest BusScanDialog::request() const {
         if (!box->isChecked()) continue;
         const int value = box->property("scanValue").toInt();
         const QString title = qobject_cast<QGroupBox*>(box->parentWidget())->title();
-        if (title == text(forms::setupTexts::speed)) r.speeds.push_back(value);
-        if (title == text(forms::setupTexts::parity)) r.parities.push_back(value);
-        if (title == text(forms::setupTexts::stopBits)) r.stopBits.push_back(value);
+        if (title == text(kav::forms::setupTexts::speed)) r.speeds.push_back(value);
+        if (title == text(kav::forms::setupTexts::parity)) r.parities.push_back(value);
+        if (title == text(kav::forms::setupTexts::stopBits)) r.stopBits.push_back(value);
     }
     r.addresses.clear();
     const int from = std::min(firstAddress_->value(), lastAddress_->value());
@@ -233,21 +234,21 @@ void BusScanDialog::startOrStop() {
 }
 
 void BusScanDialog::start() {
-    const ports::ScanRequest r = request();
+    const kav::ports::ScanRequest r = request();
     if (r.speeds.empty() || r.parities.empty() || r.stopBits.empty()) {
-        messages_.showMessage(ports::texts::scanNothingChosen);
+        messages_.showMessage(kav::ports::texts::scanNothingChosen);
         return;
     }
     scannedCom_ = port_->currentData().toInt();
     model::CommSettings settings = state_.settings;
     settings.setComNumber(scannedCom_);
-    const ports::ScanPlan plan = ports::planScan(r, settings);
+    const kav::ports::ScanPlan plan = kav::ports::planScan(r, settings);
 
     hits_.clear();
     found_->setRowCount(0);
     stop_.store(false);
     done_.store(false);
-    startStop_->setText(text(ports::texts::scanStop));
+    startStop_->setText(text(kav::ports::texts::scanStop));
     for (QWidget* w : std::initializer_list<QWidget*>{port_, firstAddress_, lastAddress_}) {
         w->setEnabled(false);
     }
@@ -256,17 +257,17 @@ void BusScanDialog::start() {
     progress_->setValue(0);
 
     worker_ = std::thread([this, plan, settings] {
-        ports::SerialScanLine line(state_.port, settings, state_.paths.sharedFolder);
+        kav::ports::SerialScanLine line(state_.port, settings, state_.paths.sharedFolder);
         WorkerView view(*this, scannedCom_);
         // The rest after a reply gives way to Stop, which then ends within one reply timeout.
         const auto rest = [this](std::chrono::milliseconds total) {
             constexpr std::chrono::milliseconds slice{10};
             for (auto left = total; left.count() > 0 && !stop_.load(std::memory_order_acquire);
                  left -= slice) {
-                transfer::sleepFor(std::min(left, slice));
+                kav::transfer::sleepFor(std::min(left, slice));
             }
         };
-        result_ = ports::runScan(plan, line, view, rest);
+        result_ = kav::ports::runScan(plan, line, view, rest);
         line.close();
         done_.store(true, std::memory_order_release);
     });
@@ -287,24 +288,24 @@ void BusScanDialog::timerEvent(QTimerEvent* event) {
     finish(result_.end, result_.portResult);
 }
 
-void BusScanDialog::finish(ports::ScanEnd end, link::PortOpenResult portResult) {
-    startStop_->setText(text(ports::texts::scanStart));
+void BusScanDialog::finish(kav::ports::ScanEnd end, link::PortOpenResult portResult) {
+    startStop_->setText(text(kav::ports::texts::scanStart));
     startStop_->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{port_, firstAddress_, lastAddress_}) {
         w->setEnabled(true);
     }
     for (QCheckBox* box : settingBoxes_) box->setEnabled(true);
-    if (end == ports::ScanEnd::portUnusable) {
+    if (end == kav::ports::ScanEnd::portUnusable) {
         status_->clear();
         const link::PortLocation location =
             link::locateComPort(scannedCom_, state_.paths.sharedFolder);
         messages_.showMessage(link::portOpenMessageText(portResult),
                               link::portHelpText(portResult, location));
     } else {
-        const char* how =
-            end == ports::ScanEnd::stopped ? ports::texts::scanStopped : ports::texts::scanFinished;
-        status_->setText(
-            text(std::string(how) + std::to_string(hits_.size()) + ports::texts::scanFoundCount));
+        const char* how = end == kav::ports::ScanEnd::stopped ? kav::ports::texts::scanStopped
+                                                              : kav::ports::texts::scanFinished;
+        status_->setText(text(std::string(how) + std::to_string(hits_.size()) +
+                              kav::ports::texts::scanFoundCount));
     }
     updateButtons();
 }
@@ -325,7 +326,7 @@ void BusScanDialog::stopAndWait() {
 void BusScanDialog::useChosen() {
     const int row = found_->currentRow();
     if (scanning() || row < 0 || row >= static_cast<int>(hits_.size())) return;
-    ports::useScanHit(hits_[static_cast<std::size_t>(row)], scannedCom_, state_.settings);
+    kav::ports::useScanHit(hits_[static_cast<std::size_t>(row)], scannedCom_, state_.settings);
     accept();
 }
 
@@ -340,7 +341,7 @@ void BusScanDialog::reject() {
 }
 
 void BusScanDialog::keyPressEvent(QKeyEvent* event) {
-    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
+    if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::ports

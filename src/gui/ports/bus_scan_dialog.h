@@ -18,9 +18,11 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
-namespace kav::gui {
-
+namespace kav::gui::transfer {
 class UiHandOver;
+}
+
+namespace kav::gui::ports {
 
 // Tools > 接続機器の検索...: scans one port for regulators off the UI thread, filling the table
 // as they answer; "この設定を使う" puts the chosen one into the communication settings.
@@ -53,15 +55,15 @@ private:
 
     void startOrStop();
     void start();
-    void finish(ports::ScanEnd end, link::PortOpenResult portResult);
+    void finish(kav::ports::ScanEnd end, link::PortOpenResult portResult);
     void stopAndWait();
     void useChosen();
     void updateButtons();
-    ports::ScanRequest request() const;
+    kav::ports::ScanRequest request() const;
 
     ToolState& state_;
     UserMessages& messages_;
-    UiHandOver* handOver_;
+    transfer::UiHandOver* handOver_;
     QComboBox* port_;
     std::vector<QCheckBox*> settingBoxes_;
     QSpinBox* firstAddress_;
@@ -72,13 +74,13 @@ private:
     QTableWidget* found_;
     QPushButton* use_;
 
-    std::vector<ports::ScanHit> hits_;
+    std::vector<kav::ports::ScanHit> hits_;
     int scannedCom_ = 1;
     int timerId_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};
-    ports::ScanResult result_;  // the worker's, read once done_ is set
+    kav::ports::ScanResult result_;  // the worker's, read once done_ is set
     std::thread worker_;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::ports

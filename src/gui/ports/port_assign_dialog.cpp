@@ -20,7 +20,7 @@
 #include "ports/device_discovery.h"
 #include "ports/ports_texts.h"
 
-namespace kav::gui {
+namespace kav::gui::ports {
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr int rescanMs = 2000;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-QString deviceText(const ports::SerialDevice& device) {
+QString deviceText(const kav::ports::SerialDevice& device) {
     return fromUtf8(device.label() + "  " + device.path);
 }
 
@@ -44,14 +44,14 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
     : QDialog(parent),
       sharedFolder_(std::move(sharedFolder)),
       messages_(messages),
-      devices_(devices ? std::move(devices) : DeviceSource(ports::discoverSerialDevices)),
+      devices_(devices ? std::move(devices) : DeviceSource(kav::ports::discoverSerialDevices)),
       table_(new QTableWidget(0, 4, this)) {
-    setWindowTitle(QString::fromUtf8(ports::texts::assignCaption));
-    setFont(dialogFont());
-    table_->setHorizontalHeaderLabels({QString::fromUtf8(ports::texts::assignColumnPort),
-                                       QString::fromUtf8(ports::texts::assignColumnNow),
-                                       QString::fromUtf8(ports::texts::assignColumnState),
-                                       QString::fromUtf8(ports::texts::assignColumnChoice)});
+    setWindowTitle(QString::fromUtf8(kav::ports::texts::assignCaption));
+    setFont(forms::dialogFont());
+    table_->setHorizontalHeaderLabels({QString::fromUtf8(kav::ports::texts::assignColumnPort),
+                                       QString::fromUtf8(kav::ports::texts::assignColumnNow),
+                                       QString::fromUtf8(kav::ports::texts::assignColumnState),
+                                       QString::fromUtf8(kav::ports::texts::assignColumnChoice)});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -59,21 +59,23 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
     table_->horizontalHeader()->setSectionResizeMode(columnState, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(columnNow, QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(columnChoice, QHeaderView::Stretch);
-    table_->setAccessibleName(QString::fromUtf8(ports::texts::assignCaption));
+    table_->setAccessibleName(QString::fromUtf8(kav::ports::texts::assignCaption));
 
-    auto* note = new QLabel(QString::fromUtf8(ports::texts::assignNote), this);
+    auto* note = new QLabel(QString::fromUtf8(kav::ports::texts::assignNote), this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8(forms::setupTexts::ok), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8(forms::setupTexts::cancel), QDialogButtonBox::RejectRole);
+    buttons->addButton(QString::fromUtf8(kav::forms::setupTexts::ok), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QString::fromUtf8(kav::forms::setupTexts::cancel),
+                       QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &PortAssignDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PortAssignDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    if (const ports::ComLinkResult may = ports::comLinksChangeable(sharedFolder_);
-        may != ports::ComLinkResult::done) {
+    if (const kav::ports::ComLinkResult may = kav::ports::comLinksChangeable(sharedFolder_);
+        may != kav::ports::ComLinkResult::done) {
         // Told before the user picks anything, not only when OK fails.
-        auto* refused = new QLabel(fromUtf8(ports::comLinkMessage(may, sharedFolder_, 1)), this);
+        auto* refused =
+            new QLabel(fromUtf8(kav::ports::comLinkMessage(may, sharedFolder_, 1)), this);
         refused->setObjectName(QStringLiteral("notWritable"));
         refused->setWordWrap(true);
         layout->addWidget(refused);
@@ -85,7 +87,7 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
 
     refresh();
 
-    watch_ = std::make_unique<ports::DeviceWatch>();
+    watch_ = std::make_unique<kav::ports::DeviceWatch>();
     if (watch_->fd() >= 0) {
         auto* notifier = new QSocketNotifier(watch_->fd(), QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, [this] {
@@ -116,11 +118,11 @@ std::vector<std::string> PortAssignDialog::chosenPaths() const {
 void PortAssignDialog::refresh() {
     // What the user has picked so far survives a refresh; a new row starts at its link.
     const std::vector<std::string> picked = chosenPaths();
-    map_ = ports::comMap(sharedFolder_);
+    map_ = kav::ports::comMap(sharedFolder_);
     present_ = devices_();
     table_->setRowCount(static_cast<int>(map_.size()));
     for (int row = 0; row < static_cast<int>(map_.size()); ++row) {
-        const ports::ComMapEntry& entry = map_[static_cast<std::size_t>(row)];
+        const kav::ports::ComMapEntry& entry = map_[static_cast<std::size_t>(row)];
         auto cell = [&](int column, const std::string& text) {
             auto* item = new QTableWidgetItem(fromUtf8(text));
             item->setToolTip(fromUtf8(link::portTooltipText(entry.location, entry.presence)));
@@ -130,8 +132,8 @@ void PortAssignDialog::refresh() {
         cell(columnNow, entry.location.device());
         cell(columnState, std::string(link::portPresenceText(entry.presence)));
         const bool known = static_cast<std::size_t>(row) < picked.size() && choice(row + 1);
-        fillChoice(row,
-                   known ? picked[static_cast<std::size_t>(row)] : ports::currentChoice(entry));
+        fillChoice(
+            row, known ? picked[static_cast<std::size_t>(row)] : kav::ports::currentChoice(entry));
     }
 }
 
@@ -142,18 +144,19 @@ void PortAssignDialog::fillChoice(int row, const std::string& keep) {
     if (!box) {
         box = new QComboBox(table_);
         box->setAccessibleName(fromUtf8(map_[static_cast<std::size_t>(row)].location.name + " " +
-                                        ports::texts::assignColumnChoice));
+                                        kav::ports::texts::assignColumnChoice));
         table_->setCellWidget(row, columnChoice, box);
     }
     const QSignalBlocker quiet(box);
     box->clear();
-    box->addItem(QString::fromUtf8(ports::texts::noDevice), QString());
-    for (const ports::SerialDevice& device : present_) {
+    box->addItem(QString::fromUtf8(kav::ports::texts::noDevice), QString());
+    for (const kav::ports::SerialDevice& device : present_) {
         box->addItem(deviceText(device), fromUtf8(device.path));
     }
     int index = box->findData(fromUtf8(keep));
     if (index < 0) {
-        box->addItem(fromUtf8(std::string(ports::texts::keepLink) + "  " + keep), fromUtf8(keep));
+        box->addItem(fromUtf8(std::string(kav::ports::texts::keepLink) + "  " + keep),
+                     fromUtf8(keep));
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
@@ -161,7 +164,7 @@ void PortAssignDialog::fillChoice(int row, const std::string& keep) {
 
 void PortAssignDialog::accept() {
     const std::vector<std::string> refused =
-        ports::applyComChanges(sharedFolder_, ports::changesBetween(map_, chosenPaths()));
+        kav::ports::applyComChanges(sharedFolder_, kav::ports::changesBetween(map_, chosenPaths()));
     if (refused.empty()) {
         QDialog::accept();
         return;
@@ -173,7 +176,7 @@ void PortAssignDialog::accept() {
 }
 
 void PortAssignDialog::keyPressEvent(QKeyEvent* event) {
-    if (!keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
+    if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::ports

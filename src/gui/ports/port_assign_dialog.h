@@ -17,14 +17,14 @@ namespace kav::ports {
 class DeviceWatch;
 }
 
-namespace kav::gui {
+namespace kav::gui::ports {
 
 // Tools > ポート割当...: where COM1..COM24 lead, and a choice of the serial devices present for
 // each; OK writes the changed links. The list follows plugging and unplugging while it is open.
 class PortAssignDialog : public QDialog {
     Q_OBJECT
 public:
-    using DeviceSource = std::function<std::vector<ports::SerialDevice>()>;
+    using DeviceSource = std::function<std::vector<kav::ports::SerialDevice>()>;
 
     PortAssignDialog(std::string sharedFolder, UserMessages& messages, QWidget* parent = nullptr,
                      DeviceSource devices = {});
@@ -47,10 +47,10 @@ private:
     const std::string sharedFolder_;
     UserMessages& messages_;
     DeviceSource devices_;
-    std::unique_ptr<ports::DeviceWatch> watch_;
-    std::vector<ports::ComMapEntry> map_;
-    std::vector<ports::SerialDevice> present_;
+    std::unique_ptr<kav::ports::DeviceWatch> watch_;
+    std::vector<kav::ports::ComMapEntry> map_;
+    std::vector<kav::ports::SerialDevice> present_;
     QTableWidget* table_;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::ports

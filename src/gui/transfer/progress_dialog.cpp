@@ -16,9 +16,9 @@
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
 
-namespace kav::gui {
+namespace kav::gui::transfer {
 
-class Cprogress::WorkerView : public transfer::TransferView {
+class Cprogress::WorkerView : public kav::transfer::TransferView {
 public:
     explicit WorkerView(Cprogress& dialog) : dialog_(dialog) {}
 
@@ -38,8 +38,8 @@ private:
     Cprogress& dialog_;
 };
 
-Cprogress::Cprogress(transfer::TransferContext context, link::TransferKind direction,
-                     UserMessages& messages, QWidget* parent, transfer::Wait wait)
+Cprogress::Cprogress(kav::transfer::TransferContext context, link::TransferKind direction,
+                     UserMessages& messages, QWidget* parent, kav::transfer::Wait wait)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       context_(context),
       direction_(direction),
@@ -49,16 +49,16 @@ Cprogress::Cprogress(transfer::TransferContext context, link::TransferKind direc
       messageText_(new QLabel(QStringLiteral("MSG1"), this)),
       progressBar_(new QProgressBar(this)) {
     setModal(true);
-    setFont(dialogFont());
-    messageText_->setObjectName(QString::number(progress_ids::messageText));
-    progressBar_->setObjectName(QString::number(progress_ids::progressBar));
-    messageText_->setGeometry(12, 14, progress_ids::width - 24, 22);
-    progressBar_->setGeometry(12, 48, progress_ids::width - 24, 20);
+    setFont(forms::dialogFont());
+    messageText_->setObjectName(QString::number(ids::messageText));
+    progressBar_->setObjectName(QString::number(ids::progressBar));
+    messageText_->setGeometry(12, 14, ids::width - 24, 22);
+    progressBar_->setGeometry(12, 48, ids::width - 24, 20);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
 
-    fixSizeAndCentre(*this, progress_ids::width, progress_ids::height);
+    forms::fixSizeAndCentre(*this, ids::width, ids::height);
 }
 
 Cprogress::~Cprogress() {
@@ -75,15 +75,15 @@ void Cprogress::showEvent(QShowEvent* event) {
 
 void Cprogress::startWorker() {
     worker_ = std::thread([this] { runSequence(); });
-    timerId_ = startTimer(progress_ids::tickMs);
+    timerId_ = startTimer(ids::tickMs);
 }
 
 void Cprogress::runSequence() {
     WorkerView view(*this);
     if (direction_ == link::TransferKind::write) {
-        result_ = transfer::writeAllParameters(context_, view, wait_);
+        result_ = kav::transfer::writeAllParameters(context_, view, wait_);
     } else {
-        result_ = transfer::readAllParameters(context_, view, wait_);
+        result_ = kav::transfer::readAllParameters(context_, view, wait_);
     }
     transferDone_.store(true, std::memory_order_release);
 }
@@ -111,7 +111,7 @@ void Cprogress::reject() {
 
 // While the transfer runs, Enter and Esc end nothing; afterwards the dialog's own handling.
 void Cprogress::keyPressEvent(QKeyEvent* event) {
-    if (!transferDone() && keepEnterAndEsc(event)) return;
+    if (!transferDone() && forms::keepEnterAndEsc(event)) return;
     QDialog::keyPressEvent(event);
 }
 
@@ -123,4 +123,4 @@ void Cprogress::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::transfer

@@ -12,7 +12,7 @@
 class QLabel;
 class QProgressBar;
 
-namespace kav::gui {
+namespace kav::gui::transfer {
 
 class UiHandOver;
 
@@ -22,13 +22,13 @@ class UiHandOver;
 class Cprogress : public QDialog {
     Q_OBJECT
 public:
-    Cprogress(transfer::TransferContext context, link::TransferKind direction,
+    Cprogress(kav::transfer::TransferContext context, link::TransferKind direction,
               UserMessages& messages, QWidget* parent = nullptr,
-              transfer::Wait wait = transfer::sleepFor);
+              kav::transfer::Wait wait = kav::transfer::sleepFor);
     ~Cprogress() override;
 
     // Valid once exec() has returned (or transferDone() is true).
-    const transfer::TransferResult& transferResult() const { return result_; }
+    const kav::transfer::TransferResult& transferResult() const { return result_; }
     int readCount() const { return direction_ == link::TransferKind::read ? result_.count() : 0; }
     int writeCount() const { return direction_ == link::TransferKind::write ? result_.count() : 0; }
     bool transferDone() const { return transferDone_.load(std::memory_order_acquire); }
@@ -50,19 +50,19 @@ private:
     // Runs `update` on the UI thread and returns when it has run there.
     void onUiThread(std::function<void()> update);
 
-    transfer::TransferContext context_;
+    kav::transfer::TransferContext context_;
     link::TransferKind direction_;
     UserMessages& messages_;
-    transfer::Wait wait_;
+    kav::transfer::Wait wait_;
 
     UiHandOver* handOver_;
     QLabel* messageText_;
     QProgressBar* progressBar_;
     int timerId_ = 0;
 
-    transfer::TransferResult result_;
+    kav::transfer::TransferResult result_;
     std::atomic<bool> transferDone_{false};
     std::thread worker_;
 };
 
-}  // namespace kav::gui
+}  // namespace kav::gui::transfer

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kav::gui::progress_ids {
+namespace kav::gui::transfer::ids {
 
 // Dialog 109: the transfer progress window.
 inline constexpr int dialog = 109;
@@ -11,4 +11,4 @@ inline constexpr int width = 300;
 inline constexpr int height = 100;
 inline constexpr int tickMs = 100;
 
-}  // namespace kav::gui::progress_ids
+}  // namespace kav::gui::transfer::ids

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace kav::gui {
+namespace kav::gui::transfer {
 
 UiHandOver::UiHandOver(QObject* parent)
     : QObject(parent), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -50,4 +50,4 @@ void UiHandOver::servePending() {
     served_.notify_all();
 }
 
-}  // namespace kav::gui
+}  // namespace kav::gui::transfer
