@@ -68,7 +68,7 @@ regulator against a file; shows and compares parameter files.
                   in_range (true/false); UTF-8 without a byte order mark
   --json          (show, diff, verify) print one JSON document on stdout instead of the
                   text: model, options, parameters (register, label, value, meaning,
-                  range), differences, and for verify each address with its outcome;
+                  range; for show also caption and unit), differences, and for verify each address with its outcome;
                   the progress texts then go to stderr. A run that ends with status 2
                   or 3 prints {"error": TEXT, "exitCode": STATUS} instead
 

@@ -123,8 +123,14 @@ void addSetMembers(Json& object, const ParameterSet& set) {
     object["model"] = model::modelName(set.model);
     object["options"] = optionsJson(set);
     Json& parameters = object["parameters"] = Json::array();
-    for (const ParameterLine& line : model::applicableParameters(set)) {
-        parameters.push_back(lineJson(line));
+    // Both lists are the set's applicable rows in catalogue order.
+    const std::vector<ParameterLine> lines = model::applicableParameters(set);
+    const std::vector<report::SetTableRow> table = report::setTable(set);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Json parameter = lineJson(lines[i]);
+        parameter["caption"] = table[i].caption;
+        parameter["unit"] = table[i].unit;
+        parameters.push_back(std::move(parameter));
     }
 }
 

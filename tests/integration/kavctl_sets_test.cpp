@@ -254,8 +254,12 @@ TEST_F(SetFiles, JsonOfShowAndDiffCarriesLabelsMeaningsAndDifferences) {
         << show.out;
     EXPECT_NE(show.out.find("{\"register\":\"0127\",\"label\":\"ﾋｰﾀ断線警報\",\"value\":1,"
                             "\"meaning\":\"non\",\"min\":0,\"max\":1,\"inRange\":true,"
-                            "\"answered\":true}"),
+                            "\"answered\":true,\"caption\":\"警報割付 ﾋｰﾀ断線\",\"unit\":\"\"}"),
               std::string::npos)
+        << show.out;
+    // A number carries the unit its form prints beside it.
+    EXPECT_NE(show.out.find("{\"register\":\"012E\",\"label\":"), std::string::npos);
+    EXPECT_NE(show.out.find("\"caption\":\"電流ﾘﾐｯﾀ\",\"unit\":\"%\"}"), std::string::npos)
         << show.out;
     EXPECT_EQ(show.out.back(), '\n');
     EXPECT_EQ(std::count(show.out.begin(), show.out.end(), '\n'), 1);

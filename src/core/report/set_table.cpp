@@ -4,7 +4,8 @@
 
 namespace kav::report {
 
-std::vector<SetTableRow> setTable(const model::ParameterSet& set, const RegisterSet& unreadRegisters) {
+std::vector<SetTableRow> setTable(const model::ParameterSet& set,
+                                  const RegisterSet& unreadRegisters) {
     std::vector<SetTableRow> table;
     for (const model::ParameterLine& line : model::applicableParameters(set)) {
         forms::ParameterCaption caption = forms::parameterCaption(*line.row, set.model);

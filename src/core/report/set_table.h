@@ -18,7 +18,7 @@ using RegisterSet = std::set<std::string, std::less<>>;
 
 // One parameter as a list of the set shows it: `kavctl show`, its CSV and the printed report.
 struct SetTableRow {
-    const model::ParamEntry* row;              // register, catalogue label and declared range
+    const model::ParamEntry* row;       // register, catalogue label and declared range
     std::string caption;                // as on the form of the set's model
     std::optional<std::int16_t> value;  // nullopt: a device left the row unanswered
     std::string unit;                   // of a number; empty for a choice and a knob
@@ -29,6 +29,7 @@ struct SetTableRow {
 
 // Every parameter that applies to the set's model and options, in catalogue order.
 // `unreadRegisters`: the rows the form marks as not read from the device (may be empty).
-std::vector<SetTableRow> setTable(const model::ParameterSet& set, const RegisterSet& unreadRegisters = {});
+std::vector<SetTableRow> setTable(const model::ParameterSet& set,
+                                  const RegisterSet& unreadRegisters = {});
 
 }  // namespace kav::report
