@@ -18,6 +18,7 @@
 #include "support/scripted_port.h"
 #include "support/scripted_regulators.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
 
 namespace kav::cli {
 namespace {
@@ -25,16 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
-Strings linesOf(const std::string& text) {
-    Strings lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::size_t fieldsOf(const std::string& csvLine) {
-    return static_cast<std::size_t>(std::count(csvLine.begin(), csvLine.end(), ',')) + 1;
-}
+using testing::fieldsOf;
+using testing::linesOf;
 
 TEST(KavctlMonitorOptions, DurationsTakeSecondsMinutesHoursOrDays) {
     const std::pair<const char*, std::optional<long>> cases[] = {

@@ -12,6 +12,7 @@
 #include "support/kavctl_run.h"
 #include "support/saved_set.h"
 #include "support/sim_fixture.h"
+#include "support/text_lines.h"
 
 namespace kav::cli {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using model::DeviceModel;
 using testing::CtlRun;
 using testing::kavctl;
+using testing::linesOf;
 
 bool hasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -272,13 +274,6 @@ TEST_F(SetFiles, JsonOfShowAndDiffCarriesLabelsMeaningsAndDifferences) {
               std::string::npos)
         << diff.out;
     EXPECT_NE(diff.out.find("\"unanswered\":0}}"), std::string::npos);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The registers show lists, in its order.

@@ -16,6 +16,7 @@
 #include "cli/kavctl.h"
 #include "support/sim_fixture.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
 
 extern char** environ;
 
@@ -27,16 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
-Strings linesOf(const std::string& text) {
-    Strings lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::size_t fieldsOf(const std::string& csvLine) {
-    return static_cast<std::size_t>(std::count(csvLine.begin(), csvLine.end(), ',')) + 1;
-}
+using testing::fieldsOf;
+using testing::linesOf;
 
 // The real kavctl against a simulated line on a pty, stopped by SIGTERM as a service manager
 // stops it: the lines parse, and the recording is whole.
