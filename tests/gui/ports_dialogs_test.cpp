@@ -18,6 +18,7 @@
 #include "gui/ports/port_assign_dialog.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
+#include "support/table_column.h"
 #include "support/when_shown.h"
 
 namespace kav::gui::ports {
@@ -27,13 +28,7 @@ namespace fs = std::filesystem;
 using model::DeviceModel;
 using model::ParityCode;
 
-std::vector<std::string> column(QTableWidget* table, int c) {
-    std::vector<std::string> cells;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        cells.push_back(table->item(r, c) ? table->item(r, c)->text().toStdString() : "?");
-    }
-    return cells;
-}
+using testing::column;
 
 // A KAV30E and a KAV40 on one line, each listening at a line setting of its own, simulated
 // behind the scripted port.

@@ -12,6 +12,7 @@
 #include "gui/ports/bus_scan_dialog.h"
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
+#include "support/table_column.h"
 
 // The bus scan window over a pty against the simulator: the line set anew at each setting, and
 // the window serving clicks while the scan runs on real time.
@@ -21,13 +22,7 @@ namespace {
 using model::DeviceModel;
 using model::ParityCode;
 
-std::vector<std::string> column(QTableWidget* table, int c) {
-    std::vector<std::string> cells;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        cells.push_back(table->item(r, c) ? table->item(r, c)->text().toStdString() : "?");
-    }
-    return cells;
-}
+using testing::column;
 
 // A KAV30E and a KAV40 on COM3, each listening at a line setting of its own.
 class BusScanPty : public ::testing::Test {
