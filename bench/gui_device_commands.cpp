@@ -29,7 +29,7 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, int com
     }
     kav::ToolState state;
     PrintedMessages messages;
-    kav::gui::app::CKavToolDlg window(state, messages, sim.sharedFolder());
+    kav::gui::app::MainWindow window(state, messages, sim.sharedFolder());
     window.setSettingsDialogRunner([&state] {
         state.settings.timeoutMs = 50;
         return true;

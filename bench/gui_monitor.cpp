@@ -80,7 +80,7 @@ void postClick(QWidget* target) {
 
 // Clicks on the graph button at 130 ms intervals, so that they fall at every point of a tick
 // and of its exchange; the delay of each to the graph window's change, sorted.
-std::vector<double> clickDelays(kav::gui::monitor::Cmon& window, int clicks) {
+std::vector<double> clickDelays(kav::gui::monitor::MonitorWindow& window, int clicks) {
     auto* button = qobject_cast<QPushButton*>(window.control(ids::graphButton));
     ShowWatch watch;
     window.graph()->installEventFilter(&watch);
@@ -117,13 +117,13 @@ bool measureMonitor(int timeoutMs, int seconds) {
     state.settings.sampleInterval = 10;
     state.settings.recordDuration = 600;
     PrintedMessages messages;
-    kav::gui::monitor::Cmon window(state, messages);
+    kav::gui::monitor::MonitorWindow window(state, messages);
     window.show();
     qobject_cast<QPushButton*>(window.control(ids::graphButton))->click();
     qobject_cast<QCheckBox*>(window.control(ids::recordCheck))->setChecked(true);
 
     std::vector<Clock::time_point> polls;
-    QObject::connect(&window, &kav::gui::monitor::Cmon::polled,
+    QObject::connect(&window, &kav::gui::monitor::MonitorWindow::polled,
                      [&polls] { polls.push_back(Clock::now()); });
     qobject_cast<QPushButton*>(window.control(ids::startStop))->click();
     runEventsFor(std::chrono::seconds(1));  // past the start-up reads and the graph's first tick
@@ -169,7 +169,7 @@ bool measureMonitor(int timeoutMs, int seconds) {
 // The plot at the graph window's size with both traces full, redrawn and copied to the
 // (offscreen) screen, as the graph does after each new pair.
 bool measureRedraw() {
-    kav::gui::monitor::CTrendGraphDlg graph(nullptr);
+    kav::gui::monitor::TrendGraphWindow graph(nullptr);
     graph.show();
     const QSize area = graph.plot()->contentsRect().size();
 

@@ -31,10 +31,10 @@ long long nowNs() {
 
 // Runs in the re-executed process: prints the milliseconds since `startNs`.
 int child(int argc, char** argv, const std::string& sharedFolder, long long startNs) {
-    kav::gui::app::CModbusApp app(argc, argv);
+    kav::gui::app::Application app(argc, argv);
     kav::gui::app::QtUserMessages messages;
     kav::ToolState state;
-    kav::gui::app::CKavToolDlg window(state, messages, sharedFolder);
+    kav::gui::app::MainWindow window(state, messages, sharedFolder);
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

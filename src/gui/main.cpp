@@ -2,7 +2,7 @@
 #include "model/working_paths.h"
 
 int main(int argc, char** argv) {
-    kav::gui::app::CModbusApp app(argc, argv);
+    kav::gui::app::Application app(argc, argv);
     return app.run(kav::model::defaultSharedFolder,
-                   kav::gui::app::CModbusApp::fileToOpen(QCoreApplication::arguments()));
+                   kav::gui::app::Application::fileToOpen(QCoreApplication::arguments()));
 }

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     // A build machine has no display; the pictures are drawn twice as fine as a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "2");
-    kav::gui::app::CModbusApp app(argc, argv);
+    kav::gui::app::Application app(argc, argv);
     // Message boxes are titled with the application's name, which the user knows as kavtool.
     QCoreApplication::setApplicationName(QStringLiteral("kavtool"));
     const QStringList args = QCoreApplication::arguments();

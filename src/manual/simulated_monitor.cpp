@@ -95,7 +95,7 @@ SimulatedMonitor::SimulatedMonitor(sim::Regulator& regulator, const QString& sha
     // The simulator answers at once; the longest timeout still holds when a loaded build machine
     // (a sanitizer build beside other compilers) is slow to serve the pseudo-terminal.
     state_.settings.timeoutMs = 200;
-    window_ = std::make_unique<gui::monitor::Cmon>(state_, messages_);
+    window_ = std::make_unique<gui::monitor::MonitorWindow>(state_, messages_);
 }
 
 SimulatedMonitor::~SimulatedMonitor() {
@@ -107,7 +107,7 @@ bool SimulatedMonitor::runUntil(const std::function<bool(int row)>& done) {
     QEventLoop loop;
     bool finished = false;
     const auto polled =
-        QObject::connect(window_.get(), &gui::monitor::Cmon::polled, &loop, [&](int row) {
+        QObject::connect(window_.get(), &gui::monitor::MonitorWindow::polled, &loop, [&](int row) {
             if (finished || !done(row)) return;
             finished = true;
             loop.quit();
@@ -115,7 +115,7 @@ bool SimulatedMonitor::runUntil(const std::function<bool(int row)>& done) {
     // The run ends by itself only when the port did not open.
     bool ended = false;
     const auto runEnded =
-        QObject::connect(window_.get(), &gui::monitor::Cmon::runEnded, &loop, [&] {
+        QObject::connect(window_.get(), &gui::monitor::MonitorWindow::runEnded, &loop, [&] {
             ended = true;
             loop.quit();
         });
@@ -132,7 +132,7 @@ bool SimulatedMonitor::runUntil(const std::function<bool(int row)>& done) {
     return finished;
 }
 
-bool feedTrendGraph(gui::monitor::CTrendGraphDlg& graph, sim::Regulator& regulator, int cycles) {
+bool feedTrendGraph(gui::monitor::TrendGraphWindow& graph, sim::Regulator& regulator, int cycles) {
     DirectLink line(regulator);
     link::CommLog log;
     link::LinkSession unlogged(line, 1);

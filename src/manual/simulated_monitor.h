@@ -10,8 +10,8 @@
 #include "tool_state.h"
 
 namespace kav::gui::monitor {
-class Cmon;
-class CTrendGraphDlg;
+class MonitorWindow;
+class TrendGraphWindow;
 }  // namespace kav::gui::monitor
 
 namespace kav::manual {
@@ -35,13 +35,13 @@ public:
     // a reason on stderr when the port did not open or the run took too long.
     bool runUntil(const std::function<bool(int row)>& done);
 
-    gui::monitor::Cmon& window() { return *window_; }
+    gui::monitor::MonitorWindow& window() { return *window_; }
 
 private:
     std::unique_ptr<sim::PtyServer> server_;
     ToolState state_;
     QuietMessages messages_;
-    std::unique_ptr<gui::monitor::Cmon> window_;
+    std::unique_ptr<gui::monitor::MonitorWindow> window_;
 };
 
 // Hands `graph` the pairs of `cycles` polling cycles of a monitor start and run against
@@ -49,6 +49,6 @@ private:
 // to the simulator in this process instead of over a line, whose read timeout would make a
 // long run last as long as it does in real time. Waits for the graph to take up each pair.
 // False with a reason on stderr when the run went wrong.
-bool feedTrendGraph(gui::monitor::CTrendGraphDlg& graph, sim::Regulator& regulator, int cycles);
+bool feedTrendGraph(gui::monitor::TrendGraphWindow& graph, sim::Regulator& regulator, int cycles);
 
 }  // namespace kav::manual

@@ -89,7 +89,7 @@ int modelCommand(DeviceModel model) {
 QImage mainWindow(const QString& sharedFolder, DeviceModel model) {
     ToolState state;
     QuietMessages messages;
-    gui::app::CKavToolDlg window(state, messages, sharedFolder.toStdString());
+    gui::app::MainWindow window(state, messages, sharedFolder.toStdString());
     window.runCommand(modelCommand(model));
     state.values.optionFlags = model == DeviceModel::KAV40 ? 15 : 0;
     state.values.currentDetectOption = model == DeviceModel::KAV40 ? 0 : 1;
@@ -108,7 +108,7 @@ QImage mainMenu(const QString& sharedFolder, int menuIndex) {
     }
     ToolState state;
     QuietMessages messages;
-    gui::app::CKavToolDlg window(state, messages, sharedFolder.toStdString());
+    gui::app::MainWindow window(state, messages, sharedFolder.toStdString());
     window.show();
     settle();
     QMenuBar* bar = window.menu();
@@ -136,7 +136,7 @@ QImage mainMenu(const QString& sharedFolder, int menuIndex) {
 QImage progressWindow(const QString&) {
     ToolState state;
     QuietMessages messages;
-    gui::transfer::Cprogress dialog(kav::transfer::contextFor(state), link::TransferKind::read,
+    gui::transfer::ProgressDialog dialog(kav::transfer::contextFor(state), link::TransferKind::read,
                                     messages);
     dialog.findChild<QLabel*>(QString::number(gui::transfer::ids::messageText))
         ->setText(QString::fromStdString(kav::transfer::modelReadingText(DeviceModel::KAV40)));
@@ -181,7 +181,7 @@ constexpr double monitorStartSeconds = 15.5;
 QImage monitorWindow(const QString& sharedFolder) {
     const auto regulator = simulatedKav40(monitorStartSeconds);
     SimulatedMonitor run(*regulator, sharedFolder);
-    gui::monitor::Cmon& window = run.window();
+    gui::monitor::MonitorWindow& window = run.window();
     window.show();
     settle();
     constexpr int rowsPerCycle = 12;
@@ -203,7 +203,7 @@ QImage monitorWindow(const QString& sharedFolder) {
 // The trend graph once the monitor has run long enough to fill it: 600 cycles, 24 minutes.
 QImage trendGraph(const QString&) {
     const auto regulator = simulatedKav40(0.0);
-    gui::monitor::CTrendGraphDlg graph(
+    gui::monitor::TrendGraphWindow graph(
         nullptr,
         gui::monitor::GraphPace{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     graph.show();

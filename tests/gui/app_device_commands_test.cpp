@@ -30,7 +30,7 @@ class AppDeviceCommands : public ::testing::Test {
 protected:
     void start() {
         // The waits between rows are not the point here: they are noted, not slept.
-        window = std::make_unique<CKavToolDlg>(
+        window = std::make_unique<MainWindow>(
             state, messages, sim.sharedFolder(), nullptr,
             [this](std::chrono::milliseconds wait) { waits.push_back(wait); });
         window->setSettingsDialogRunner([this] {
@@ -47,7 +47,7 @@ protected:
     testing::SimulatedLine sim;
     ToolState state{sim.port()};
     testing::ScriptedMessages messages;
-    std::unique_ptr<CKavToolDlg> window;
+    std::unique_ptr<MainWindow> window;
     int settingsRuns = 0;
     // Filled on the transfer worker, read once the command has returned.
     std::vector<std::chrono::milliseconds> waits;
@@ -160,7 +160,7 @@ TEST_F(AppDeviceCommands, TheRealSettingsDialogCancelledEndsTheWrite) {
     start();
     window->setSettingsDialogRunner({});  // the dialog itself, cancelled by the operator
     bool shown = false;
-    testing::whenShown<forms::Csetup>([&](forms::Csetup* dialog) {
+    testing::whenShown<forms::SettingsDialog>([&](forms::SettingsDialog* dialog) {
         shown = true;
         dialog->reject();
     });

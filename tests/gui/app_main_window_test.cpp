@@ -38,11 +38,11 @@ const std::vector<unsigned char> defaultSettingsBytes{
 
 class AppMainWindow : public ::testing::Test {
 protected:
-    CKavToolDlg& start() {
-        window = std::make_unique<CKavToolDlg>(state, messages, folder.path());
+    MainWindow& start() {
+        window = std::make_unique<MainWindow>(state, messages, folder.path());
         return *window;
     }
-    CKavToolDlg& startShown() {
+    MainWindow& startShown() {
         start().show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *window;
@@ -56,7 +56,7 @@ protected:
     testing::TempFolder folder;
     ToolState state;
     testing::ScriptedMessages messages;
-    std::unique_ptr<CKavToolDlg> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(AppMainWindow, FirstStartOnAnEmptySharedFolder) {
@@ -236,9 +236,9 @@ TEST_F(AppMainWindow, BadFileNamedAtStartLeavesTheDefaults) {
 }
 
 TEST(AppStart, OnlyAnArgumentNamesAFileToOpen) {
-    EXPECT_EQ(CModbusApp::fileToOpen({"kavtool"}), std::nullopt);
-    EXPECT_EQ(CModbusApp::fileToOpen({"/usr/bin/kavtool", "/srv/sets/a.kav"}), "/srv/sets/a.kav");
-    EXPECT_EQ(CModbusApp::fileToOpen({"kavtool", "a.kav"}),
+    EXPECT_EQ(Application::fileToOpen({"kavtool"}), std::nullopt);
+    EXPECT_EQ(Application::fileToOpen({"/usr/bin/kavtool", "/srv/sets/a.kav"}), "/srv/sets/a.kav");
+    EXPECT_EQ(Application::fileToOpen({"kavtool", "a.kav"}),
               (std::filesystem::current_path() / "a.kav").string());
 }
 
@@ -317,7 +317,7 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         QApplication::clipboard()->setText("before");
         bool settingsShown = false;
         if (c.settingsDialog) {
-            testing::whenShown<forms::Csetup>([&](forms::Csetup* dialog) {
+            testing::whenShown<forms::SettingsDialog>([&](forms::SettingsDialog* dialog) {
                 settingsShown = true;
                 dialog->reject();
             });
@@ -360,7 +360,7 @@ TEST_F(AppMainWindow, TheFirstFieldOpensWithItsTextSelected) {
 
 TEST_F(AppMainWindow, CommunicationSettingsReachTheFileWhenTheWindowCloses) {
     start();
-    testing::whenShown<forms::Csetup>([](forms::Csetup* dialog) {
+    testing::whenShown<forms::SettingsDialog>([](forms::SettingsDialog* dialog) {
         QTest::mouseClick(dialog->control(kav::forms::setupIds::speed19200), Qt::LeftButton);
         dialog->accept();
     });

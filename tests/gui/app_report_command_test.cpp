@@ -23,7 +23,7 @@ using model::DeviceModel;
 class AppReportCommand : public ::testing::Test {
 protected:
     void start() {
-        window = std::make_unique<CKavToolDlg>(state, messages, folder.path());
+        window = std::make_unique<MainWindow>(state, messages, folder.path());
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -33,7 +33,7 @@ protected:
     testing::TempFolder folder;
     ToolState state;
     testing::ScriptedMessages messages;
-    std::unique_ptr<CKavToolDlg> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 // What is printed is the form as it stands once the field being typed in has been left.
@@ -84,7 +84,7 @@ TEST(AppReportAfterARead, MarksTheRowsOfFieldsNotReadFromTheDevice) {
     sim.regulator().setFault(0x012F, sim::Fault::noReply);
     ToolState state{sim.port()};
     testing::ScriptedMessages messages;
-    CKavToolDlg window(state, messages, sim.sharedFolder(), nullptr, sim.port().line.waitOnLine());
+    MainWindow window(state, messages, sim.sharedFolder(), nullptr, sim.port().line.waitOnLine());
     window.setSettingsDialogRunner([&state] {
         state.settings.timeoutMs = 50;
         return true;

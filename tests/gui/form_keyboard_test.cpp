@@ -170,7 +170,7 @@ TEST(FormKeyboard, AccessibleActionsAndSpaceDoWhatAClickDoes) {
 TEST(SettingsDialogKeyboard, ThePlus12BoxRelabelsThePortsByItsActionAndByItsKey) {
     model::CommSettings settings;
     settings.port = 5;
-    Csetup dialog(kav::forms::openingChoices(settings), "/nonexistent");
+    SettingsDialog dialog(kav::forms::openingChoices(settings), "/nonexistent");
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -198,7 +198,7 @@ TEST(SettingsDialogKeyboard, TabVisitsEachGroupAtItsCheckedRadio) {
     settings.parity = 2;  // NON
     settings.timeoutMs = 100;
     settings.baudRate = 19200;
-    Csetup dialog(kav::forms::openingChoices(settings), "/nonexistent");
+    SettingsDialog dialog(kav::forms::openingChoices(settings), "/nonexistent");
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

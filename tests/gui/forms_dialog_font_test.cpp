@@ -48,7 +48,7 @@ TEST(DialogFont, EveryLabelOfTheFormAndTheSettingsDialogIsDrawnInOneFace) {
         EXPECT_TRUE(f.form.font().styleStrategy() & QFont::NoAntialias);
     }
     model::CommSettings settings;
-    Csetup dialog(kav::forms::openingChoices(settings), "");
+    SettingsDialog dialog(kav::forms::openingChoices(settings), "");
     EXPECT_EQ(familiesDrawn(&dialog), std::set<std::string>{"ipapgothic"});
 }
 

@@ -27,7 +27,7 @@ std::string text(QWidget* w) {
     return {};
 }
 
-std::vector<std::string> portLabels(Csetup* d) {
+std::vector<std::string> portLabels(SettingsDialog* d) {
     std::vector<std::string> labels;
     for (int id : ids::portRadios) labels.push_back(text(d->control(id)));
     return labels;
@@ -41,9 +41,9 @@ std::vector<std::string> labelsFrom(int first) {
     return labels;
 }
 
-bool checked(Csetup* d, int id) { return d->radio(id)->isChecked(); }
+bool checked(SettingsDialog* d, int id) { return d->radio(id)->isChecked(); }
 
-void pressEnterInAddress(Csetup* d, const std::string& typed) {
+void pressEnterInAddress(SettingsDialog* d, const std::string& typed) {
     NumberEdit* edit = d->addressEdit();
     edit->setFocus();
     edit->selectAll();
@@ -60,7 +60,7 @@ protected:
 TEST_F(CsetupDialog, OpensOnTheUpperGroupAndRelabelsAtOnce) {
     state.settings.port = 5;
     state.settings.portPlus12 = 1;
-    whenShown<Csetup>([](Csetup* d) {
+    whenShown<SettingsDialog>([](SettingsDialog* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), "通信設定");
         EXPECT_TRUE(qobject_cast<QCheckBox*>(d->control(ids::plus12))->isChecked());
         EXPECT_EQ(portLabels(d), labelsFrom(13));
@@ -83,7 +83,7 @@ TEST_F(CsetupDialog, ADamagedRecordShowsTheNearestChoicesAndOkStoresThem) {
     state.settings.timeoutMs = 75;
     state.settings.protocol = 1;
     state.settings.sampleInterval = 30;
-    whenShown<Csetup>([](Csetup* d) {
+    whenShown<SettingsDialog>([](SettingsDialog* d) {
         EXPECT_TRUE(checked(d, ids::timeout200));
         EXPECT_EQ(text(d->control(ids::timeout200)), "200 ms");
         EXPECT_TRUE(checked(d, ids::protocolNative));
@@ -109,7 +109,7 @@ TEST_F(CsetupDialog, EscCancelsKeepingOnlyTheOpeningCorrections) {
     model::CommSettings expected = state.settings;
     expected.sampleInterval = 10;
     expected.deviceAddress = 1;
-    whenShown<Csetup>([](Csetup* d) {
+    whenShown<SettingsDialog>([](SettingsDialog* d) {
         QTest::mouseClick(d->control(ids::speed19200), Qt::LeftButton);
         QTest::keyClick(d->addressEdit(), Qt::Key_Escape);
     });
@@ -121,8 +121,8 @@ TEST_F(CsetupDialog, EnterInTheAddressIsOkAndTheTextIsReadLikeAFormField) {
     const std::pair<const char*, int> cases[] = {{"150", 99}, {"0", 1}, {"abc", 1}, {"12ab", 12}};
     for (const auto& [typed, stored] : cases) {
         state.settings.deviceAddress = 50;
-        whenShown<Csetup>(
-            [typed = std::string(typed)](Csetup* d) { pressEnterInAddress(d, typed); });
+        whenShown<SettingsDialog>(
+            [typed = std::string(typed)](SettingsDialog* d) { pressEnterInAddress(d, typed); });
         EXPECT_TRUE(run()) << typed;
         EXPECT_EQ(state.settings.deviceAddress, stored) << typed;
     }
@@ -130,7 +130,7 @@ TEST_F(CsetupDialog, EnterInTheAddressIsOkAndTheTextIsReadLikeAFormField) {
 
 TEST_F(CsetupDialog, TheUpDownStepsTheAddressWithinOneToNinetyNine) {
     state.settings.deviceAddress = 98;
-    whenShown<Csetup>([](Csetup* d) {
+    whenShown<SettingsDialog>([](SettingsDialog* d) {
         for (int i = 0; i < 3; ++i) QTest::keyClick(d->addressEdit(), Qt::Key_Up);
         EXPECT_EQ(d->addressEdit()->text(), "99");
         qobject_cast<QPushButton*>(d->control(ids::ok))->click();
@@ -140,7 +140,7 @@ TEST_F(CsetupDialog, TheUpDownStepsTheAddressWithinOneToNinetyNine) {
 }
 
 TEST_F(CsetupDialog, ChoosingAHiddenProtocolPresetsParityAndStopBits) {
-    whenShown<Csetup>([](Csetup* d) {
+    whenShown<SettingsDialog>([](SettingsDialog* d) {
         d->radio(ids::protocolModbusRtu)->click();
         EXPECT_TRUE(checked(d, ids::parityNone));
         EXPECT_TRUE(checked(d, ids::stopBits2));
@@ -170,7 +170,7 @@ TEST_F(CsetupDialog, OkClosesAnOpenPortAndCancelLeavesItOpen) {
     ASSERT_FALSE(device.path.empty());
     for (const bool ok : {false, true}) {
         ASSERT_EQ(state.port.openDevice(device.path, state.settings), link::PortOpenResult::opened);
-        whenShown<Csetup>([ok](Csetup* d) { ok ? d->accept() : d->reject(); });
+        whenShown<SettingsDialog>([ok](SettingsDialog* d) { ok ? d->accept() : d->reject(); });
         EXPECT_EQ(run(), ok);
         EXPECT_EQ(state.port.isOpen(), !ok);
     }
@@ -183,7 +183,7 @@ TEST_F(CsetupDialog, PortTooltipsNameTheDeviceAndWhetherItIsThere) {
     std::filesystem::create_symlink(device.path, shared.file("ports/com3"));
     std::filesystem::create_symlink(shared.file("absent"), shared.file("ports/com15"));
     state.paths.sharedFolder = shared.path();
-    whenShown<Csetup>([&](Csetup* d) {
+    whenShown<SettingsDialog>([&](SettingsDialog* d) {
         const auto tip = [d](int index) {
             return d->control(ids::portRadios[index])->toolTip().toStdString();
         };

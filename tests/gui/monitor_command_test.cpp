@@ -28,7 +28,7 @@ using model::DeviceModel;
 class MonitorCommand : public ::testing::Test {
 protected:
     void start() {
-        window = std::make_unique<app::CKavToolDlg>(state, messages, sim.sharedFolder());
+        window = std::make_unique<app::MainWindow>(state, messages, sim.sharedFolder());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
@@ -43,21 +43,21 @@ protected:
     testing::SimulatedDevice sim{DeviceModel::KAV40, 0};
     ToolState state{sim.port()};
     testing::ScriptedMessages messages;
-    std::unique_ptr<app::CKavToolDlg> window;
+    std::unique_ptr<app::MainWindow> window;
 };
 
 TEST_F(MonitorCommand, CancelledSettingsDialogOpensNoMonitor) {
     start();
     bool settingsShown = false;
     bool monitorShown = false;
-    testing::whenShown<forms::Csetup>([&](forms::Csetup* dialog) {
+    testing::whenShown<forms::SettingsDialog>([&](forms::SettingsDialog* dialog) {
         settingsShown = true;
         dialog->reject();
     });
     // Closes a monitor that should not have opened; it ends with this test.
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (auto* monitor = qobject_cast<Cmon*>(QApplication::activeModalWidget())) {
+        if (auto* monitor = qobject_cast<MonitorWindow*>(QApplication::activeModalWidget())) {
             monitorShown = true;
             monitor->done(QDialog::Rejected);
         }
@@ -71,11 +71,11 @@ TEST_F(MonitorCommand, CancelledSettingsDialogOpensNoMonitor) {
 
 TEST_F(MonitorCommand, ConfirmedSettingsRunTheMonitorUntilItCloses) {
     start();
-    testing::whenShown<forms::Csetup>([](forms::Csetup* dialog) { dialog->accept(); });
+    testing::whenShown<forms::SettingsDialog>([](forms::SettingsDialog* dialog) { dialog->accept(); });
     int polls = 0;
     bool portWasOpen = false;
-    testing::whenShown<Cmon>([&](Cmon* monitor) {
-        QSignalSpy spy(monitor, &Cmon::polled);
+    testing::whenShown<MonitorWindow>([&](MonitorWindow* monitor) {
+        QSignalSpy spy(monitor, &MonitorWindow::polled);
         qobject_cast<QPushButton*>(monitor->control(ids::startStop))->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000));
         portWasOpen = state.port.isOpen();

@@ -62,7 +62,7 @@ protected:
             gate.pass();
             return answer(request);
         };
-        window = std::make_unique<Cmon>(state, messages);
+        window = std::make_unique<MonitorWindow>(state, messages);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -74,12 +74,12 @@ protected:
     ToolState state{sim.port()};
     ExchangeGate gate;
     testing::ScriptedMessages messages;
-    std::unique_ptr<Cmon> window;
+    std::unique_ptr<MonitorWindow> window;
 };
 
 TEST_F(MonitorThreading, StopAndCloseWaitForTheExchangeInFlightWhileTheWindowTakesClicks) {
-    QSignalSpy ended(window.get(), &Cmon::runEnded);
-    QSignalSpy polled(window.get(), &Cmon::polled);
+    QSignalSpy ended(window.get(), &MonitorWindow::runEnded);
+    QSignalSpy polled(window.get(), &MonitorWindow::polled);
 
     // A stop during the start-up reads ends the run after the read in flight.
     gate.close();
@@ -116,7 +116,7 @@ TEST_F(MonitorThreading, StopAndCloseWaitForTheExchangeInFlightWhileTheWindowTak
 }
 
 TEST_F(MonitorThreading, AWindowDestroyedWhileRunningEndsItsRunFirst) {
-    QSignalSpy polled(window.get(), &Cmon::polled);
+    QSignalSpy polled(window.get(), &MonitorWindow::polled);
     button(ids::startStop)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return polled.count() >= 1; }, 10000));
     window.reset();

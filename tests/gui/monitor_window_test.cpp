@@ -49,16 +49,16 @@ protected:
     void open() {
         state.paths.sharedFolder = sim.sharedFolder();
         state.settings.timeoutMs = 50;
-        window = std::make_unique<Cmon>(state, messages, nullptr, [this] {
+        window = std::make_unique<MonitorWindow>(state, messages, nullptr, [this] {
             ++clockSeconds;
             return kav::monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
                                            static_cast<int>(clockSeconds % 60)};
         });
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        spy = std::make_unique<QSignalSpy>(window.get(), &Cmon::polled);
-        identified = std::make_unique<QSignalSpy>(window.get(), &Cmon::identified);
-        ended = std::make_unique<QSignalSpy>(window.get(), &Cmon::runEnded);
+        spy = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::polled);
+        identified = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::identified);
+        ended = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::runEnded);
     }
     // The run goes on the worker: a start is seen once the device has been identified (or
     // the run has ended), a stop once the run has ended.
@@ -106,7 +106,7 @@ protected:
     ToolState state{sim.port()};
     testing::ScriptedMessages messages;
     long clockSeconds = 0;
-    std::unique_ptr<Cmon> window;
+    std::unique_ptr<MonitorWindow> window;
     std::unique_ptr<QSignalSpy> spy;
     std::unique_ptr<QSignalSpy> identified;
     std::unique_ptr<QSignalSpy> ended;
@@ -266,7 +266,7 @@ TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
     auto* bar = qobject_cast<QProgressBar*>(window->control(ids::progressBar));
     EXPECT_EQ(bar->value(), 33);
 
-    QPointer<CTrendGraphDlg> graph = window->graph();
+    QPointer<TrendGraphWindow> graph = window->graph();
     closeAndWait();
     EXPECT_FALSE(state.port.isOpen());
     EXPECT_FALSE(window->recorder().fileOpen());
@@ -317,7 +317,7 @@ TEST_F(MonitorWindow, TheGraphHidesByOkAndComesBackWithItsTraces) {
     open();
     pressStartStop();
     button(ids::graphButton)->click();
-    CTrendGraphDlg* graph = window->graph();
+    TrendGraphWindow* graph = window->graph();
     ASSERT_TRUE(graph->isVisible());
     EXPECT_EQ(graph->windowTitle(), "グラフ表示");
     ASSERT_TRUE(QTest::qWaitFor([&] { return graph->series().input()[554] == 300; }, 5000));

@@ -145,7 +145,7 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
         {{DeviceModel::KAV30E, 1, 7, kav::ports::LineSetting{19200, ParityCode::odd, 1}}}};
     ToolState state{line.port()};
     testing::ScriptedMessages messages;
-    app::CKavToolDlg window(state, messages, line.sharedFolder(), nullptr,
+    app::MainWindow window(state, messages, line.sharedFolder(), nullptr,
                             line.port().line.waitOnLine());
     window.setSettingsDialogRunner([&] {
         state.settings.timeoutMs = 200;

@@ -54,7 +54,7 @@ TEST_P(ProgressMessageBox, IsShownWhileOpenAndTheDialogEndsAtTheNextTickAfterIt)
     model::ParameterValues values;
     DeviceModel currentModel = DeviceModel::KAV40;
     SlowOperator messages;
-    Cprogress dialog({link, log, 1, values, currentModel}, c.direction, messages);
+    ProgressDialog dialog({link, log, 1, values, currentModel}, c.direction, messages);
 
     bool visibleWhileShown = false;
     bool visibleAfterTicks = false;
@@ -137,7 +137,7 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
     DeviceModel currentModel = DeviceModel::KAV40;
     kav::testing::ScriptedMessages messages;
     Gate gate;
-    Cprogress dialog({link, log, 1, values, currentModel}, link::TransferKind::read, messages,
+    ProgressDialog dialog({link, log, 1, values, currentModel}, link::TransferKind::read, messages,
                      nullptr, [&gate](std::chrono::milliseconds d) { gate.wait(d); });
 
     const auto* text = dialog.findChild<QLabel*>(QString::number(ids::messageText));

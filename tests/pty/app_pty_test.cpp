@@ -25,7 +25,7 @@ TEST(AppPty, ReadFillsTheFormAndWriteTakesItBack) {
     sim.regulator().setRegister(0x012C, 321);  // slow-up time
     ToolState state;
     testing::ScriptedMessages messages;
-    CKavToolDlg window(state, messages, sim.sharedFolder());
+    MainWindow window(state, messages, sim.sharedFolder());
     window.setSettingsDialogRunner([&state] {
         state.settings.timeoutMs = 200;
         return true;

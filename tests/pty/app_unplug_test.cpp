@@ -46,7 +46,7 @@ TEST_P(MainWindowUnplug, EndsWithTheFailureShownAndThePortClosed) {
     sim.server().hangUpAfter(c.answeredRequests);
     ToolState state;
     testing::ScriptedMessages messages;
-    CKavToolDlg window(state, messages, sim.sharedFolder());
+    MainWindow window(state, messages, sim.sharedFolder());
     window.setSettingsDialogRunner([&state] {
         state.settings.timeoutMs = 200;
         return true;

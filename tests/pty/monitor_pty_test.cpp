@@ -32,11 +32,11 @@ protected:
     void open(const std::string& sharedFolder) {
         state.paths.sharedFolder = sharedFolder;
         state.settings.timeoutMs = 200;
-        window = std::make_unique<Cmon>(state, messages);
+        window = std::make_unique<MonitorWindow>(state, messages);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        spy = std::make_unique<QSignalSpy>(window.get(), &Cmon::polled);
-        identified = std::make_unique<QSignalSpy>(window.get(), &Cmon::identified);
+        spy = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::polled);
+        identified = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::identified);
     }
     // A start is seen once the device has been identified.
     void pressStartStop() {
@@ -68,7 +68,7 @@ protected:
 
     ToolState state;
     testing::ScriptedMessages messages;
-    std::unique_ptr<Cmon> window;
+    std::unique_ptr<MonitorWindow> window;
     std::unique_ptr<QSignalSpy> spy;
     std::unique_ptr<QSignalSpy> identified;
 };

@@ -12,22 +12,22 @@
 
 namespace kav::gui::app {
 
-CModbusApp::CModbusApp(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     forms::registerDialogFont();
     installJapaneseQtTranslations(*this);
 }
 
-int CModbusApp::run(const std::string& sharedFolder, const std::optional<std::string>& fileToOpen) {
+int Application::run(const std::string& sharedFolder, const std::optional<std::string>& fileToOpen) {
     QtUserMessages messages;
     ToolState state;
-    CKavToolDlg window(state, messages, sharedFolder);
+    MainWindow window(state, messages, sharedFolder);
     // Once the window is shown, so that its message is owned by it.
     if (fileToOpen) QTimer::singleShot(0, &window, [&] { window.openFile(*fileToOpen); });
     window.exec();
     return 0;
 }
 
-std::optional<std::string> CModbusApp::fileToOpen(const QStringList& arguments) {
+std::optional<std::string> Application::fileToOpen(const QStringList& arguments) {
     if (arguments.size() < 2 || arguments.at(1).isEmpty()) return std::nullopt;
     return QFile::encodeName(QFileInfo(arguments.at(1)).absoluteFilePath()).toStdString();
 }

@@ -9,10 +9,10 @@ namespace kav::gui::app {
 
 // The application object: it runs the main window modally, and the program ends when the
 // window closes. Its name, the title of every message box, is the executable's file name.
-class CModbusApp : public QApplication {
+class Application : public QApplication {
     Q_OBJECT
 public:
-    CModbusApp(int& argc, char** argv);
+    Application(int& argc, char** argv);
 
     // `fileToOpen`, when given, is opened as Open does once the window is up.
     int run(const std::string& sharedFolder, const std::optional<std::string>& fileToOpen = {});

@@ -49,7 +49,7 @@ int modelCommand(DeviceModel model) {
 
 }  // namespace
 
-CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string sharedFolder,
+MainWindow::MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
                          QWidget* parent, Wait wait)
     : QDialog(parent),
       state_(state),
@@ -69,12 +69,12 @@ CKavToolDlg::CKavToolDlg(ToolState& state, UserMessages& messages, std::string s
 
 // Hiding the window as it is destroyed takes the focus from a field, whose leaving rule must
 // no longer reach this half-destroyed window.
-CKavToolDlg::~CKavToolDlg() {
+MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     disconnect(form_, nullptr, this, nullptr);
 }
 
-void CKavToolDlg::initialise() {
+void MainWindow::initialise() {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSizeConstraint(QLayout::SetNoConstraint);
@@ -103,9 +103,9 @@ void CKavToolDlg::initialise() {
     form_->focusFirstField();
 }
 
-void CKavToolDlg::placeOnScreen() { forms::fixSizeAndCentre(*this, windowWidth, windowHeight); }
+void MainWindow::placeOnScreen() { forms::fixSizeAndCentre(*this, windowWidth, windowHeight); }
 
-void CKavToolDlg::buildMenu() {
+void MainWindow::buildMenu() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     modelGroup_ = new QActionGroup(this);
@@ -123,7 +123,7 @@ void CKavToolDlg::buildMenu() {
             connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
             actions_[command] = action;
         }
-        connect(menu, &QMenu::aboutToShow, this, &CKavToolDlg::updateDocumentItems);
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::updateDocumentItems);
     }
     for (int command : {ids::modelKav40, ids::modelKav30, ids::modelKav30E}) {
         actions_[command]->setCheckable(true);
@@ -132,13 +132,13 @@ void CKavToolDlg::buildMenu() {
     layout_->setMenuBar(menuBar_);
 }
 
-QAction* CKavToolDlg::action(int command) const {
+QAction* MainWindow::action(int command) const {
     const auto it = actions_.find(command);
     return it == actions_.end() ? nullptr : it->second;
 }
 
 // The two documents a former run may have left are offered only while they exist.
-void CKavToolDlg::updateDocumentItems() {
+void MainWindow::updateDocumentItems() {
     if (!menuBar_) return;
     using commands::ToolDocument;
     actions_[ids::commLog]->setEnabled(
@@ -147,7 +147,7 @@ void CKavToolDlg::updateDocumentItems() {
         commands::toolDocumentExists(ToolDocument::recordedData, state_.paths));
 }
 
-void CKavToolDlg::runCommand(int command) {
+void MainWindow::runCommand(int command) {
     switch (command) {
         case ids::fileNew:
             commands_.newDocument();
@@ -217,15 +217,15 @@ void CKavToolDlg::runCommand(int command) {
     }
 }
 
-void CKavToolDlg::openFile(const std::string& path) { commands_.openFile(path); }
+void MainWindow::openFile(const std::string& path) { commands_.openFile(path); }
 
-void CKavToolDlg::exitCommand() {
+void MainWindow::exitCommand() {
     if (commands_.exit()) done(QDialog::Accepted);
 }
 
-void CKavToolDlg::applyModelLayout(DeviceModel model) { commands_.applyModelLayout(model); }
+void MainWindow::applyModelLayout(DeviceModel model) { commands_.applyModelLayout(model); }
 
-void CKavToolDlg::updateModelMenu() {
+void MainWindow::updateModelMenu() {
     if (!modelGroup_) return;
     const int checked = modelCommand(state_.currentModel);
     for (int command : {ids::modelKav40, ids::modelKav30, ids::modelKav30E}) {
@@ -233,33 +233,33 @@ void CKavToolDlg::updateModelMenu() {
     }
 }
 
-void CKavToolDlg::updateTitle() {
+void MainWindow::updateTitle() {
     setWindowTitle(QString::fromStdString(commands::titleFor(document_, state_.currentModel)));
 }
 
-void CKavToolDlg::showValues() { form_->showValues(); }
-void CKavToolDlg::collectValues() { form_->collectValues(); }
-void CKavToolDlg::applyLayoutTable(DeviceModel model) { form_->applyLayoutTable(model); }
+void MainWindow::showValues() { form_->showValues(); }
+void MainWindow::collectValues() { form_->collectValues(); }
+void MainWindow::applyLayoutTable(DeviceModel model) { form_->applyLayoutTable(model); }
 
-void CKavToolDlg::moveFocusOffFields() { form_->control(kav::forms::ids::keyLockOff)->setFocus(); }
+void MainWindow::moveFocusOffFields() { form_->control(kav::forms::ids::keyLockOff)->setFocus(); }
 
-bool CKavToolDlg::runSettingsDialog() {
+bool MainWindow::runSettingsDialog() {
     return settingsDialogRunner_ ? settingsDialogRunner_() : forms::runCsetup(state_, this);
 }
 
-kav::transfer::TransferResult CKavToolDlg::runTransfer(link::TransferKind kind) {
-    transfer::Cprogress progress(kav::transfer::contextFor(state_), kind, messages_, this, wait_);
+kav::transfer::TransferResult MainWindow::runTransfer(link::TransferKind kind) {
+    transfer::ProgressDialog progress(kav::transfer::contextFor(state_), kind, messages_, this, wait_);
     progress.exec();
     return progress.transferResult();
 }
 
-void CKavToolDlg::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
+void MainWindow::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
     form_->showUnreadMarks(fields);
 }
 
-void CKavToolDlg::runMonitor() { monitor::runCmon(state_, messages_, this); }
+void MainWindow::runMonitor() { monitor::runCmon(state_, messages_, this); }
 
-bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         handleAccelerator(watched, static_cast<QKeyEvent*>(event))) {
         return true;
@@ -269,7 +269,7 @@ bool CKavToolDlg::eventFilter(QObject* watched, QEvent* event) {
 
 // Ctrl + one of the ten letters runs its command instead of reaching the control; Ctrl+D,
 // shown in the menu without an accelerator, does nothing at all.
-bool CKavToolDlg::handleAccelerator(QObject* watched, QKeyEvent* key) {
+bool MainWindow::handleAccelerator(QObject* watched, QKeyEvent* key) {
     const auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
@@ -284,11 +284,11 @@ bool CKavToolDlg::handleAccelerator(QObject* watched, QKeyEvent* key) {
     return true;
 }
 
-void CKavToolDlg::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
-void CKavToolDlg::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     exitCommand();
 }

@@ -28,14 +28,14 @@ namespace kav::gui::app {
 
 // The main window: the parameter form under the menu bar, run modally by the application.
 // It closes only through Exit or the close box, after the unsaved-changes prompt let it.
-class CKavToolDlg : public QDialog, private commands::DeviceView {
+class MainWindow : public QDialog, private commands::DeviceView {
     Q_OBJECT
 public:
     // `sharedFolder` holds the settings file, the communication log and the recording; `wait`
     // makes the waits between rows of Read and Write, as in the sequences.
-    CKavToolDlg(ToolState& state, UserMessages& messages, std::string sharedFolder,
+    MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
                 QWidget* parent = nullptr, Wait wait = sleepFor);
-    ~CKavToolDlg() override;
+    ~MainWindow() override;
 
     void runCommand(int command);
     // As Open after its dialog: the file named on the command line.

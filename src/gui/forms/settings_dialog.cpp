@@ -30,7 +30,7 @@ QString fromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 }  // namespace
 
-Csetup::Csetup(const kav::forms::SetupChoices& opening, std::string sharedFolder, QWidget* parent)
+SettingsDialog::SettingsDialog(const kav::forms::SetupChoices& opening, std::string sharedFolder, QWidget* parent)
     : QDialog(parent), sharedFolder_(std::move(sharedFolder)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -41,7 +41,7 @@ Csetup::Csetup(const kav::forms::SetupChoices& opening, std::string sharedFolder
     showChoices(opening);
 }
 
-void Csetup::build() {
+void SettingsDialog::build() {
     NumberEdit* edit = nullptr;
     for (const SetupControl& placed : kav::forms::setupTemplate()) {
         const QString text = QString::fromUtf8(placed.text);
@@ -95,22 +95,22 @@ void Csetup::build() {
             [this](int id) { chooseProtocol(id); });
 }
 
-QRadioButton* Csetup::radio(int id) const { return qobject_cast<QRadioButton*>(control(id)); }
+QRadioButton* SettingsDialog::radio(int id) const { return qobject_cast<QRadioButton*>(control(id)); }
 
-NumberEdit* Csetup::addressEdit() const {
+NumberEdit* SettingsDialog::addressEdit() const {
     return qobject_cast<NumberEdit*>(control(ids::addressEdit));
 }
 
-void Csetup::checkRadio(int id) { radio(id)->setChecked(true); }
+void SettingsDialog::checkRadio(int id) { radio(id)->setChecked(true); }
 
-int Csetup::checkedIn(SetupRadioGroup group) const {
+int SettingsDialog::checkedIn(SetupRadioGroup group) const {
     const int id = groups_.at(group)->checkedId();
     return id < 0 ? 0 : id;
 }
 
-bool Csetup::plus12() const { return qobject_cast<QCheckBox*>(control(ids::plus12))->isChecked(); }
+bool SettingsDialog::plus12() const { return qobject_cast<QCheckBox*>(control(ids::plus12))->isChecked(); }
 
-void Csetup::showChoices(const kav::forms::SetupChoices& c) {
+void SettingsDialog::showChoices(const kav::forms::SetupChoices& c) {
     for (const int id : {c.portRadio, c.speedRadio, c.parityRadio, c.stopBitsRadio, c.timeoutRadio,
                          c.protocolRadio, c.samplingRadio, c.durationRadio}) {
         if (id != 0) checkRadio(id);
@@ -123,7 +123,7 @@ void Csetup::showChoices(const kav::forms::SetupChoices& c) {
     if (c.portRadio != 0) radio(c.portRadio)->setFocus();
 }
 
-void Csetup::labelPorts() {
+void SettingsDialog::labelPorts() {
     const bool upper = plus12();
     for (int i = 0; i < static_cast<int>(ids::portRadios.size()); ++i) {
         QRadioButton* port = radio(ids::portRadios[i]);
@@ -134,14 +134,14 @@ void Csetup::labelPorts() {
     }
 }
 
-void Csetup::chooseProtocol(int protocolRadio) {
+void SettingsDialog::chooseProtocol(int protocolRadio) {
     kav::forms::SetupChoices c = choices();
     kav::forms::applyProtocolPreset(c, protocolRadio);
     checkRadio(c.parityRadio);
     checkRadio(c.stopBitsRadio);
 }
 
-kav::forms::SetupChoices Csetup::choices() const {
+kav::forms::SetupChoices SettingsDialog::choices() const {
     kav::forms::SetupChoices c;
     c.portRadio = checkedIn(SetupRadioGroup::port);
     c.plus12 = plus12();
@@ -158,7 +158,7 @@ kav::forms::SetupChoices Csetup::choices() const {
 
 bool runCsetup(ToolState& state, QWidget* parent) {
     const kav::forms::SetupChoices opening = kav::forms::openingChoices(state.settings);
-    Csetup dialog(opening, state.paths.sharedFolder, parent);
+    SettingsDialog dialog(opening, state.paths.sharedFolder, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     state.settings = kav::forms::settingsFromChoices(dialog.choices());
     state.port.closePort();

@@ -19,11 +19,11 @@ class NumberEdit;
 
 // The communication settings dialog: shows the choices it is given and hands back what the
 // user picked. It keeps nothing of its own beyond its controls.
-class Csetup : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // `sharedFolder` is where the COM numbers are mapped (for the port radios' tooltips).
-    Csetup(const kav::forms::SetupChoices& opening, std::string sharedFolder,
+    SettingsDialog(const kav::forms::SetupChoices& opening, std::string sharedFolder,
            QWidget* parent = nullptr);
 
     kav::forms::SetupChoices choices() const;

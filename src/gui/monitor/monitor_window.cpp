@@ -87,9 +87,9 @@ QWidget* makeControl(const MonitorControl& placed, QWidget* parent) {
 
 // The session's view on its worker thread: each call is applied on the UI thread and returns
 // once it has been.
-class Cmon::WorkerView final : public kav::monitor::MonitorView {
+class MonitorWindow::WorkerView final : public kav::monitor::MonitorView {
 public:
-    explicit WorkerView(Cmon& window) : window_(window) {}
+    explicit WorkerView(MonitorWindow& window) : window_(window) {}
 
     void opened(const std::string& statusText) override {
         onUi([&] { window_.applyOpened(statusText); });
@@ -106,11 +106,11 @@ public:
     void onUi(const std::function<void()>& update) { window_.handOver_->run(update); }
 
 private:
-    Cmon& window_;
+    MonitorWindow& window_;
 };
 
 // The messages the session and the port show from the worker thread, shown on the UI thread.
-class Cmon::WorkerMessages final : public UserMessages {
+class MonitorWindow::WorkerMessages final : public UserMessages {
 public:
     WorkerMessages(transfer::UiHandOver& handOver, UserMessages& messages)
         : handOver_(handOver), messages_(messages) {}
@@ -152,7 +152,7 @@ private:
     UserMessages& messages_;
 };
 
-Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent,
+MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
            kav::monitor::LocalClock clock)
     : QDialog(parent),
       tool_(state),
@@ -172,7 +172,7 @@ Cmon::Cmon(ToolState& state, UserMessages& messages, QWidget* parent,
 }
 
 // A run still going is closed, its hand-overs served here until it has ended.
-Cmon::~Cmon() {
+MonitorWindow::~MonitorWindow() {
     destroying_ = true;
     if (worker_.joinable()) {
         session_.requestClose();
@@ -187,7 +187,7 @@ Cmon::~Cmon() {
     delete graph_;
 }
 
-void Cmon::build() {
+void MonitorWindow::build() {
     for (const MonitorControl& placed : monitorTemplate()) {
         QWidget* widget = makeControl(placed, this);
         widget->setGeometry(placed.x, placed.y, placed.w, placed.h);
@@ -212,17 +212,17 @@ void Cmon::build() {
     lampBoxes_[1]->setAccessibleName(label(ids::inputLampsLabel)->text());
     setTabOrder();
 
-    connect(startStop_, &QPushButton::clicked, this, &Cmon::startStop);
+    connect(startStop_, &QPushButton::clicked, this, &MonitorWindow::startStop);
     connect(qobject_cast<QPushButton*>(control(ids::graphButton)), &QPushButton::clicked, this,
             [this] {
                 if (graph_) graph_->toggle();
             });
     connect(qobject_cast<QPushButton*>(control(ids::closeButton)), &QPushButton::clicked, this,
-            &Cmon::closeMonitor);
+            &MonitorWindow::closeMonitor);
 }
 
 // Down the left column, then down the right one, then the buttons and the check box.
-void Cmon::setTabOrder() {
+void MonitorWindow::setTabOrder() {
     std::vector<QWidget*> order;
     for (std::size_t row = 0; row < 8; ++row) order.push_back(values_[row]);
     order.push_back(lampBoxes_[0]);
@@ -243,7 +243,7 @@ void Cmon::setTabOrder() {
 
 // A value box or lamp box that has the keyboard focus shows it: the value in the highlight
 // colours, the box with a thicker edge.
-bool Cmon::eventFilter(QObject* watched, QEvent* event) {
+bool MonitorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const bool focused = event->type() == QEvent::FocusIn;
         if (auto* value = qobject_cast<QLabel*>(watched)) {
@@ -256,9 +256,9 @@ bool Cmon::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-QLabel* Cmon::label(int id) const { return qobject_cast<QLabel*>(control(id)); }
+QLabel* MonitorWindow::label(int id) const { return qobject_cast<QLabel*>(control(id)); }
 
-void Cmon::prepareOnOpening() {
+void MonitorWindow::prepareOnOpening() {
     status_->clear();
     for (QLabel* value : values_) {
         value->setText(text(session_.state().placeholderText));
@@ -281,10 +281,10 @@ void Cmon::prepareOnOpening() {
     for (std::size_t i = 0; i < lamps_.size(); ++i) setLampAt(static_cast<int>(i), false);
     describeLampBoxes();
     darkenMarkers();
-    graph_ = new CTrendGraphDlg(this);
+    graph_ = new TrendGraphWindow(this);
 }
 
-void Cmon::startStop() {
+void MonitorWindow::startStop() {
     switch (phase_) {
         case Phase::stopped: {
             joinWorker();
@@ -308,11 +308,11 @@ void Cmon::startStop() {
     }
 }
 
-void Cmon::joinWorker() {
+void MonitorWindow::joinWorker() {
     if (worker_.joinable()) worker_.join();
 }
 
-void Cmon::closeMonitor() {
+void MonitorWindow::closeMonitor() {
     switch (phase_) {
         case Phase::stopped:
             session_.closeIdle();
@@ -329,20 +329,20 @@ void Cmon::closeMonitor() {
 }
 
 // The graph window ends with the monitor.
-void Cmon::endWindow() {
+void MonitorWindow::endWindow() {
     if (destroying_) return;
     delete graph_;
     if (isVisible()) done(QDialog::Rejected);
 }
 
-void Cmon::applyOpened(const std::string& statusText) {
+void MonitorWindow::applyOpened(const std::string& statusText) {
     startStop_->setText(text(kav::monitor::texts::stopButton));
     recordCheck_->setEnabled(false);
     progress_->setValue(0);
     status_->setText(QString::fromStdString(statusText));
 }
 
-void Cmon::applyStart(const kav::monitor::StartResult& result) {
+void MonitorWindow::applyStart(const kav::monitor::StartResult& result) {
     if (result.title) setWindowTitle(QString::fromStdString(*result.title));
     if (result.layout) showLayoutFor(*result.layout);
     if (result.outputLampsLabel) {
@@ -359,21 +359,21 @@ void Cmon::applyStart(const kav::monitor::StartResult& result) {
     emit identified();
 }
 
-void Cmon::showLayoutFor(model::DeviceModel model) {
+void MonitorWindow::showLayoutFor(model::DeviceModel model) {
     // The KAV30 hides the most; every control it hides is shown again first.
     for (int id : controlsHiddenFor(model::DeviceModel::KAV30)) control(id)->setVisible(true);
     for (int id : controlsHiddenFor(model)) control(id)->setVisible(false);
     describeLampBoxes();
 }
 
-void Cmon::applyTick(const kav::monitor::TickResult& tick) {
+void MonitorWindow::applyTick(const kav::monitor::TickResult& tick) {
     if (tick.recording) applyRecordingStep(*tick.recording);
     if (tick.statusText) status_->setText(QString::fromStdString(*tick.statusText));
     applyPoll(tick.poll);
     emit polled(static_cast<int>(tick.poll.row));
 }
 
-void Cmon::applyStopped() {
+void MonitorWindow::applyStopped() {
     recordCheck_->setChecked(false);
     status_->clear();
     progress_->setValue(0);
@@ -384,7 +384,7 @@ void Cmon::applyStopped() {
 }
 
 // The worker returns once this has run; it is joined at the next start or at the end.
-void Cmon::applyRunEnd(kav::monitor::RunEnd end) {
+void MonitorWindow::applyRunEnd(kav::monitor::RunEnd end) {
     // A close asked for while the run was already ending is carried out here.
     const bool close = end == kav::monitor::RunEnd::closed || phase_ == Phase::closing;
     phase_ = Phase::stopped;
@@ -395,12 +395,12 @@ void Cmon::applyRunEnd(kav::monitor::RunEnd end) {
     emit runEnded();
 }
 
-void Cmon::applyRecordingStep(const kav::monitor::RecordingStepResult& step) {
+void MonitorWindow::applyRecordingStep(const kav::monitor::RecordingStepResult& step) {
     if (step.progress) progress_->setValue(*step.progress);
     if (step.writeFailed) messages_.showMessage(std::string(kav::monitor::texts::recordFileFailed));
 }
 
-void Cmon::applyPoll(const kav::monitor::PollResult& poll) {
+void MonitorWindow::applyPoll(const kav::monitor::PollResult& poll) {
     lightMarker(static_cast<int>(poll.row));
     QLabel* value = values_[poll.row];
     value->setText(QString::fromStdString(poll.text));
@@ -412,19 +412,19 @@ void Cmon::applyPoll(const kav::monitor::PollResult& poll) {
     if (poll.trendPair && graph_) graph_->handOver(*poll.trendPair);
 }
 
-void Cmon::setLamp(QLabel* lamp, const LampImages& images, bool on) {
+void MonitorWindow::setLamp(QLabel* lamp, const LampImages& images, bool on) {
     if (images.isEmpty()) return;
     lamp->setPixmap(images.image(on ? 1 : 0));
     lamp->setAccessibleDescription(text(on ? t::lampOn : t::lampOff));
 }
 
 // AL1, AL2, DO1 and DO2 come first, in red; the digital inputs follow, in green.
-void Cmon::setLampAt(int index, bool on) {
+void MonitorWindow::setLampAt(int index, bool on) {
     setLamp(lamps_[index], index < 4 ? outputLampImages_ : inputLampImages_, on);
 }
 
 // Each lamp box tells a screen reader its lamps as "AL1 on, AL2 off, ...".
-void Cmon::describeLampBoxes() {
+void MonitorWindow::describeLampBoxes() {
     for (std::size_t box = 0; box < lampBoxes_.size(); ++box) {
         QStringList states;
         const std::size_t first = box == 0 ? 0 : 4;
@@ -437,30 +437,30 @@ void Cmon::describeLampBoxes() {
     }
 }
 
-void Cmon::darkenMarkers() {
+void MonitorWindow::darkenMarkers() {
     for (QLabel* marker : markers_) setLamp(marker, markerImages_, false);
     litMarker_ = -1;
 }
 
 // Only the marker that goes dark and the one that lights change.
-void Cmon::lightMarker(int row) {
+void MonitorWindow::lightMarker(int row) {
     if (row == litMarker_) return;
     if (litMarker_ >= 0) setLamp(markers_[litMarker_], markerImages_, false);
     setLamp(markers_[row], markerImages_, true);
     litMarker_ = row;
 }
 
-void Cmon::keyPressEvent(QKeyEvent* event) {
+void MonitorWindow::keyPressEvent(QKeyEvent* event) {
     if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
 }
 
-void Cmon::closeEvent(QCloseEvent* event) {
+void MonitorWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     closeMonitor();
 }
 
 void runCmon(ToolState& state, UserMessages& messages, QWidget* parent) {
-    Cmon monitor(state, messages, parent);
+    MonitorWindow monitor(state, messages, parent);
     monitor.exec();
 }
 

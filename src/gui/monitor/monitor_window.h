@@ -33,17 +33,17 @@ namespace kav::gui::monitor {
 // the start command to the stop or close, so the window repaints and takes clicks throughout;
 // each result is handed back and applied here on the UI thread. It records when asked and
 // feeds the trend graph window it owns. Enter and Esc never close it.
-class Cmon : public QDialog {
+class MonitorWindow : public QDialog {
     Q_OBJECT
 public:
-    Cmon(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
+    MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
          kav::monitor::LocalClock clock = kav::monitor::systemLocalTime);
-    ~Cmon() override;
+    ~MonitorWindow() override;
 
     // The control with the given id, or nullptr.
     QWidget* control(int id) const { return controls_.value(id, nullptr); }
     // Gone once the monitor has closed.
-    CTrendGraphDlg* graph() const { return graph_; }
+    TrendGraphWindow* graph() const { return graph_; }
     // Read these only while no run goes (running() is false).
     const kav::monitor::MonitorState& monitorState() const { return session_.state(); }
     const kav::monitor::Recorder& recorder() const { return session_.recorder(); }
@@ -121,7 +121,7 @@ private:
     LampImages outputLampImages_;
     LampImages inputLampImages_;
     LampImages markerImages_;
-    QPointer<CTrendGraphDlg> graph_;
+    QPointer<TrendGraphWindow> graph_;
 };
 
 // The Monitor command after the settings dialog: runs the monitor modally until it closes.

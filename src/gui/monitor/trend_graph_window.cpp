@@ -37,7 +37,7 @@ QLabel* colouredLabel(QWidget* parent, std::string_view s, const QColor& colour)
 
 }  // namespace
 
-CTrendGraphDlg::CTrendGraphDlg(QWidget* owner, GraphPace pace) : QDialog(owner), pace_(pace) {
+TrendGraphWindow::TrendGraphWindow(QWidget* owner, GraphPace pace) : QDialog(owner), pace_(pace) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
@@ -48,11 +48,11 @@ CTrendGraphDlg::CTrendGraphDlg(QWidget* owner, GraphPace pace) : QDialog(owner),
 
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &CTrendGraphDlg::tick);
+    connect(&timer_, &QTimer::timeout, this, &TrendGraphWindow::tick);
     timer_.start(pace_.first);
 }
 
-void CTrendGraphDlg::build() {
+void TrendGraphWindow::build() {
     plot_ = new TrendPlot(this);
     plot_->setObjectName(QString::number(graphIds::plotArea));
     plot_->setGeometry(forms::unitsToPixels(plotX, plotY, plotW, plotH));
@@ -89,19 +89,19 @@ void CTrendGraphDlg::build() {
     controls_.insert(graphIds::ok, ok);
 }
 
-void CTrendGraphDlg::toggle() {
+void TrendGraphWindow::toggle() {
     setVisible(!isVisible());
     if (isVisible()) plot_->redraw();
 }
 
-void CTrendGraphDlg::clear() {
+void TrendGraphWindow::clear() {
     series_.clear();
     cleared_ = true;
 }
 
 // The plot keeps its last picture and repaints from it, so it is drawn again only when its
 // traces have changed.
-void CTrendGraphDlg::tick() {
+void TrendGraphWindow::tick() {
     if (series_.takePending() || cleared_) {
         plot_->redraw();
         cleared_ = false;
@@ -110,7 +110,7 @@ void CTrendGraphDlg::tick() {
 }
 
 // Esc hides the window as OK does; Enter stays with the focused control.
-void CTrendGraphDlg::keyPressEvent(QKeyEvent* event) {
+void TrendGraphWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         hide();
         return;

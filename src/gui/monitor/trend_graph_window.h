@@ -22,10 +22,10 @@ struct GraphPace {
 
 // The trend graph: control input and output over the last 556 polling cycles. Modeless and
 // owned by the monitor window; OK and the close box only hide it, with its traces intact.
-class CTrendGraphDlg : public QDialog {
+class TrendGraphWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CTrendGraphDlg(QWidget* owner, GraphPace pace = {});
+    explicit TrendGraphWindow(QWidget* owner, GraphPace pace = {});
 
     // The monitor's graph button: shown when hidden, hidden when shown, then repainted.
     void toggle();

@@ -18,9 +18,9 @@
 
 namespace kav::gui::transfer {
 
-class Cprogress::WorkerView : public kav::transfer::TransferView {
+class ProgressDialog::WorkerView : public kav::transfer::TransferView {
 public:
-    explicit WorkerView(Cprogress& dialog) : dialog_(dialog) {}
+    explicit WorkerView(ProgressDialog& dialog) : dialog_(dialog) {}
 
     void setMessageText(const std::string& text) override {
         dialog_.onUiThread(
@@ -35,10 +35,10 @@ public:
     }
 
 private:
-    Cprogress& dialog_;
+    ProgressDialog& dialog_;
 };
 
-Cprogress::Cprogress(kav::transfer::TransferContext context, link::TransferKind direction,
+ProgressDialog::ProgressDialog(kav::transfer::TransferContext context, link::TransferKind direction,
                      UserMessages& messages, QWidget* parent, kav::transfer::Wait wait)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       context_(context),
@@ -61,24 +61,24 @@ Cprogress::Cprogress(kav::transfer::TransferContext context, link::TransferKind 
     forms::fixSizeAndCentre(*this, ids::width, ids::height);
 }
 
-Cprogress::~Cprogress() {
+ProgressDialog::~ProgressDialog() {
     if (!worker_.joinable()) return;
     // The worker may be waiting for an update on this thread: serve it until it is done.
     while (!transferDone()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker_.join();
 }
 
-void Cprogress::showEvent(QShowEvent* event) {
+void ProgressDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!worker_.joinable() && !transferDone()) startWorker();
 }
 
-void Cprogress::startWorker() {
+void ProgressDialog::startWorker() {
     worker_ = std::thread([this] { runSequence(); });
     timerId_ = startTimer(ids::tickMs);
 }
 
-void Cprogress::runSequence() {
+void ProgressDialog::runSequence() {
     WorkerView view(*this);
     if (direction_ == link::TransferKind::write) {
         result_ = kav::transfer::writeAllParameters(context_, view, wait_);
@@ -88,9 +88,9 @@ void Cprogress::runSequence() {
     transferDone_.store(true, std::memory_order_release);
 }
 
-void Cprogress::onUiThread(std::function<void()> update) { handOver_->run(std::move(update)); }
+void ProgressDialog::onUiThread(std::function<void()> update) { handOver_->run(std::move(update)); }
 
-void Cprogress::timerEvent(QTimerEvent* event) {
+void ProgressDialog::timerEvent(QTimerEvent* event) {
     if (event->timerId() == timerId_) handOver_->servePending();
     if (event->timerId() == timerId_ && transferDone()) {
         killTimer(timerId_);
@@ -101,21 +101,21 @@ void Cprogress::timerEvent(QTimerEvent* event) {
 }
 
 // Enter, Esc and the close box would end the dialog while the worker still uses the port.
-void Cprogress::accept() {
+void ProgressDialog::accept() {
     if (transferDone()) QDialog::accept();
 }
 
-void Cprogress::reject() {
+void ProgressDialog::reject() {
     if (transferDone()) QDialog::reject();
 }
 
 // While the transfer runs, Enter and Esc end nothing; afterwards the dialog's own handling.
-void Cprogress::keyPressEvent(QKeyEvent* event) {
+void ProgressDialog::keyPressEvent(QKeyEvent* event) {
     if (!transferDone() && forms::keepEnterAndEsc(event)) return;
     QDialog::keyPressEvent(event);
 }
 
-void Cprogress::closeEvent(QCloseEvent* event) {
+void ProgressDialog::closeEvent(QCloseEvent* event) {
     if (!transferDone()) {
         event->ignore();
         return;

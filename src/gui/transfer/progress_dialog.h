@@ -19,13 +19,13 @@ class UiHandOver;
 // The modal window of one whole-set transfer. Opening it starts the sequence on a worker
 // thread; it ends itself at the first tick after the sequence has returned, and cannot be
 // ended before (the caller closes the port and writes the log once exec() returns).
-class Cprogress : public QDialog {
+class ProgressDialog : public QDialog {
     Q_OBJECT
 public:
-    Cprogress(kav::transfer::TransferContext context, link::TransferKind direction,
+    ProgressDialog(kav::transfer::TransferContext context, link::TransferKind direction,
               UserMessages& messages, QWidget* parent = nullptr,
               kav::transfer::Wait wait = kav::transfer::sleepFor);
-    ~Cprogress() override;
+    ~ProgressDialog() override;
 
     // Valid once exec() has returned (or transferDone() is true).
     const kav::transfer::TransferResult& transferResult() const { return result_; }
