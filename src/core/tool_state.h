@@ -5,6 +5,7 @@
 #include "model/comm_settings.h"
 #include "model/device_model.h"
 #include "model/parameter_values.h"
+#include "model/tool_preferences.h"
 
 namespace kav {
 
@@ -23,6 +24,7 @@ struct ToolState {
     link::SerialPort serialPort;
     link::Port& port = serialPort;
     link::CommLog commLog;
+    model::ToolPreferences preferences;
     // The seconds of the local time at the last recording step (-1: no local time), kept from
     // one recording to the next.
     int recordingLastSecond = 0;

@@ -24,6 +24,7 @@
 #include "gui/monitor/monitor_ids.h"
 #include "gui/transfer/progress_dialog.h"
 #include "gui/transfer/progress_ids.h"
+#include "manual/comparison_shots.h"
 #include "manual/quiet_messages.h"
 #include "manual/simulated_monitor.h"
 #include "model/catalogue.h"
@@ -46,7 +47,8 @@ void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-// What grab() leaves out: the desktop's title bar with the window's icon and title.
+}  // namespace
+
 QImage withTitleBar(QWidget& window) {
     const QPixmap content = window.grab();
     const qreal ratio = content.devicePixelRatio();
@@ -71,6 +73,8 @@ QImage withTitleBar(QWidget& window) {
     painter.drawRect(QRectF(0.5, 0.5, width - 1, height + titleBarHeight - 1));
     return image;
 }
+
+namespace {
 
 int modelCommand(DeviceModel model) {
     switch (model) {
@@ -265,6 +269,10 @@ const std::vector<WindowShot>& windowShots() {
                                   std::string(commands::texts::askSaveSuffix));
              });
          }},
+        {"compare_device", "機器と照合の結果 (2 個のﾊﾟﾗﾒｰﾀが異なる)", compareWithDeviceWindow},
+        {"compare_marks", "機器と異なる項目の枠", differenceMarks},
+        {"compare_file", "ファイルと比較の結果 (KAV30 のファイル)", compareWithFileWindow},
+        {"verify_after_write", "書込み後に照合の結果", verifyAfterWriteWindow},
         {"message_options_differ", "オプション情報が異なるときのメッセージ",
          [](const QString&) {
              return messageBox(

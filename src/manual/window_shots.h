@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct WindowShot {
 };
 
 const std::vector<WindowShot>& windowShots();
+
+// The window as grab() draws it, under a title bar with its icon and title as a desktop draws
+// them.
+QImage withTitleBar(QWidget& window);
 
 // False for a picture of one colour, which is what a window that failed to paint gives.
 bool hasContent(const QImage& image);

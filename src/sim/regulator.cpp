@@ -180,9 +180,9 @@ Reply Regulator::answerRead(char sub, std::uint16_t registerNumber, bool singleR
 Reply Regulator::answerWrite(char sub, std::uint16_t registerNumber, std::uint16_t value) {
     const auto it = registers_.find(registerNumber);
     const auto fault = faults_.find(registerNumber);
+    const Fault injected = fault != faults_.end() ? fault->second : Fault::none;
     // A reply cut in two still comes from a regulator that took the value.
-    const bool faulty = fault != faults_.end() && fault->second != Fault::none &&
-                        fault->second != Fault::splitReply;
+    const bool faulty = injected != Fault::none && injected != Fault::splitReply;
     const char* code = "00";
     if (it == registers_.end()) {
         code = codeNoRegister;
@@ -190,7 +190,8 @@ Reply Regulator::answerWrite(char sub, std::uint16_t registerNumber, std::uint16
         code = codeBadRequest;
     } else if (!faulty) {
         // A register whose write gets a faulty answer keeps its old value: the write did not
-        // reach the regulator as far as the tool can tell.
+        // reach the regulator as far as the tool can tell. One that ignores writes keeps it
+        // behind a normal answer.
         it->second.value = value;
     }
     return withFault(sub, 'W', registerNumber, frame(sub, 'W', code, std::nullopt));
@@ -205,6 +206,7 @@ Reply Regulator::withFault(char sub, char command, std::uint16_t registerNumber,
     const auto fault = faults_.find(registerNumber);
     switch (fault != faults_.end() ? fault->second : Fault::none) {
         case Fault::none:
+        case Fault::ignoreWrite:
             break;
         case Fault::noReply:
             reply.bytes.clear();

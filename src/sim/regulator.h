@@ -14,7 +14,8 @@
 namespace kav::sim {
 
 // splitReply: the reply's first bytes at once, the rest after the register's delay.
-enum class Fault { none, noReply, errorReply, shortReply, garbage, splitReply };
+// ignoreWrite: a write is acknowledged normally, but the register keeps its value.
+enum class Fault { none, noReply, errorReply, shortReply, garbage, splitReply, ignoreWrite };
 
 struct Reply {
     std::vector<std::uint8_t> bytes;  // empty: the regulator stays silent

@@ -10,7 +10,8 @@ namespace kav::sim {
 
 const char* const usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
-    "              [--set REG=VALUE]... [--fault REG=noreply|error|short|garbage|split]...\n"
+    "              [--set REG=VALUE]...\n"
+    "              [--fault REG=noreply|error|short|garbage|split|ignore-write]...\n"
     "              [--delay REG=MS]... [--hang-up-after N]\n"
     "       kavsim --device MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]] [--device ...]...\n"
     "              --link PATH [...]\n"
@@ -27,6 +28,7 @@ const char* const usageText =
     "--set fixes a register's value (a monitored one stops varying; a missing one is added).\n"
     "--delay waits before the reply; with --fault REG=split the first 8 bytes of the reply\n"
     "come at once and the rest after the delay.\n"
+    "--fault REG=ignore-write acknowledges every write to REG but keeps the old value.\n"
     "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter.\n";
 
 namespace {
@@ -53,6 +55,7 @@ std::optional<Fault> parseFault(std::string_view text) {
     if (text == "short") return Fault::shortReply;
     if (text == "garbage") return Fault::garbage;
     if (text == "split") return Fault::splitReply;
+    if (text == "ignore-write") return Fault::ignoreWrite;
     return std::nullopt;
 }
 

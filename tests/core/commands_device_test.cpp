@@ -14,7 +14,7 @@
 #include "forms/form_ids.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
-#include "support/recording_view.h"
+#include "support/recording_device_view.h"
 #include "support/scripted_messages.h"
 #include "support/scripted_port.h"
 #include "support/simulated_port.h"
@@ -26,53 +26,14 @@
 namespace kav::commands {
 namespace {
 
+using testing::RecordingDeviceView;
+
 using model::DeviceModel;
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// The sequence's message boxes, shown through the same messages as the commands' own.
-struct MessagesTransferView : transfer::TransferView {
-    explicit MessagesTransferView(UserMessages& m) : messages(m) {}
-    void setMessageText(const std::string&) override {}
-    void setProgress(int) override {}
-    void showMessageBox(const std::string& text) override { messages.showMessage(text); }
-    UserMessages& messages;
-};
-
-// The window as the commands drive it: records the calls, answers the settings dialog from the
-// script and runs the real sequence on the open port without the waits between rows.
-struct RecordingDeviceView : testing::RecordingView<DeviceView> {
-    RecordingDeviceView(ToolState& s, UserMessages& m) : state(s), messages(m) {}
-
-    void moveFocusOffFields() override { calls.push_back("focus"); }
-    bool runSettingsDialog() override {
-        calls.push_back("settings");
-        return settingsAnswer;
-    }
-    transfer::TransferResult runTransfer(link::TransferKind kind) override {
-        const bool read = kind == link::TransferKind::read;
-        calls.push_back(read ? "read" : "write");
-        portOpenDuringTransfer = state.port.isOpen();
-        if (!transferSendsFrames)
-            return {transfer::TransferStatus::rowsExchanged, {1, false, {}, 0}};
-        MessagesTransferView view(messages);
-        const auto noWait = [](std::chrono::milliseconds) {};
-        transfer::TransferContext ctx = transfer::contextFor(state);
-        return read ? transfer::readAllParameters(ctx, view, noWait)
-                    : transfer::writeAllParameters(ctx, view, noWait);
-    }
-
-    void runMonitor() override { calls.push_back("monitor"); }
-
-    ToolState& state;
-    UserMessages& messages;
-    bool settingsAnswer = true;
-    bool transferSendsFrames = true;
-    bool portOpenDuringTransfer = false;
-};
 
 // The commands against a simulated device behind a scripted port.
 class DeviceCommandsTest : public ::testing::Test {
@@ -95,7 +56,8 @@ protected:
     testing::ScriptedMessages messages;
     RecordingDeviceView view{state, messages};
     DocumentCommands documents{state, document, view, messages};
-    DeviceCommands device{state, documents, view, messages};
+    CompareCommands compare{state, documents, view, messages};
+    DeviceCommands device{state, documents, compare, view, messages};
 };
 
 TEST_F(DeviceCommandsTest, ReadRunsItsStepsAndFillsTheStoreFromTheDevice) {
@@ -174,7 +136,8 @@ TEST(DeviceCommandsOnTheSerialPort, APortThatDoesNotOpenEndsTheReadWithTheDefaul
     DocumentState document;
     RecordingDeviceView view{state, messages};
     DocumentCommands documents{state, document, view, messages};
-    DeviceCommands device{state, documents, view, messages};
+    CompareCommands compare{state, documents, view, messages};
+    DeviceCommands device{state, documents, compare, view, messages};
     device.read();
     EXPECT_EQ(view.calls, (std::vector<std::string>{"focus", "title", "settings", "show"}));
     EXPECT_EQ(state.values.slowUpTime, 10);
@@ -336,7 +299,8 @@ protected:
     testing::ScriptedMessages messages;
     RecordingDeviceView view{state, messages};
     DocumentCommands documents{state, document, view, messages};
-    DeviceCommands device{state, documents, view, messages};
+    CompareCommands compare{state, documents, view, messages};
+    DeviceCommands device{state, documents, compare, view, messages};
 };
 
 TEST_F(DeviceCommandsOnScriptedPort, AReadWithoutAnswerShowsTheFailureAndTheDefaults) {

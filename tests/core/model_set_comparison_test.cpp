@@ -170,5 +170,37 @@ TEST(CompareSets, AnUnansweredRowIsListedAndNeverEqual) {
     EXPECT_FALSE(c.parameters[0].b->known);
 }
 
+// A device whose option query went unanswered: its option word says nothing, so the option rows
+// the form has were never read, and the comparison cannot be equal.
+TEST(CompareSets, UnknownOptionsMakeTheOptionRowsUnreadNotAbsent) {
+    const ParameterSet form = defaults(DeviceModel::KAV40, 4);  // DO-1 and DO-2 apply
+    ParameterSet device = defaults(DeviceModel::KAV40, 0);
+    device.optionsUnknown = true;
+    const SetComparison c = compareSets(form, device);
+    EXPECT_FALSE(c.equal());
+    EXPECT_FALSE(c.optionsDiffer);
+    EXPECT_TRUE(c.optionsUnknown);
+    EXPECT_EQ(c.unknownRows, 2);
+    ASSERT_EQ(c.parameters.size(), 2u);
+    for (const ParameterDifference& d : c.parameters) {
+        ASSERT_TRUE(d.b.has_value()) << d.registerText;
+        EXPECT_FALSE(d.b->known);
+        EXPECT_TRUE(d.a->known);
+    }
+}
+
+TEST(CompareSets, RegistersLeftOutAreNoLongerCounted) {
+    const ParameterSet form = defaults(DeviceModel::KAV40, 15);
+    ParameterSet device = form;
+    device.values.currentLimiter = 80;
+    device.values.slowUpTime = 7;
+    device.unknownRegisters.insert("012F");
+    const SetComparison c = withoutRegisters(compareSets(form, device), {"012E", "012F"});
+    ASSERT_EQ(c.parameters.size(), 1u);
+    EXPECT_EQ(c.parameters[0].registerText, "012C");
+    EXPECT_EQ(c.unknownRows, 0);
+    EXPECT_TRUE(withoutRegisters(c, {"012C"}).equal());
+}
+
 }  // namespace
 }  // namespace kav::model

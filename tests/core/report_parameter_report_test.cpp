@@ -86,7 +86,11 @@ struct ReportView : testing::RecordingView<commands::DeviceView> {
         state.values.gradientUpperLimit = 1;
     }
     bool runSettingsDialog() override { return false; }
-    transfer::TransferResult runTransfer(link::TransferKind) override { return {}; }
+    transfer::TransferResult runTransfer(link::TransferKind,
+                                         const transfer::TransferContext&) override {
+        return {};
+    }
+    bool showComparison(const commands::ComparisonReport&) override { return false; }
     void runMonitor() override {}
     ToolState& state;
 };

@@ -8,6 +8,7 @@
 
 #include "forms/parameter_captions.h"
 #include "model/catalogue.h"
+#include "report/set_differences.h"
 #include "report/set_table.h"
 
 namespace kav::model {
@@ -148,6 +149,79 @@ TEST(SetTable, TheKav30CallsItsFirstControlInputTypeLinear) {
             EXPECT_EQ(row.meaning, "4-20mA");
         }
     }
+}
+
+ParameterSet defaultSet(DeviceModel model, std::uint16_t options) {
+    ParameterSet set;
+    set.model = model;
+    resetToDefaults(set.values, model);
+    (model == DeviceModel::KAV40 ? set.values.optionFlags : set.values.currentDetectOption) =
+        options;
+    return set;
+}
+
+// What the comparison window lists: the form's captions, the register and both values with
+// their units or meanings; an option word by the bits that differ; marks for the other states.
+TEST(DifferenceRows, NameEachDifferenceAsTheFormAndTheReportDo) {
+    using report::DifferenceCell;
+    using State = DifferenceCell::State;
+    struct Row {
+        std::string caption;
+        std::string reg;
+        State aState;
+        std::string a;
+        State bState;
+        std::string b;
+    };
+    const auto rowsOf = [](const ParameterSet& a, const ParameterSet& b) {
+        std::vector<Row> rows;
+        for (const report::DifferenceRow& r : report::differenceRows(compareSets(a, b), a, b)) {
+            rows.push_back({r.caption, r.registerText, r.a.state, r.a.text, r.b.state, r.b.text});
+        }
+        return rows;
+    };
+    const auto same = [](const std::vector<Row>& x, const std::vector<Row>& y) {
+        ASSERT_EQ(x.size(), y.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            SCOPED_TRACE(y[i].reg);
+            EXPECT_EQ(x[i].caption, y[i].caption);
+            EXPECT_EQ(x[i].reg, y[i].reg);
+            EXPECT_EQ(x[i].aState, y[i].aState);
+            EXPECT_EQ(x[i].a, y[i].a);
+            EXPECT_EQ(x[i].bState, y[i].bState);
+            EXPECT_EQ(x[i].b, y[i].b);
+        }
+    };
+
+    const ParameterSet form = defaultSet(DeviceModel::KAV40, 15);
+    ParameterSet device = form;
+    device.values.optionFlags = 13;  // no second alarm output
+    device.values.fuseBlownAlarm = 1;
+    device.values.slowUpTime = 25;
+    device.unknownRegisters.insert("012F");
+    same(rowsOf(form, device),
+         {{"オプション情報", "0116-0119", State::value, "警報出力２ ON", State::value,
+           "警報出力２ OFF"},
+          {"警報割付 ﾋｭｰｽﾞ溶断", "0122", State::value, "0 AL1", State::value, "1 AL2"},
+          {"ｽﾛｰｱｯﾌﾟ", "012C", State::value, "10 × 0.1sec", State::value, "25 × 0.1sec"},
+          {"ﾋｰﾀ断線警報電流", "012F", State::value, "0 %", State::notRead, "未読出し"}});
+
+    // Another model: the model first, no option row; one register that holds different
+    // parameters names both.
+    const ParameterSet kav30e = defaultSet(DeviceModel::KAV30E, 1);
+    const std::vector<Row> models = rowsOf(defaultSet(DeviceModel::KAV40, 4), kav30e);
+    ASSERT_GE(models.size(), 2u);
+    same({models[0]}, {{"機種", "", State::value, "KAV40", State::value, "KAV30E"}});
+    const auto reg0129 = std::find_if(models.begin(), models.end(),
+                                      [](const Row& r) { return r.reg == "0129"; });
+    ASSERT_NE(reg0129, models.end());
+    same({*reg0129}, {{"DO-2 / 制御入力ｽｹｰﾘﾝｸﾞ 上限値", "0129", State::value, "0 non",
+                       State::value, "1000 × 0.1%"}});
+    const auto reg013D = std::find_if(models.begin(), models.end(),
+                                      [](const Row& r) { return r.reg == "013D"; });
+    ASSERT_NE(reg013D, models.end());
+    EXPECT_EQ(reg013D->bState, State::notApplicable);
+    EXPECT_EQ(reg013D->b, "対象外");
 }
 
 }  // namespace

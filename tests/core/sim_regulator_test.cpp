@@ -267,6 +267,21 @@ TEST(SimRegulator, SplitReplyComesInTwoPartsTheSecondAfterTheDelay) {
     EXPECT_EQ(r.registerValue(0x0120), 1);
 }
 
+// The regulator that acknowledges a write and keeps its old value, as the --fault name says.
+TEST(SimRegulator, IgnoredWritesAreAcknowledgedAndLeaveTheValue) {
+    const ParsedOptions p = parseArguments(
+        {"--model", "KAV40", "--link", "/tmp/x", "--set", "012E=80", "--fault", "012E=ignore-write"});
+    ASSERT_EQ(p.error, "");
+    Regulator r(DeviceModel::KAV40, 0);
+    configure(r, p.options.devices[0]);
+    const Bytes written = r.handle(writeRequest("012E", "0064")).bytes;
+    EXPECT_EQ(text(written).substr(4, 3), "W00");
+    EXPECT_EQ(readValue(r, "012E"), 80);
+    // Its neighbour takes writes as before.
+    r.handle(writeRequest("012C", "0064"));
+    EXPECT_EQ(readValue(r, "012C"), 100);
+}
+
 TEST(SimRegulator, DelayAppliesToItsRegisterOnly) {
     Regulator r(DeviceModel::KAV40, 0);
     r.setDelay(0x0110, 250);

@@ -97,9 +97,11 @@ TEST_F(AppMainWindow, MenuItemsReadAsTabulated) {
     const std::vector<std::vector<std::string>> expected{
         {"ファイル(&F)", "新規作成\tCntl+N(&N)", "開く\tCntl+O(&O)", "-",
          "KAVから読出す\tCntl+R(&R)", "KAVへ書込む\tCntl+W(&W)", "-", "保存\tCntl+S(&S)",
-         "名前をつけて保存\tCntl+A(&A)", "ﾚﾎﾟｰﾄ出力...", "終了\tCntl+X(&X)"},
+         "名前をつけて保存\tCntl+A(&A)", "ﾚﾎﾟｰﾄ出力...", "終了\tCntl+X(&X)", "-",
+         "機器と照合\tCntl+K(&K)", "ファイルと比較...\tCntl+F(&F)"},
         {"ツール(&T)", "通信設定\tCntl+C(&C)", "通信ログ\tCntl+L(&L)", "-", "モニタ\tCntl+M(&M)",
-         "記録データ\tCntl+D(&D)", "-", "ポート割当...", "接続機器の検索..."},
+         "記録データ\tCntl+D(&D)", "-", "ポート割当...", "接続機器の検索...", "-",
+         "書込み後に照合\t(&V)"},
         {"機種(&C)", "KAV40", "KAV30", "KAV30E"},
         {"ヘルプ(&H)", "マニュアル\t(&M)", "バージョン情報\t(&V)"},
     };
@@ -277,7 +279,7 @@ TEST_F(AppMainWindow, NewAndOpenMoveTheModelMark) {
     EXPECT_EQ(slowUpEdit()->text(), "42");
 }
 
-// The ten accelerators run their commands even in an edit field, which must then neither copy,
+// The accelerators run their commands even in an edit field, which must then neither copy,
 // cut nor select; Ctrl+D has no command and does nothing at all.
 TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
     struct Case {
@@ -286,6 +288,8 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         std::vector<std::string> shown;  // messages and prompts, in order
         std::size_t fileDialogs;
         bool settingsDialog = false;  // cancelled when it comes up
+        // Read and the comparisons move the focus off the field first, which ends its selection.
+        bool movesFocusOff = false;
     };
     const Case cases[] = {
         {"Ctrl+N", Qt::Key_N, {"Untitledへの変更を保存しますか?"}, 0},
@@ -296,9 +300,10 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         {"Ctrl+C", Qt::Key_C, {}, 0, true},
         {"Ctrl+L", Qt::Key_L, {}, 0},
         {"Ctrl+M", Qt::Key_M, {}, 0, true},
-        // Read moves the focus off the field first, which ends its selection.
-        {"Ctrl+R", Qt::Key_R, {"Untitledへの変更を保存しますか?"}, 0},
+        {"Ctrl+R", Qt::Key_R, {"Untitledへの変更を保存しますか?"}, 0, false, true},
         {"Ctrl+W", Qt::Key_W, {}, 0, true},
+        {"Ctrl+K", Qt::Key_K, {}, 0, true, true},
+        {"Ctrl+F", Qt::Key_F, {"ｷｬﾝｾﾙされました"}, 1, false, true},
         {"Ctrl+D", Qt::Key_D, {}, 0},
     };
     for (const Case& c : cases) {
@@ -330,7 +335,7 @@ TEST_F(AppMainWindow, AcceleratorsWinOverTheEditField) {
         EXPECT_EQ(messages.dialogs.size(), c.fileDialogs);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(edit->text(), text);
-        if (c.key != Qt::Key_R) {
+        if (!c.movesFocusOff) {
             EXPECT_EQ(edit->selectedText(), text.left(1));
         }
         EXPECT_EQ(QApplication::clipboard()->text(), "before");

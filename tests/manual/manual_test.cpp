@@ -121,6 +121,11 @@ std::vector<std::string> everyMessage() {
         "個のﾊﾟﾗﾒｰﾀを書き込めませんでした:",
         std::string(report::texts::reportWritten),
         std::string(report::texts::reportFailed),
+        std::string(t::setsEqual),
+        std::string(t::verifiedEqual),
+        std::string(t::verifyUnread),
+        std::string(t::preferencesNotSaved),
+        "個のﾊﾟﾗﾒｰﾀが書込み後の照合で一致しません:",
     };
     for (const DeviceModel model : {DeviceModel::KAV40, DeviceModel::KAV30, DeviceModel::KAV30E}) {
         texts.push_back(kav::transfer::modelReadingText(model));

@@ -23,6 +23,14 @@ struct RecordingView : Base {
     // The fields marked not read, as last shown (not a call: most commands leave them alone).
     std::vector<forms::Field> unreadMarks;
     void showUnreadMarks(const std::vector<forms::Field>& fields) override { unreadMarks = fields; }
+    // The fields marked as differing and their description, as last shown.
+    std::vector<forms::Field> differenceMarks;
+    std::string differenceDescription;
+    void showDifferenceMarks(const std::vector<forms::Field>& fields,
+                             const std::string& description) override {
+        differenceMarks = fields;
+        differenceDescription = description;
+    }
 };
 
 }  // namespace kav::testing

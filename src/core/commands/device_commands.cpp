@@ -1,20 +1,15 @@
 #include "commands/device_commands.h"
 
+#include "commands/tool_port.h"
 #include "commands/transfer_report.h"
-#include "link/port_open.h"
 #include "model/catalogue.h"
 #include "transfer/transfer_end.h"
 
 namespace kav::commands {
 
-DeviceCommands::DeviceCommands(ToolState& state, DocumentCommands& documents, DeviceView& view,
-                               UserMessages& messages)
-    : state_(state), documents_(documents), view_(view), messages_(messages) {}
-
-bool DeviceCommands::openPort() {
-    return link::openPortTellingWhy(state_.port, state_.settings, state_.paths.sharedFolder,
-                                    messages_);
-}
+DeviceCommands::DeviceCommands(ToolState& state, DocumentCommands& documents,
+                               CompareCommands& compare, DeviceView& view, UserMessages& messages)
+    : state_(state), documents_(documents), compare_(compare), view_(view), messages_(messages) {}
 
 void DeviceCommands::read() {
     view_.moveFocusOffFields();
@@ -23,11 +18,12 @@ void DeviceCommands::read() {
 
     model::resetToDefaults(state_.values, state_.currentModel);
     view_.showValues();
-    documents_.setUnreadFields({});
+    documents_.clearFieldMarks();
     state_.commLog.clear();
-    if (!openPort()) return;
+    if (!openToolPort(state_, messages_)) return;
 
-    const transfer::TransferResult result = view_.runTransfer(link::TransferKind::read);
+    const transfer::TransferResult result =
+        view_.runTransfer(link::TransferKind::read, transfer::contextFor(state_));
     transfer::finishTransfer(state_, link::TransferKind::read, {state_.paths.sharedFolder, {}},
                              messages_);
     documents_.applyModelLayout(model::layoutModel(state_.currentModel));
@@ -41,11 +37,17 @@ void DeviceCommands::write() {
     if (!view_.runSettingsDialog()) return;
     view_.collectValues();
     state_.commLog.clear();
-    if (!openPort()) return;
+    if (!openToolPort(state_, messages_)) return;
 
-    const transfer::TransferResult result = view_.runTransfer(link::TransferKind::write);
+    const transfer::TransferResult result =
+        view_.runTransfer(link::TransferKind::write, transfer::contextFor(state_));
+    const std::optional<DeviceSet> readBack = compare_.readBackAfterWrite(result);
     transfer::finishTransfer(state_, link::TransferKind::write, {state_.paths.sharedFolder, {}},
                              messages_);
+    if (readBack) {
+        compare_.reportVerifiedWrite(result, *readBack);
+        return;
+    }
     const TransferReport report = writeReport(result, state_.currentModel);
     messages_.showMessage(report.text, report.detail);
 }

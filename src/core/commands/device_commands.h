@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/compare_commands.h"
 #include "commands/device_view.h"
 #include "commands/document_commands.h"
 #include "tool_state.h"
@@ -9,11 +10,12 @@ namespace kav::commands {
 
 // Read from the device, Write to the device and Monitor. Read and Write: settings dialog, port,
 // transfer, log file and result message, in that order. The port is closed again on every path that
-// opened it.
+// opened it. With "書込み後に照合" on, a write that went through is read back and compared
+// before the port closes.
 class DeviceCommands {
 public:
-    DeviceCommands(ToolState& state, DocumentCommands& documents, DeviceView& view,
-                   UserMessages& messages);
+    DeviceCommands(ToolState& state, DocumentCommands& documents, CompareCommands& compare,
+                   DeviceView& view, UserMessages& messages);
 
     void read();
     void write();
@@ -21,10 +23,9 @@ public:
     void monitor();
 
 private:
-    bool openPort();
-
     ToolState& state_;
     DocumentCommands& documents_;
+    CompareCommands& compare_;
     DeviceView& view_;
     UserMessages& messages_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "commands/comparison_report.h"
 #include "commands/document_view.h"
 #include "link/comm_log.h"
+#include "transfer/transfer_context.h"
 #include "transfer/transfer_result.h"
 
 namespace kav::commands {
@@ -14,9 +16,13 @@ public:
     virtual void moveFocusOffFields() = 0;
     // The communication settings dialog, modal; true when it ended with OK.
     virtual bool runSettingsDialog() = 0;
-    // The progress dialog running the whole-set sequence on the open port, modal; returns how
-    // the sequence ended.
-    virtual transfer::TransferResult runTransfer(link::TransferKind kind) = 0;
+    // The progress dialog running the whole-set sequence on the open port over `context`,
+    // modal; returns how the sequence ended.
+    virtual transfer::TransferResult runTransfer(link::TransferKind kind,
+                                                 const transfer::TransferContext& context) = 0;
+    // The comparison window, modal; true when the engineer chose to take the other side's
+    // values into the form.
+    virtual bool showComparison(const ComparisonReport& report) = 0;
     // The monitor window, modal, until it closes.
     virtual void runMonitor() = 0;
 };

@@ -79,17 +79,44 @@ void DocumentCommands::markModified() {
 
 void DocumentCommands::fieldEdited(int controlId) {
     const std::optional<forms::Field> field = forms::fieldOfControl(controlId);
-    if (!field) return;
-    std::vector<forms::Field>& unread = document_.unreadFields;
-    const auto at = std::find(unread.begin(), unread.end(), *field);
-    if (at == unread.end()) return;
-    unread.erase(at);
-    view_.showUnreadMarks(unread);
+    if (field) fieldsTaken({*field});
+}
+
+void DocumentCommands::fieldsTaken(const std::vector<forms::Field>& fields) {
+    bool changed = false;
+    for (std::vector<forms::Field>* marked :
+         {&document_.unreadFields, &document_.differingFields}) {
+        for (const forms::Field& field : fields) {
+            const auto at = std::find(marked->begin(), marked->end(), field);
+            if (at == marked->end()) continue;
+            marked->erase(at);
+            changed = true;
+        }
+    }
+    if (changed) showFieldMarks();
 }
 
 void DocumentCommands::setUnreadFields(std::vector<forms::Field> fields) {
     document_.unreadFields = std::move(fields);
     view_.showUnreadMarks(document_.unreadFields);
+}
+
+void DocumentCommands::setDifferingFields(std::vector<forms::Field> fields,
+                                          std::string description) {
+    document_.differingFields = std::move(fields);
+    document_.differenceDescription = std::move(description);
+    view_.showDifferenceMarks(document_.differingFields, document_.differenceDescription);
+}
+
+void DocumentCommands::clearFieldMarks() {
+    document_.unreadFields.clear();
+    document_.differingFields.clear();
+    showFieldMarks();
+}
+
+void DocumentCommands::showFieldMarks() {
+    view_.showUnreadMarks(document_.unreadFields);
+    view_.showDifferenceMarks(document_.differingFields, document_.differenceDescription);
 }
 
 bool DocumentCommands::confirmUnreadValues() {
@@ -100,7 +127,7 @@ bool DocumentCommands::confirmUnreadValues() {
 void DocumentCommands::newDocument() {
     if (!askSaveChanges()) return;
     document_.startUntitled();
-    view_.showUnreadMarks({});
+    showFieldMarks();
     model::resetToDefaults(state_.values, state_.currentModel);
     view_.showValues();
     view_.updateModelMenu();
@@ -113,7 +140,7 @@ void DocumentCommands::newDocument() {
 void DocumentCommands::selectModel(DeviceModel model) {
     if (model == state_.currentModel) return;
     document_.startUntitled();
-    view_.showUnreadMarks({});
+    showFieldMarks();
     view_.updateModelMenu();
     // Still the previous model: only its catalogue's fields go back to their defaults.
     model::resetToDefaults(state_.values, state_.currentModel);
@@ -172,13 +199,17 @@ bool DocumentCommands::askSaveThenDiscard() {
 
 void DocumentCommands::open() {
     if (!askSaveThenDiscard()) return;
-    const auto path = messages_.chooseOpenFile(parameterFileDialog(""));
+    if (const auto path = chooseParameterFile()) openFile(*path);
+}
+
+std::optional<std::string> DocumentCommands::chooseParameterFile() {
+    auto path = messages_.chooseOpenFile(parameterFileDialog(""));
     if (!path) {
         show(texts::cancelled);
-        return;
+        return std::nullopt;
     }
     lastFolder_ = folderOf(*path);
-    openFile(*path);
+    return path;
 }
 
 void DocumentCommands::openFile(const std::string& path) {
@@ -190,7 +221,7 @@ void DocumentCommands::openFile(const std::string& path) {
     view_.showValues();
     adoptFile(path);
     document_.modified = false;
-    setUnreadFields({});
+    clearFieldMarks();
     applyModelLayout(read.model);
     show(fileLoadedText(state_.currentModel));
     view_.updateTitle();

@@ -32,8 +32,17 @@ public:
     void fieldEdited(int controlId);
     // Replaces the unread marks (a read's result).
     void setUnreadFields(std::vector<forms::Field> fields);
+    // Replaces the marks of fields that differ from what the form was compared with.
+    void setDifferingFields(std::vector<forms::Field> fields, std::string description);
+    // The form took these fields' values from elsewhere: their marks go, as after an edit.
+    void fieldsTaken(const std::vector<forms::Field>& fields);
+    // Every unread and difference mark goes: the form holds a set of another origin.
+    void clearFieldMarks();
     // While fields hold values not read, asks whether to go on; true when it may.
     bool confirmUnreadValues();
+
+    // The file dialog of Open; the chosen folder is remembered for the next one.
+    std::optional<std::string> chooseParameterFile();
 
     void newDocument();
     void selectModel(model::DeviceModel model);
@@ -51,6 +60,7 @@ private:
     void adoptFile(const std::string& path);
     SaveOutcome writeDocument(std::string_view failureText);
     void show(std::string_view text);
+    void showFieldMarks();
 
     ToolState& state_;
     DocumentState& document_;

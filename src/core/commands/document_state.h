@@ -17,6 +17,10 @@ struct DocumentState {
     std::string appTitle{texts::appTitle};
     // Fields the last read could not fill: they hold defaults, not the device's values.
     std::vector<forms::Field> unreadFields;
+    // Fields that differed from the regulator or file the form was last compared with, and how
+    // a screen reader describes them ("機器と異なる").
+    std::vector<forms::Field> differingFields;
+    std::string differenceDescription;
 
     // A new, never saved document: start, New and a model change.
     void startUntitled() { *this = DocumentState{}; }

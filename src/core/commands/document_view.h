@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "forms/field_places.h"
@@ -18,6 +19,10 @@ public:
     virtual void updateTitle() = 0;
     // Marks exactly these fields as not read from the device (none: every mark goes).
     virtual void showUnreadMarks(const std::vector<forms::Field>& fields) = 0;
+    // Marks exactly these fields as differing from what the form was compared with, described
+    // to a screen reader as `description` (none: every such mark goes).
+    virtual void showDifferenceMarks(const std::vector<forms::Field>& fields,
+                                     const std::string& description) = 0;
 };
 
 }  // namespace kav::commands

@@ -1,6 +1,7 @@
 #include "commands/transfer_report.h"
 
 #include "model/catalogue.h"
+#include "report/set_differences.h"
 #include "transfer/transfer_texts.h"
 
 namespace kav::commands {
@@ -10,7 +11,6 @@ namespace {
 using transfer::TransferResult;
 
 constexpr std::string_view lineLostText = "回線が切断されました";
-constexpr std::string_view optionRegisters = "0116-0119";
 
 struct Missing {
     std::vector<forms::Field> fields;
@@ -24,7 +24,7 @@ Missing missingOf(const TransferResult& result, model::DeviceModel model) {
     if (result.tally.optionsUnanswered) {
         missing.fields.push_back(&model::ParameterValues::optionFlags);
         missing.names.push_back(forms::captionOf(&model::ParameterValues::optionFlags, model) +
-                                " (" + std::string(optionRegisters) + ")");
+                                " (" + report::optionRegisters(model) + ")");
     }
     const std::span<const model::ParamEntry> rows = model::catalogueFor(model);
     for (const std::string_view reg : result.tally.failedRegisters) {
@@ -39,25 +39,13 @@ Missing missingOf(const TransferResult& result, model::DeviceModel model) {
     return missing;
 }
 
-std::string namesList(const std::vector<std::string>& names) {
-    std::string list;
-    for (std::size_t i = 0; i < names.size() && i < namedParametersLimit; ++i) {
-        if (i != 0) list += ", ";
-        list += names[i];
-    }
-    if (names.size() > namedParametersLimit) {
-        list += ", ほか " + std::to_string(names.size() - namedParametersLimit) + " 個";
-    }
-    return list;
-}
-
 // "3 個のﾊﾟﾗﾒｰﾀを読み出せませんでした: ..." or, when the line died, that it did.
 std::string detailFor(const TransferResult& result, const Missing& missing,
                       std::string_view verbPhrase) {
     const std::string counted =
         std::to_string(missing.names.size()) + " 個のﾊﾟﾗﾒｰﾀを" + std::string(verbPhrase);
     if (result.tally.lineLost()) return std::string(lineLostText) + " (" + counted + ")";
-    return counted + ": " + namesList(missing.names);
+    return counted + ": " + parameterNamesList(missing.names);
 }
 
 TransferReport reportFor(const TransferResult& result, model::DeviceModel model,
@@ -78,6 +66,18 @@ TransferReport readReport(const TransferResult& result, model::DeviceModel model
 
 TransferReport writeReport(const TransferResult& result, model::DeviceModel model) {
     return reportFor(result, model, transfer::writeResultText, "書き込めませんでした");
+}
+
+std::string parameterNamesList(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size() && i < namedParametersLimit; ++i) {
+        if (i != 0) list += ", ";
+        list += names[i];
+    }
+    if (names.size() > namedParametersLimit) {
+        list += ", ほか " + std::to_string(names.size() - namedParametersLimit) + " 個";
+    }
+    return list;
 }
 
 std::string unreadValuesQuestion(std::size_t count) {

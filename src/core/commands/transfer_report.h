@@ -28,4 +28,7 @@ std::string unreadValuesQuestion(std::size_t count);
 // At most this many parameters are named; the rest are counted.
 inline constexpr std::size_t namedParametersLimit = 5;
 
+// "a, b, c, d, e, ほか 2 個": the names up to the limit, the rest counted.
+std::string parameterNamesList(const std::vector<std::string>& names);
+
 }  // namespace kav::commands

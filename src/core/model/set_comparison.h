@@ -18,6 +18,9 @@ struct ParameterSet {
     ParameterValues values;
     // Registers (as in registerText) whose value is not known: rows a device left unanswered.
     std::set<std::string_view> unknownRegisters;
+    // The device did not answer the option query: its option word says nothing, and the rows
+    // that depend on it were never read.
+    bool optionsUnknown = false;
 
     std::uint16_t options() const { return optionsOf(values, model); }
 };
@@ -45,17 +48,26 @@ struct ParameterDifference {
 struct SetComparison {
     bool modelDiffers = false;
     bool optionsDiffer = false;
+    // A side's options are unknown: they are neither equal nor known to differ.
+    bool optionsUnknown = false;
     std::vector<ParameterDifference> parameters;
     // Rows whose value on either side is unknown (listed among the parameters too).
     int unknownRows = 0;
 
     bool equal() const {
-        return !modelDiffers && !optionsDiffer && parameters.empty() && unknownRows == 0;
+        return !modelDiffers && !optionsDiffer && !optionsUnknown && parameters.empty() &&
+               unknownRows == 0;
     }
 };
 
 // Registers of a's catalogue first, then those only b's has; a row that applies on one side
-// only is a difference, a row that applies on neither is not compared.
+// only is a difference, a row that applies on neither is not compared. On a side whose options
+// are unknown, a row that depends on them is taken as not answered where it applies on the
+// other side, and as not applying where it does not.
 SetComparison compareSets(const ParameterSet& a, const ParameterSet& b);
+
+// The comparison without the rows of these registers (rows a write passed over on purpose).
+SetComparison withoutRegisters(SetComparison comparison,
+                               const std::vector<std::string_view>& registers);
 
 }  // namespace kav::model

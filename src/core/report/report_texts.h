@@ -24,6 +24,8 @@ inline constexpr std::string_view unreadNote = " : 装置から読み出され�
 inline constexpr std::string_view outOfRangeMark = "範囲外";
 inline constexpr std::string_view noReplyValue = "----";
 inline constexpr std::string_view remarkSeparator = "、";
+// A side of a comparison where the parameter is not part of the set.
+inline constexpr std::string_view notApplicable = "対象外";
 
 inline constexpr std::string_view reportWritten = "ﾚﾎﾟｰﾄ出力完了";
 inline constexpr std::string_view reportFailed = "ﾚﾎﾟｰﾄを出力できません";

@@ -32,4 +32,14 @@ struct SetTableRow {
 std::vector<SetTableRow> setTable(const model::ParameterSet& set,
                                   const RegisterSet& unreadRegisters = {});
 
+// One line of a set of `model` as the table shows it.
+SetTableRow tableRow(const model::ParameterLine& line, model::DeviceModel model,
+                     bool unread = false);
+
+// What follows the number: " × 0.1%" (its unit) or " AL2" (the choice it stands for); empty
+// for a bare number.
+std::string valueSuffix(const SetTableRow& row);
+// The number with its suffix: "1000 × 0.1%", "1 AL2".
+std::string valueWithUnit(const SetTableRow& row);
+
 }  // namespace kav::report

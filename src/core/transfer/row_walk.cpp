@@ -11,7 +11,10 @@ TransferTally walkRows(const RowWalk& walk, TransferView& view, const Wait& wait
     int lineNumber = walk.firstLineNumber;
     for (const model::ParamEntry& row : walk.rows) {
         wait(walk.waitBeforeRow);
-        const bool skipped = !model::rowApplies(row, walk.optionWord) || (veto && veto(row));
+        const bool applies = model::rowApplies(row, walk.optionWord);
+        const bool vetoed = applies && !row.isTerminator() && veto && veto(row);
+        if (vetoed) tally.passedOverRegisters.push_back(row.registerText);
+        const bool skipped = !applies || vetoed;
         if (!skipped) {
             if (row.isTerminator()) break;
             const link::TransactionOutcome outcome = exchange(row, lineNumber);

@@ -27,7 +27,7 @@ using RowVeto = std::function<bool(const model::ParamEntry& row)>;
 
 // Walks the rows in order up to the terminator, waiting before every row (skipped rows and the
 // terminator included) and advancing the bar after every row but the terminator. Each row is
-// exchanged at most once. The tally says which rows failed.
+// exchanged at most once. The tally says which rows failed and which the veto passed over.
 TransferTally walkRows(const RowWalk& walk, TransferView& view, const Wait& wait,
                        const RowExchange& exchange, const RowVeto& veto);
 

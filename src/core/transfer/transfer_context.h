@@ -41,6 +41,9 @@ struct TransferTally {
     bool optionsUnanswered = false;
     // The registers of the failed rows, in walk order.
     std::vector<std::string_view> failedRegisters;
+    // Rows that apply but that the sequence chose not to exchange (a limiter the device keeps
+    // to itself), in walk order.
+    std::vector<std::string_view> passedOverRegisters;
     // The rows at the end of the walk that got no byte back, one after the other.
     int trailingSilentRows = 0;
     // What the model request found: a device that answered it and failed later is not a silent

@@ -22,5 +22,8 @@ inline constexpr int modelKav30E = 32839;
 inline constexpr int report = 32840;
 inline constexpr int portAssign = 32871;
 inline constexpr int busScan = 32872;
+inline constexpr int compareWithDevice = 32873;
+inline constexpr int compareWithFile = 32874;
+inline constexpr int verifyAfterWrite = 32875;
 
 }  // namespace kav::gui::app::ids

@@ -57,7 +57,8 @@ MainWindow::MainWindow(ToolState& state, UserMessages& messages, std::string sha
       sharedFolder_(std::move(sharedFolder)),
       wait_(std::move(wait)),
       commands_(state, document_, *this, messages),
-      deviceCommands_(state, commands_, *this, messages),
+      compareCommands_(state, commands_, *this, messages),
+      deviceCommands_(state, commands_, compareCommands_, *this, messages),
       reportCommand_(state, document_, *this, messages, report::reportPdf) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -89,6 +90,7 @@ void MainWindow::initialise() {
     state_.paths =
         model::resolveWorkingPaths(model::runningExecutablePath(), sharedFolder_, messages_);
     model::loadSettings(state_.paths, state_.settings, state_.currentModel, messages_);
+    loadPreferences();
 
     setWindowIcon(appIcon());
     document_.startUntitled();
@@ -98,6 +100,7 @@ void MainWindow::initialise() {
     applyModelLayout(model::layoutModel(state_.currentModel));
     updateTitle();
     buildMenu();
+    setUpVerifyAfterWriteItem();
     updateModelMenu();
     form_->setFormReady(true);
     form_->focusFirstField();
@@ -182,6 +185,16 @@ void MainWindow::runCommand(int command) {
         case ids::writeToDevice:
             deviceCommands_.write();
             break;
+        case ids::compareWithDevice:
+            compareCommands_.compareWithDevice();
+            break;
+        case ids::compareWithFile:
+            compareCommands_.compareWithFile();
+            break;
+        case ids::verifyAfterWrite:
+            compareCommands_.toggleVerifyAfterWrite();
+            actions_[ids::verifyAfterWrite]->setChecked(state_.preferences.verifyAfterWrite);
+            break;
         case ids::commLog:
             commands::openToolDocument(commands::ToolDocument::commLog, state_.paths, messages_);
             break;
@@ -247,8 +260,9 @@ bool MainWindow::runSettingsDialog() {
     return settingsDialogRunner_ ? settingsDialogRunner_() : forms::runCsetup(state_, this);
 }
 
-kav::transfer::TransferResult MainWindow::runTransfer(link::TransferKind kind) {
-    transfer::ProgressDialog progress(kav::transfer::contextFor(state_), kind, messages_, this, wait_);
+kav::transfer::TransferResult MainWindow::runTransfer(
+    link::TransferKind kind, const kav::transfer::TransferContext& context) {
+    transfer::ProgressDialog progress(context, kind, messages_, this, wait_);
     progress.exec();
     return progress.transferResult();
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "commands/compare_commands.h"
 #include "commands/device_commands.h"
 #include "commands/document_commands.h"
 #include "commands/document_state.h"
@@ -79,9 +80,17 @@ private:
     void applyLayoutTable(model::DeviceModel model) override;
     void moveFocusOffFields() override;
     bool runSettingsDialog() override;
-    kav::transfer::TransferResult runTransfer(link::TransferKind kind) override;
+    kav::transfer::TransferResult runTransfer(
+        link::TransferKind kind, const kav::transfer::TransferContext& context) override;
     void showUnreadMarks(const std::vector<kav::forms::Field>& fields) override;
     void runMonitor() override;
+
+    // The comparisons (main_window_comparison.cpp).
+    bool showComparison(const commands::ComparisonReport& report) override;
+    void showDifferenceMarks(const std::vector<kav::forms::Field>& fields,
+                             const std::string& description) override;
+    void loadPreferences();
+    void setUpVerifyAfterWriteItem();
 
     ToolState& state_;
     UserMessages& messages_;
@@ -89,6 +98,7 @@ private:
     const Wait wait_;
     commands::DocumentState document_;
     commands::DocumentCommands commands_;
+    commands::CompareCommands compareCommands_;
     commands::DeviceCommands deviceCommands_;
     commands::ReportCommand reportCommand_;
     SettingsDialogRunner settingsDialogRunner_;

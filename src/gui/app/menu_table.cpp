@@ -17,6 +17,9 @@ constexpr MenuItemDef fileItems[] = {
     {ids::fileSaveAs, "名前をつけて保存\tCntl+A(&A)"},
     {ids::report, "ﾚﾎﾟｰﾄ出力..."},
     {ids::appExit, "終了\tCntl+X(&X)"},
+    {0, ""},
+    {ids::compareWithDevice, "機器と照合\tCntl+K(&K)"},
+    {ids::compareWithFile, "ファイルと比較...\tCntl+F(&F)"},
 };
 
 constexpr MenuItemDef toolItems[] = {
@@ -28,6 +31,8 @@ constexpr MenuItemDef toolItems[] = {
     {0, ""},
     {ids::portAssign, "ポート割当..."},
     {ids::busScan, "接続機器の検索..."},
+    {0, ""},
+    {ids::verifyAfterWrite, "書込み後に照合\t(&V)"},
 };
 
 constexpr MenuItemDef modelItems[] = {
@@ -50,7 +55,7 @@ const std::array<MenuDef, 4> mainMenu{{
     {"ヘルプ(&H)", helpItems},
 }};
 
-const std::array<Accelerator, 10> accelerators{{
+const std::array<Accelerator, 12> accelerators{{
     {'M', ids::monitor},
     {'C', ids::commSettings},
     {'L', ids::commLog},
@@ -61,6 +66,8 @@ const std::array<Accelerator, 10> accelerators{{
     {'S', ids::fileSave},
     {'A', ids::fileSaveAs},
     {'X', ids::appExit},
+    {'K', ids::compareWithDevice},
+    {'F', ids::compareWithFile},
 }};
 
 int acceleratorCommand(char letter) {

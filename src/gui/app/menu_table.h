@@ -21,12 +21,13 @@ struct MenuDef {
 extern const std::array<MenuDef, 4> mainMenu;
 
 // Ctrl + letter and the command it runs. "記録データ" shows Ctrl+D but has no accelerator.
+// The first ten are the tool's own; K and F came with the comparisons.
 struct Accelerator {
     char letter;
     int command;
 };
 
-extern const std::array<Accelerator, 10> accelerators;
+extern const std::array<Accelerator, 12> accelerators;
 
 // The command of Ctrl + `letter` (upper case), or 0.
 int acceleratorCommand(char letter);

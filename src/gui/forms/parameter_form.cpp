@@ -15,6 +15,7 @@
 #include "gui/forms/dialog_units.h"
 #include "gui/forms/keyboard_buttons.h"
 #include "gui/forms/number_edit.h"
+#include "gui/forms/difference_mark.h"
 #include "gui/forms/unread_mark.h"
 #include "gui/forms/up_down.h"
 
@@ -175,28 +176,60 @@ void ParameterForm::nameFieldsForAssistiveTools() {
 }
 
 void ParameterForm::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
-    static const QString unreadDescription = QStringLiteral("未読出し");
-    for (QWidget* mark : unreadMarks_) delete mark;
-    unreadMarks_.clear();
-    for (const int id : describedUnread_) {
+    replaceMarks<UnreadMark>(unread_, fields, QStringLiteral("未読出し"));
+}
+
+void ParameterForm::showDifferenceMarks(const std::vector<kav::forms::Field>& fields,
+                                        const QString& description) {
+    replaceMarks<DifferenceMark>(differing_, fields, description);
+}
+
+template <typename Frame>
+void ParameterForm::replaceMarks(FieldMarks& marks, const std::vector<kav::forms::Field>& fields,
+                                 const QString& description) {
+    for (QWidget* frame : marks.frames) delete frame;
+    marks.frames.clear();
+    marks.fields = fields;
+    marks.description = description;
+    for (const kav::forms::Field field : fields) {
+        const QRect around = areaOf(field);
+        if (around.isNull()) continue;
+        auto* frame = new Frame(around, this);
+        frame->show();
+        marks.frames.push_back(frame);
+    }
+    describeMarkedControls();
+}
+
+QRect ParameterForm::areaOf(kav::forms::Field field) const {
+    const std::optional<kav::forms::FieldPlace> place = kav::forms::placeOf(field);
+    QRect around;
+    if (!place) return around;
+    for (const int id : place->controls) {
+        const QWidget* widget = control(id);
+        if (widget && !widget->isHidden()) around = around.united(widget->geometry());
+    }
+    return around;
+}
+
+void ParameterForm::describeMarkedControls() {
+    for (const int id : describedControls_) {
         if (QWidget* widget = control(id)) widget->setAccessibleDescription({});
     }
-    describedUnread_.clear();
-    for (const kav::forms::Field field : fields) {
-        const std::optional<kav::forms::FieldPlace> place = kav::forms::placeOf(field);
-        if (!place) continue;
-        QRect around;
-        for (const int id : place->controls) {
-            QWidget* widget = control(id);
-            if (!widget) continue;
-            widget->setAccessibleDescription(unreadDescription);
-            describedUnread_.push_back(id);
-            if (!widget->isHidden()) around = around.united(widget->geometry());
+    describedControls_.clear();
+    QHash<int, QStringList> descriptions;
+    for (const FieldMarks* marks : {&unread_, &differing_}) {
+        for (const kav::forms::Field field : marks->fields) {
+            const std::optional<kav::forms::FieldPlace> place = kav::forms::placeOf(field);
+            if (!place) continue;
+            for (const int id : place->controls) {
+                if (control(id)) descriptions[id].append(marks->description);
+            }
         }
-        if (around.isNull()) continue;
-        auto* mark = new UnreadMark(around, this);
-        mark->show();
-        unreadMarks_.push_back(mark);
+    }
+    for (auto it = descriptions.cbegin(); it != descriptions.cend(); ++it) {
+        control(it.key())->setAccessibleDescription(it.value().join(QStringLiteral("、")));
+        describedControls_.push_back(it.key());
     }
 }
 

@@ -35,9 +35,15 @@ public:
     void showValues();
     void collectValues();
     void applyVrExclusivity();
-    // Frames these fields and describes their controls as not read; every other mark goes.
+    // Frames these fields and describes their controls as not read; every other unread mark
+    // goes.
     void showUnreadMarks(const std::vector<kav::forms::Field>& fields);
-    int unreadMarkCount() const { return static_cast<int>(unreadMarks_.size()); }
+    int unreadMarkCount() const { return static_cast<int>(unread_.frames.size()); }
+    // Frames these fields as differing from what the form was compared with, described as
+    // `description`; every other difference mark goes.
+    void showDifferenceMarks(const std::vector<kav::forms::Field>& fields,
+                             const QString& description);
+    int differenceMarkCount() const { return static_cast<int>(differing_.frames.size()); }
     // The per-model enabling, visibility, captions and ranges (step 4 of a model layout).
     void applyLayoutTable(model::DeviceModel model);
     // The keyboard focus on the first enabled field in tab order, its text selected, so that
@@ -72,6 +78,20 @@ private:
     void connectRules();
     void nameFieldsForAssistiveTools();
 
+    // One kind of field mark: the fields, their frames and how a screen reader hears them.
+    struct FieldMarks {
+        std::vector<kav::forms::Field> fields;
+        QString description;
+        std::vector<QWidget*> frames;
+    };
+    template <typename Frame>
+    void replaceMarks(FieldMarks& marks, const std::vector<kav::forms::Field>& fields,
+                      const QString& description);
+    // The union of the field's shown controls; null when none is shown.
+    QRect areaOf(kav::forms::Field field) const;
+    // Each marked control's accessible description names every mark it has.
+    void describeMarkedControls();
+
     // kav::forms::FormControls
     bool isChecked(int id) const override;
     void setChecked(int id, bool checked) override;
@@ -91,8 +111,9 @@ private:
     kav::forms::InputRules rules_;
     QHash<int, QWidget*> controls_;
     QHash<int, QButtonGroup*> radioGroups_;
-    std::vector<QWidget*> unreadMarks_;
-    std::vector<int> describedUnread_;
+    FieldMarks unread_;
+    FieldMarks differing_;
+    std::vector<int> describedControls_;
 };
 
 }  // namespace kav::gui::forms
