@@ -12,7 +12,7 @@ namespace kav::cli {
 
 const char* const kavctlUsage =
     R"USAGE(Usage: kavctl [OPTIONS] read [-o FILE.kav]
-       kavctl [OPTIONS] write FILE.kav
+       kavctl [OPTIONS] write [--verify [--json]] FILE.kav
        kavctl [OPTIONS] verify [--json] FILE.kav
        kavctl show [--json|--csv] FILE.kav
        kavctl report FILE.kav -o FILE.pdf
@@ -35,6 +35,10 @@ regulator against a file; shows and compares parameter files.
                   hold {addr}, e.g. -o line3-{addr}.kav
   write FILE.kav  check that the regulator has the file's model, options and control
                   input kind, then write the file's values into it
+    --verify      after a write that moved every row, read the regulator back as read
+                  does (its frames follow the write's in the same log) and compare it
+                  with the file as verify does; exit 1 naming the parameters that
+                  differ or were not read back
   verify FILE.kav read the regulator exactly as read does (same frames and waits, the
                   communication log written as for a read), write nothing to it, and
                   compare its model, options and every parameter that applies with the
@@ -66,10 +70,11 @@ regulator against a file; shows and compares parameter files.
   --csv           (show) print the same rows as CSV with a header line: register,
                   caption (as on the form), label, value, unit, meaning, min, max,
                   in_range (true/false); UTF-8 without a byte order mark
-  --json          (show, diff, verify) print one JSON document on stdout instead of the
-                  text: model, options, parameters (register, label, value, meaning,
-                  range; for show also caption and unit), differences, and for verify each address with its outcome;
-                  the progress texts then go to stderr. A run that ends with status 2
+  --json          (show, diff, verify, write --verify) print one JSON document on
+                  stdout instead of the text: model, options, parameters (register,
+                  label, value, meaning, range, caption as on the form, unit),
+                  differences, and for verify and write --verify each address with
+                  its outcome; the progress texts then go to stderr. A run that ends with status 2
                   or 3 prints {"error": TEXT, "exitCode": STATUS} instead
 
 The link settings come from KavTool.ini in the shared folder; these options override
@@ -96,7 +101,8 @@ characters of file names show as escapes (\n, \x1b). An address where no known m
 answered the model request is reported as such, in place of a result text naming a model.
 Exit status: 0 success (verify: the device holds the file's set; diff: the files hold
 the same set); 1 the transfer failed, was refused or left rows without a normal reply
-(verify: the device differs or its read was incomplete; diff: the sets differ); 2 usage
+(verify: the device differs or its read was incomplete; write --verify: the same of
+the read-back; diff: the sets differ); 2 usage
 or file error (read -o FILE is checked before the port is opened); 3 the port could not
 be opened; 4 the transfer succeeded but the
 communication log could not be written. A failed transfer gives 1 whatever became of
@@ -226,6 +232,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.csv = true;
             continue;
         }
+        if (arg == "--verify") {
+            o.verify = true;
+            continue;
+        }
         std::optional<std::string> inlineValue;
         if (arg.rfind("--", 0) == 0) {
             const std::size_t eq = arg.find('=');
@@ -303,10 +313,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else {
         parsed.error = "unknown command " + command + " (read, write, verify, show or diff)";
     }
-    const bool jsonCommand =
-        o.command == Command::verify || o.command == Command::show || o.command == Command::diff;
+    if (parsed.error.empty() && o.verify && o.command != Command::write) {
+        parsed.error = "--verify belongs to write";
+    }
+    const bool jsonCommand = o.command == Command::verify || o.command == Command::show ||
+                             o.command == Command::diff || (o.command == Command::write && o.verify);
     if (parsed.error.empty() && o.json && !jsonCommand) {
-        parsed.error = "--json belongs to show, diff and verify";
+        parsed.error = "--json belongs to show, diff, verify and write --verify";
     }
     if (parsed.error.empty() && o.csv && (o.command != Command::show || o.json)) {
         parsed.error = o.json ? "--csv and --json exclude each other" : "--csv belongs to show";

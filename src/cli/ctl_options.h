@@ -16,6 +16,7 @@ struct CtlOptions {
     std::string secondFile;        // diff: the second file
     bool json = false;
     bool csv = false;              // show: the table as CSV
+    bool verify = false;           // write: read back and compare after each write
     std::string reportFile;        // report: -o FILE.pdf
     std::optional<int> comNumber;  // 1..24
     std::optional<std::string> devicePath;

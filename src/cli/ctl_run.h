@@ -11,6 +11,7 @@
 #include "tool_state.h"
 #include "transfer/transfer_context.h"
 #include "transfer/transfer_end.h"
+#include "transfer/transfer_result.h"
 
 namespace kav::cli {
 
@@ -44,6 +45,10 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally);
 // as the read command does, and saves its frames; the port stays open for the next device.
 TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
                    transfer::TransferTally& tally);
+
+// Runs the read or write sequence on the open port for the device at `address`, adding its
+// frames to the log without saving it.
+transfer::TransferResult sequenceAt(Run& run, int address, link::TransferKind kind);
 
 // What happened at one address, for the summary of a line.
 struct DeviceOutcome {

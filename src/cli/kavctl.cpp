@@ -83,20 +83,20 @@ transfer::CommLogTarget commLogTargetFor(const Run& run, int address) {
     return target;
 }
 
+// Saves the frames logged for the device at `address`; true when the log could not be written.
+bool saveLogFailed(Run& run, int address, link::TransferKind kind) {
+    return transfer::saveCommLog(run.state, kind, commLogTargetFor(run, address), run.console) ==
+           link::LogFileResult::failed;
+}
+
 // Runs one sequence on the open port for the device at `address` and saves its frames; the port
 // stays open for the next device.
 TransferRun transferAt(Run& run, int address, link::TransferKind kind,
                        transfer::TransferTally& tally) {
-    run.state.settings.deviceAddress = address;
     run.state.commLog.clear();
-    transfer::TransferContext ctx = transfer::contextFor(run.state);
-    const transfer::TransferResult result =
-        kind == link::TransferKind::read ? transfer::readAllParameters(ctx, run.console, run.wait)
-                                         : transfer::writeAllParameters(ctx, run.console, run.wait);
+    const transfer::TransferResult result = sequenceAt(run, address, kind);
     tally = result.tally;
-    const link::LogFileResult log =
-        transfer::saveCommLog(run.state, kind, commLogTargetFor(run, address), run.console);
-    return {result.count(), log == link::LogFileResult::failed};
+    return {result.count(), saveLogFailed(run, address, kind)};
 }
 
 // A transfer that went through is still reported as failing when its log is lost.
@@ -113,7 +113,7 @@ std::string outputFileFor(const Run& run, int address) {
 
 // In place of the tool's result text, which would name the model the run started from.
 DeviceOutcome noKnownModel(Run& run, int address) {
-    run.out << "device " << address << ": " << noKnownModelText << '\n';
+    (run.options.json ? run.err : run.out) << "device " << address << ": " << noKnownModelText << '\n';
     return {address, exitTransferFailed, std::string(noKnownModelText)};
 }
 
@@ -143,23 +143,46 @@ DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
             std::string(model::modelName(run.state.currentModel)) + " read, saved as " + file};
 }
 
-DeviceOutcome writeDevice(Run& run, int address, const model::ParameterSet& set) {
+// Writes the set into the device at `address`; with --verify, a write that moved every row is
+// read back on the same opening (its frames follow the write's in the one log) and compared.
+VerifiedDevice writeDevice(Run& run, int address, const model::ParameterSet& set) {
     run.state.values = set.values;
     run.state.currentModel = model::layoutModel(set.model);
-    transfer::TransferTally tally;
-    const TransferRun transfer = transferAt(run, address, link::TransferKind::write, tally);
-    if (noKnownModelAnswered(tally)) return noKnownModel(run, address);
-    const std::string result =
-        transfer::writeResultText(run.state.currentModel, transfer.count != 0);
-    run.out << result << '\n';
-    const bool incomplete = reportMissingRows(run, tally);
-    if (transfer.count == 0) {
-        return {
-            address, exitTransferFailed,
-            tally.optionsUnanswered ? "refused: the option registers got no normal reply" : result};
+    run.state.commLog.clear();
+    const transfer::TransferResult written =
+        sequenceAt(run, address, link::TransferKind::write);
+    const transfer::TransferTally& tally = written.tally;
+    std::optional<VerifiedDevice> readBack;
+    if (run.options.verify && written.complete()) {
+        readBack = readBackDevice(run, address, set, tally.passedOverRegisters);
     }
-    if (incomplete) return {address, exitTransferFailed, "written incompletely"};
-    return {address, exitStatusOf(true, transfer), result};
+    const TransferRun transfer{written.count(),
+                               saveLogFailed(run, address, link::TransferKind::write)};
+
+    VerifiedDevice device{{address, exitTransferFailed, {}}, std::nullopt, {}, false};
+    if (noKnownModelAnswered(tally)) {
+        device.outcome = noKnownModel(run, address);
+        return device;
+    }
+    const std::string result = transfer::writeResultText(
+        model::layoutModel(set.model), transfer.count != 0 && (!readBack || readBack->verified()));
+    (run.options.json ? run.err : run.out) << result << '\n';
+    const bool incomplete = reportMissingRows(run, tally);
+    if (readBack) printReadBack(run, set, *readBack);
+    if (transfer.count == 0) {
+        device.outcome.text =
+            tally.optionsUnanswered ? "refused: the option registers got no normal reply" : result;
+    } else if (incomplete) {
+        device.outcome.text = "written incompletely";
+    } else if (readBack) {
+        device = std::move(*readBack);
+        if (device.outcome.exitCode == exitSuccess && transfer.logFailed) {
+            device.outcome.exitCode = exitLogFailed;
+        }
+    } else {
+        device.outcome = {address, exitStatusOf(true, transfer), result};
+    }
+    return device;
 }
 
 // The file to send or compare with, read before the port is touched; a file that cannot be
@@ -232,8 +255,17 @@ int runDevices(Run& run) {
     const std::optional<model::ParameterSet> set = loadFileForDevices(run);
     if (!set) return exitUsage;
     if (o.command == Command::write) {
-        return runOnLine(
-            run, [&](int address) { return writeDevice(run, address, *set); }, outcomes);
+        std::vector<VerifiedDevice> written;
+        const int code = runOnLine(
+            run,
+            [&](int address) {
+                written.push_back(writeDevice(run, address, *set));
+                return written.back().outcome;
+            },
+            outcomes);
+        if (code == exitNoPort && written.empty()) return exitNoPort;
+        if (o.json) writeVerifyJson(run.out, o.parameterFile, *set, written, code);
+        return code;
     }
     const model::DeviceModel startModel = run.state.currentModel;
     std::vector<VerifiedDevice> verified;
@@ -250,6 +282,14 @@ int runDevices(Run& run) {
 }
 
 }  // namespace
+
+transfer::TransferResult sequenceAt(Run& run, int address, link::TransferKind kind) {
+    run.state.settings.deviceAddress = address;
+    transfer::TransferContext ctx = transfer::contextFor(run.state);
+    return kind == link::TransferKind::read
+               ? transfer::readAllParameters(ctx, run.console, run.wait)
+               : transfer::writeAllParameters(ctx, run.console, run.wait);
+}
 
 TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
                    transfer::TransferTally& tally) {

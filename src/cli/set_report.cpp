@@ -22,26 +22,19 @@ std::string rangeText(const model::ParamEntry& row) {
     return "out of range " + std::to_string(row.minValue) + ".." + std::to_string(row.maxValue);
 }
 
-// "     1 AL2", "   150 !out of range -3..120", "(no reply)".
-std::string cellText(const std::optional<ParameterLine>& line) {
-    if (!line) return std::string(notApplicable);
-    if (!line->known) return std::string(noReply);
-    std::ostringstream cell;
-    cell << std::setw(valueWidth) << line->value;
-    if (line->meaning) cell << ' ' << *line->meaning;
-    if (!line->inRange) cell << " !" << rangeText(*line->row);
-    return cell.str();
-}
-
-// As cellText, with the number's unit: "  1000 × 0.1%".
+// "     1 AL2", "  1000 × 0.1%", "   150 % !out of range -3..120", "(no reply)": the value
+// with the unit or meaning the report and the comparison window give it.
 std::string rowText(const report::SetTableRow& row) {
     if (!row.value) return std::string(noReply);
     std::ostringstream cell;
-    cell << std::setw(valueWidth) << *row.value;
-    if (!row.unit.empty()) cell << ' ' << row.unit;
-    if (row.meaning) cell << ' ' << *row.meaning;
+    cell << std::setw(valueWidth) << *row.value << report::valueSuffix(row);
     if (!row.inRange) cell << " !" << rangeText(*row.row);
     return cell.str();
+}
+
+std::string cellText(const std::optional<ParameterLine>& line, model::DeviceModel model) {
+    if (!line) return std::string(notApplicable);
+    return rowText(report::tableRow(*line, model));
 }
 
 std::string padded(const std::string& text, int width) {
@@ -66,9 +59,11 @@ std::string_view labelOf(const model::ParameterDifference& d) {
     return d.a ? d.a->row->label : d.b->row->label;
 }
 
-Json lineJson(const std::optional<ParameterLine>& line) {
+// With the caption as on the form of `model` and the number's unit, as the report has them.
+Json lineJson(const std::optional<ParameterLine>& line, model::DeviceModel model) {
     if (!line) return nullptr;
     const bool meaningKnown = line->known && line->meaning;
+    const report::SetTableRow row = report::tableRow(*line, model);
     return Json{
         {"register", line->row->registerText},
         {"label", model::trimmedLabel(*line->row)},
@@ -78,6 +73,8 @@ Json lineJson(const std::optional<ParameterLine>& line) {
         {"max", line->row->maxValue},
         {"inRange", !line->known || line->inRange},
         {"answered", line->known},
+        {"caption", row.caption},
+        {"unit", row.unit},
     };
 }
 
@@ -87,6 +84,15 @@ Json optionsJson(const ParameterSet& set) {
         bits.push_back({{"bit", bit.bit}, {"name", bit.name}, {"on", bit.on}});
     }
     return {{"word", set.options()}, {"bits", std::move(bits)}};
+}
+
+// A device's options that went unanswered say nothing.
+std::string setOptionsText(const ParameterSet& set) {
+    return set.optionsUnknown ? std::string(noReply) : optionsText(set);
+}
+
+Json setOptionsJson(const ParameterSet& set) {
+    return set.optionsUnknown ? Json(nullptr) : optionsJson(set);
 }
 
 }  // namespace
@@ -109,13 +115,13 @@ void printComparison(std::ostream& out, const model::SetComparison& comparison,
         out << padded("model", 27) << padded(std::string(model::modelName(a.model)), cellWidth)
             << model::modelName(b.model) << '\n';
     }
-    if (comparison.optionsDiffer) {
-        out << padded("options", 27) << optionsText(a) << "   (" << nameA << ")\n"
-            << indent << optionsText(b) << "   (" << nameB << ")\n";
+    if (comparison.optionsDiffer || comparison.optionsUnknown) {
+        out << padded("options", 27) << setOptionsText(a) << "   (" << nameA << ")\n"
+            << indent << setOptionsText(b) << "   (" << nameB << ")\n";
     }
     for (const model::ParameterDifference& d : comparison.parameters) {
-        out << d.registerText << "  " << labelOf(d) << padded(cellText(d.a), cellWidth)
-            << cellText(d.b) << '\n';
+        out << d.registerText << "  " << labelOf(d) << padded(cellText(d.a, a.model), cellWidth)
+            << cellText(d.b, b.model) << '\n';
     }
 }
 
@@ -123,14 +129,8 @@ void addSetMembers(Json& object, const ParameterSet& set) {
     object["model"] = model::modelName(set.model);
     object["options"] = optionsJson(set);
     Json& parameters = object["parameters"] = Json::array();
-    // Both lists are the set's applicable rows in catalogue order.
-    const std::vector<ParameterLine> lines = model::applicableParameters(set);
-    const std::vector<report::SetTableRow> table = report::setTable(set);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        Json parameter = lineJson(lines[i]);
-        parameter["caption"] = table[i].caption;
-        parameter["unit"] = table[i].unit;
-        parameters.push_back(std::move(parameter));
+    for (const ParameterLine& line : model::applicableParameters(set)) {
+        parameters.push_back(lineJson(line, set.model));
     }
 }
 
@@ -141,13 +141,14 @@ void addComparisonMembers(Json& object, const model::SetComparison& comparison,
     differences["model"] = comparison.modelDiffers ? Json{{"a", model::modelName(a.model)},
                                                           {"b", model::modelName(b.model)}}
                                                    : Json(nullptr);
-    differences["options"] = comparison.optionsDiffer
-                                 ? Json{{"a", optionsJson(a)}, {"b", optionsJson(b)}}
+    differences["options"] = comparison.optionsDiffer || comparison.optionsUnknown
+                                 ? Json{{"a", setOptionsJson(a)}, {"b", setOptionsJson(b)}}
                                  : Json(nullptr);
     Json& parameters = differences["parameters"] = Json::array();
     for (const model::ParameterDifference& d : comparison.parameters) {
-        parameters.push_back(
-            {{"register", d.registerText}, {"a", lineJson(d.a)}, {"b", lineJson(d.b)}});
+        parameters.push_back({{"register", d.registerText},
+                              {"a", lineJson(d.a, a.model)},
+                              {"b", lineJson(d.b, b.model)}});
     }
     differences["unanswered"] = comparison.unknownRows;
     object["differences"] = std::move(differences);

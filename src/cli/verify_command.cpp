@@ -2,6 +2,7 @@
 
 #include "cli/kavctl.h"
 #include "cli/set_report.h"
+#include "model/catalogue.h"
 #include "transfer/transfer_texts.h"
 
 namespace kav::cli {
@@ -12,6 +13,10 @@ const char* const holdsText = "holds the file's set";
 const char* const holdsLogLostText = "holds the file's set; its log was not written";
 const char* const differsText = "differs from the file";
 const char* const incompleteText = "read incomplete";
+const char* const writtenAndVerifiedText = "written and read back equal to the file";
+const char* const readBackDiffersText = "written, but it reads back differently";
+const char* const readBackIncompleteText = "written, but its read-back is incomplete";
+const char* const readBackLostText = "written, but no known model answered the read-back";
 
 std::string deviceName(int address) { return "device " + std::to_string(address); }
 
@@ -35,6 +40,7 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
     run.console.showMessage(transfer::readResultText(state.currentModel, transfer.count != 0));
     model::ParameterSet held{state.currentModel, state.values, {}};
     held.unknownRegisters.insert(tally.failedRegisters.begin(), tally.failedRegisters.end());
+    held.optionsUnknown = tally.optionsUnanswered;
     v.held = held;
     v.optionsUnanswered = tally.optionsUnanswered;
     v.comparison = model::compareSets(file, held);
@@ -52,6 +58,40 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
         printComparison(text, v.comparison, file, held, "file", deviceName(address));
     }
     return v;
+}
+
+VerifiedDevice readBackDevice(Run& run, int address, const model::ParameterSet& file,
+                              const std::vector<std::string_view>& passedOver) {
+    ToolState& state = run.state;
+    state.currentModel = model::layoutModel(file.model);
+    model::resetToDefaults(state.values, state.currentModel);
+    const transfer::TransferResult read = sequenceAt(run, address, link::TransferKind::read);
+    const transfer::TransferTally& tally = read.tally;
+
+    VerifiedDevice v{{address, exitTransferFailed, readBackLostText}, std::nullopt, {}, false};
+    if (noKnownModelAnswered(tally)) return v;
+    model::ParameterSet held{state.currentModel, state.values, {}};
+    held.unknownRegisters.insert(tally.failedRegisters.begin(), tally.failedRegisters.end());
+    held.optionsUnknown = tally.optionsUnanswered;
+    v.held = held;
+    v.optionsUnanswered = tally.optionsUnanswered;
+    v.comparison = model::withoutRegisters(model::compareSets(file, held), passedOver);
+    if (v.verified()) {
+        v.outcome = {address, exitSuccess, writtenAndVerifiedText};
+    } else {
+        v.outcome.text = tally.incomplete() ? readBackIncompleteText : readBackDiffersText;
+    }
+    return v;
+}
+
+void printReadBack(Run& run, const model::ParameterSet& file, const VerifiedDevice& device) {
+    std::ostream& text = run.options.json ? run.err : run.out;
+    const std::string name = deviceName(device.outcome.address);
+    text << name << ": " << device.outcome.text << '\n';
+    if (device.optionsUnanswered) text << "the option registers got no normal reply\n";
+    if (!run.options.json && device.held) {
+        printComparison(text, device.comparison, file, *device.held, "file", name);
+    }
 }
 
 void writeVerifyJson(std::ostream& out, const std::string& path, const model::ParameterSet& file,
