@@ -44,7 +44,7 @@ std::string fileText(const std::string& path) {
 // The monitor window with simulated devices behind a scripted port, so no reply waits on real
 // time, and with a clock that moves one second per recording step so recordings run ten times
 // faster than real time. Each test adds the devices it talks to.
-class MonitorWindow : public ::testing::Test {
+class MonitorWindowTest : public ::testing::Test {
 protected:
     void open() {
         state.paths.sharedFolder = sim.sharedFolder();
@@ -112,7 +112,7 @@ protected:
     std::unique_ptr<QSignalSpy> ended;
 };
 
-TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
+TEST_F(MonitorWindowTest, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
     sim.add({DeviceModel::KAV40, 0, 1});
     open();
     EXPECT_EQ(window->size(), QSize(630, 280));
@@ -161,7 +161,7 @@ TEST_F(MonitorWindow, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) {
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(MonitorWindow, AKav30StartedAfterAKav40HidesItsMissingRowsAndKeepsTheKav40Values) {
+TEST_F(MonitorWindowTest, AKav30StartedAfterAKav40HidesItsMissingRowsAndKeepsTheKav40Values) {
     sim.add({DeviceModel::KAV40, 9, 1}).setRegister(0x0114, 91);
     sim.add({DeviceModel::KAV30, 1, 2}).setRegister(0x0102, 15);
     open();
@@ -199,7 +199,7 @@ TEST_F(MonitorWindow, AKav30StartedAfterAKav40HidesItsMissingRowsAndKeepsTheKav4
     EXPECT_EQ(polls(1), Strings{"0100"});
 }
 
-TEST_F(MonitorWindow, AKav30EShowsItsDigitalInputRow) {
+TEST_F(MonitorWindowTest, AKav30EShowsItsDigitalInputRow) {
     sim.add({DeviceModel::KAV30E, 0, 1});
     open();
     pressStartStop();
@@ -211,7 +211,7 @@ TEST_F(MonitorWindow, AKav30EShowsItsDigitalInputRow) {
     EXPECT_EQ(value(2), "xxxx");
 }
 
-TEST_F(MonitorWindow, StopClosesThePortAndKeepsTheValuesUntilTheirRowsAreReadAgain) {
+TEST_F(MonitorWindowTest, StopClosesThePortAndKeepsTheValuesUntilTheirRowsAreReadAgain) {
     sim::Regulator& device = sim.add({DeviceModel::KAV40, 0, 1});
     device.setRegister(0x0100, 640);
     open();
@@ -239,7 +239,7 @@ TEST_F(MonitorWindow, StopClosesThePortAndKeepsTheValuesUntilTheirRowsAreReadAga
     EXPECT_EQ(value(0), "10");
 }
 
-TEST_F(MonitorWindow, APortThatDoesNotOpenLeavesTheMonitorStopped) {
+TEST_F(MonitorWindowTest, APortThatDoesNotOpenLeavesTheMonitorStopped) {
     sim.port().openResult = link::PortOpenResult::missing;
     open();
     pressStartStop();
@@ -251,7 +251,7 @@ TEST_F(MonitorWindow, APortThatDoesNotOpenLeavesTheMonitorStopped) {
     EXPECT_FALSE(window->running());
 }
 
-TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
+TEST_F(MonitorWindowTest, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
     sim::Regulator& device = sim.add({DeviceModel::KAV40, 0, 1});
     device.setRegister(0x0100, 640);
     device.setRegister(0x0104, 350);
@@ -283,7 +283,7 @@ TEST_F(MonitorWindow, ClosingWhileRecordingClosesTheFileThePortAndTheGraph) {
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 3);
 }
 
-TEST_F(MonitorWindow, ARecordingFileHeldElsewhereIsReportedAndTheMonitorRunsOn) {
+TEST_F(MonitorWindowTest, ARecordingFileHeldElsewhereIsReportedAndTheMonitorRunsOn) {
     sim.add({DeviceModel::KAV30, 1, 1});
     const std::string path = sim.sharedFolder() + "/datalog.csv";
     std::ofstream(path) << "held\r\n";
@@ -299,7 +299,7 @@ TEST_F(MonitorWindow, ARecordingFileHeldElsewhereIsReportedAndTheMonitorRunsOn) 
     ::close(holder);
 }
 
-TEST_F(MonitorWindow, AnUntickedBoxLeavesAnExistingRecordingAlone) {
+TEST_F(MonitorWindowTest, AnUntickedBoxLeavesAnExistingRecordingAlone) {
     sim.add({DeviceModel::KAV40, 0, 1});
     const std::string path = sim.sharedFolder() + "/datalog.csv";
     std::ofstream(path) << "an earlier recording\r\n";
@@ -311,7 +311,7 @@ TEST_F(MonitorWindow, AnUntickedBoxLeavesAnExistingRecordingAlone) {
     EXPECT_EQ(text(ids::statusText), "");
 }
 
-TEST_F(MonitorWindow, TheGraphHidesByOkAndComesBackWithItsTraces) {
+TEST_F(MonitorWindowTest, TheGraphHidesByOkAndComesBackWithItsTraces) {
     sim::Regulator& device = sim.add({DeviceModel::KAV30, 0, 1});
     device.setRegister(0x0104, 300);
     open();
@@ -335,7 +335,7 @@ TEST_F(MonitorWindow, TheGraphHidesByOkAndComesBackWithItsTraces) {
 // The device stops answering after its first cycle and a bit: once a whole cycle went
 // unanswered the lamps go dark and the status line says so; the recording leaves the values
 // it no longer has empty.
-TEST_F(MonitorWindow, LostContactDarkensTheLampsAndRecordsEmptyCells) {
+TEST_F(MonitorWindowTest, LostContactDarkensTheLampsAndRecordsEmptyCells) {
     sim::Regulator& device = sim.add({DeviceModel::KAV40, 0, 1});
     device.setRegister(0x0100, 640);
     device.setRegister(0x0104, 350);
@@ -375,7 +375,7 @@ TEST_F(MonitorWindow, LostContactDarkensTheLampsAndRecordsEmptyCells) {
 // What a screen reader and a keyboard reach: each value box tells its value, the check box and
 // the buttons do through their accessible actions what a click does, Tab goes down the left
 // column, then the right one, then the buttons, skipping what the model hides.
-TEST_F(MonitorWindow, ScreenReaderAndKeyboardReachEveryValueAndControl) {
+TEST_F(MonitorWindowTest, ScreenReaderAndKeyboardReachEveryValueAndControl) {
     sim.add({DeviceModel::KAV40, 9, 1}).setRegister(0x0104, 350);
     sim.add({DeviceModel::KAV30, 0, 2});
     open();
