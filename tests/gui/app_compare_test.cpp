@@ -94,7 +94,13 @@ protected:
         testing::whenShown<ComparisonDialog>([&](ComparisonDialog* dialog) {
             shown = true;
             seen = look(dialog);
+            // Keys reach the window the engineer looks at: the offscreen platform leaves the
+            // main window active unless told.
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
             act(dialog);
+            // A check that stopped the engineer short must not leave the window up.
+            if (dialog->isVisible()) dialog->reject();
         });
         window->runCommand(command);
         EXPECT_TRUE(shown);
@@ -136,6 +142,7 @@ TEST_F(AppCompare, ADifferingLimiterIsListedMarkedAndTakenOnlyByTheAdoptButton) 
         ASSERT_NE(adopt, nullptr);
         EXPECT_EQ(adopt->text(QAccessible::Name), "機器の値を取込む(A)");
         adopt->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 2000));
     });
     EXPECT_EQ(limiterText(), "80");
     EXPECT_EQ(form.differenceMarkCount(), 0);
@@ -160,7 +167,7 @@ TEST_F(AppCompare, TheWindowIsUsedByKeyboardAlone) {
     compare(ids::compareWithDevice, [&](ComparisonDialog* dialog) {
         QWidget* first = QApplication::focusWidget();
         ASSERT_NE(first, nullptr);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3 && QApplication::focusWidget(); ++i) {
             order.push_back(QApplication::focusWidget()->objectName());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
@@ -176,7 +183,8 @@ TEST_F(AppCompare, TheWindowIsUsedByKeyboardAlone) {
 }
 
 TEST_F(AppCompare, AFileIsComparedAndItsValuesTakenByTheKeyboard) {
-    model::ParameterValues saved = state.values;
+    model::ParameterValues saved;
+    model::resetToDefaults(saved, DeviceModel::KAV40);
     saved.slowUpTime = 55;
     saved.optionFlags = 15;
     const std::string path = sim.sharedFolder() + "/line3.kav";
@@ -184,7 +192,9 @@ TEST_F(AppCompare, AFileIsComparedAndItsValuesTakenByTheKeyboard) {
     start();
     messages.files = {path};
     const SeenWindow seen = compare(ids::compareWithFile, [](ComparisonDialog* dialog) {
-        QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        // A mnemonic presses its button as a click shown on screen: a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 2000));
     });
     EXPECT_EQ(seen.title, "ファイルと比較");
     ASSERT_EQ(seen.rows.size(), 1u);
