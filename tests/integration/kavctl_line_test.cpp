@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -101,7 +102,7 @@ TEST(KavctlVerify, AnUnansweredRowOrDeviceIsIncompleteAndNoPortIsThree) {
     EXPECT_EQ(row.exitCode, 1);
     EXPECT_NE(row.out.find("device 4: read incomplete\n"), std::string::npos) << row.out;
     EXPECT_NE(
-        row.out.find("\n012F  ﾋｰﾀ断線警報電流           0" + std::string(28, ' ') + "(no reply)\n"),
+        row.out.find("\n012F  ﾋｰﾀ断線警報電流           0 %" + std::string(26, ' ') + "(no reply)\n"),
         std::string::npos)
         << row.out;
 
@@ -268,6 +269,95 @@ TEST_F(LineOfThree, WriteThenVerifyOneFileOnEveryAddress) {
     EXPECT_NE(all.err.find("  address  2  exit 1  no known model answered\n"), std::string::npos);
 }
 
+// write --verify reads every device it wrote in full back, on the same opening, and compares.
+TEST_F(LineOfThree, WriteVerifyReadsBackAndNamesWhatTheDeviceKept) {
+    const std::string file = saveSet(folder + "/master.kav", DeviceModel::KAV30, 1, [](auto& v) {
+        v.slowUpTime = 55;
+        v.currentLimiter = 90;
+    });
+    line.regulator(2).setRegister(0x012E, 80);
+    line.regulator(2).setFault(0x012E, sim::Fault::ignoreWrite);
+
+    const CtlRun run = kavctl(lineArgs(folder, {"--address", "1-3", "--comlog",
+                                                folder + "/log-{addr}.txt", "write", "--verify",
+                                                file}),
+                              line.port());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("summary\n"
+                           "  address  1  exit 0  written and read back equal to the file\n"
+                           "  address  2  exit 1  no known model answered\n"
+                           "  address  3  exit 1  written, but it reads back differently\n"),
+              std::string::npos)
+        << run.out;
+    const std::size_t three = run.out.find("== address 3 ==\n");
+    ASSERT_NE(three, std::string::npos);
+    const std::string third = run.out.substr(three);
+    EXPECT_NE(third.find("KAV30 ﾊﾟﾗﾒｰﾀ書込み失敗\n"
+                         "device 3: written, but it reads back differently\n"),
+              std::string::npos)
+        << third;
+    EXPECT_NE(third.find("\n012E  電流ﾘﾐｯﾀ" + std::string(17, ' ') + "90 %" + std::string(30, ' ') +
+                         "80 %\n"),
+              std::string::npos)
+        << third;
+    // One log per device: the write's frames, then the read-back's.
+    const std::string log = readText(folder + "/log-3.txt");
+    EXPECT_NE(log.find("< Parameter Write >"), std::string::npos);
+    const std::vector<std::string> requests = requestsOf(log);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_NE(requests.back().find("(STX)031R013F"), std::string::npos) << requests.back();
+    EXPECT_EQ(line.regulator(0).registerValue(0x012C), 55);
+}
+
+TEST(KavctlWriteVerify, ExitStatusesAndJson) {
+    struct Case {
+        const char* name;
+        std::function<void(kav::testing::SimulatedDevice&)> prepare;
+        int exitCode;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"verified", [](auto&) {}, 0, "written and read back equal to the file"},
+        {"kept", [](auto& sim) { sim.regulator().setFault(0x012C, sim::Fault::ignoreWrite); }, 1,
+         "written, but it reads back differently"},
+        // A KAV30's write is 19 requests; the line dies before the read-back.
+        {"lost", [](auto& sim) { sim.hangUpAfter(19); }, 1,
+         "written, but no known model answered the read-back"},
+        {"refused", [](auto& sim) { sim.regulator().setFault(0x0102, sim::Fault::noReply); }, 1,
+         "KAV30 ﾊﾟﾗﾒｰﾀ書込み失敗"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1);
+        const std::string folder = sim.sharedFolder();
+        const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV30, 1,
+                                         [](auto& v) { v.slowUpTime = 55; });
+        c.prepare(sim);
+        const CtlRun run =
+            kavctl(lineArgs(folder, {"write", "--verify", "--json", file}), sim.port());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        // The document alone on stdout, the tool's texts on stderr.
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        EXPECT_NE(run.out.find("\"devices\":[{\"address\":1,\"exitCode\":" +
+                               std::to_string(c.exitCode) + ",\"outcome\":\"" + c.outcome + "\""),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("\"exitCode\":" + std::to_string(c.exitCode) + "}\n"),
+                  std::string::npos);
+        EXPECT_NE(run.err.find("ﾊﾟﾗﾒｰﾀ書込み中"), std::string::npos);
+        if (std::string(c.name) == "kept") {
+            EXPECT_NE(run.out.find("\"equal\":false"), std::string::npos);
+            EXPECT_NE(run.out.find("{\"register\":\"012C\",\"a\":{\"register\":\"012C\","
+                                   "\"label\":\"変化率制限\",\"value\":55,"),
+                      std::string::npos)
+                << run.out;
+            EXPECT_NE(run.out.find("\"caption\":\"変化率制限\",\"unit\":\"× 0.1sec\"},\"b\":{"),
+                      std::string::npos)
+                << run.out;
+        }
+    }
+}
+
 TEST(KavctlLine, BadAddressListsAndPatternsAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--address", "1-3", "read", "-o", "same.kav"},
@@ -279,6 +369,8 @@ TEST(KavctlLine, BadAddressListsAndPatternsAreUsageErrors) {
         {"--address", "1", "show", "a.kav"},
         {"--json", "read"},
         {"--json", "write", "a.kav"},
+        {"--verify", "read"},
+        {"verify", "--verify", "a.kav"},
         {"diff", "a.kav"},
         {"show"},
         {"verify", "a.kav", "-o", "b.kav"},

@@ -146,8 +146,8 @@ TEST_F(SetFiles, DiffExitsZeroForEqualSetsAndOneForADifference) {
     EXPECT_NE(header.find(b), std::string::npos);
     EXPECT_EQ(first, "0127  ﾋｰﾀ断線警報               0 AL1                             2 non");
     EXPECT_EQ(second,
-              "0137  ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ下限      0                              1001 !out of "
-              "range 0..1000");
+              "0137  ｱﾅﾛｸﾞ出力ｽｹｰﾘﾝｸﾞ下限      0 × 0.1%                      1001 × 0.1% !out "
+              "of range 0..1000");
 }
 
 TEST_F(SetFiles, DiffOfTwoModelsSaysTheModelFirst) {
@@ -164,7 +164,8 @@ TEST_F(SetFiles, DiffOfTwoModelsSaysTheModelFirst) {
     // a's rows first, then the rows only b's model has.
     EXPECT_EQ(next,
               "013D  制御入力レンジ            0 ﾘﾆｱ                        (does not apply)");
-    EXPECT_TRUE(hasLine(run.out, "0128  制御入力ｽｹｰﾙ下限     (does not apply)                       0"))
+    EXPECT_TRUE(hasLine(run.out,
+                        "0128  制御入力ｽｹｰﾙ下限     (does not apply)                       0 × 0.1%"))
         << run.out;
 }
 
