@@ -115,6 +115,13 @@ void styleHeading(QTextCursor& cursor, int level, bool firstChapter) {
     cursor.mergeCharFormat(chars);
 }
 
+// A line of a fenced block: a message quoted in full.
+bool isCode(const QTextBlock& b) {
+    const QTextBlockFormat format = b.blockFormat();
+    return format.hasProperty(QTextFormat::BlockCodeFence) ||
+           format.hasProperty(QTextFormat::BlockCodeLanguage) || b.charFormat().fontFixedPitch();
+}
+
 void styleBlocks(QTextDocument& doc, const Page& page) {
     bool firstChapter = true;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -126,9 +133,7 @@ void styleBlocks(QTextDocument& doc, const Page& page) {
             continue;
         }
         QTextBlockFormat block = format;
-        if (format.hasProperty(QTextFormat::BlockCodeFence) ||
-            format.hasProperty(QTextFormat::BlockCodeLanguage) ||
-            b.charFormat().fontFixedPitch()) {
+        if (isCode(b)) {
             block.setBackground(QColor(242, 244, 247));
             block.setLeftMargin(3 * mm);
             block.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
@@ -235,6 +240,31 @@ void keepHeadingsWithText(QTextDocument& doc) {
             if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             cursor.setBlockFormat(format);
+            moved = true;
+        }
+        if (!moved) return;
+    }
+}
+
+// A quoted message is read in one piece: one that a page break would cut starts on the next
+// page (unless it is longer than a page).
+void keepCodeBlocksWhole(QTextDocument& doc) {
+    const double pageHeight = doc.pageSize().height();
+    auto* layout = doc.documentLayout();
+    for (int pass = 0; pass < 10; ++pass) {
+        bool moved = false;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            if (!isCode(b) || (b.previous().isValid() && isCode(b.previous()))) continue;
+            QTextBlock last = b;
+            while (last.next().isValid() && isCode(last.next())) last = last.next();
+            const double top = layout->blockBoundingRect(b).top();
+            const double bottom = layout->blockBoundingRect(last).bottom();
+            const bool cut = std::floor(top / pageHeight) != std::floor((bottom - 1) / pageHeight);
+            if (!cut || bottom - top >= pageHeight) continue;
+            QTextBlockFormat format = b.blockFormat();
+            if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).setBlockFormat(format);
             moved = true;
         }
         if (!moved) return;
@@ -366,6 +396,7 @@ bool writeManualPdf(const QString& sourceFolder, const QMap<QString, QImage>& sh
     styleBlocks(*body, page);
     styleTables(body->rootFrame());
     keepHeadingsWithText(*body);
+    keepCodeBlocksWhole(*body);
     const std::vector<Heading> headings = headingsOf(*body);
 
     auto title = titleDocument(writer, page);
