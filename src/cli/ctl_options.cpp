@@ -317,7 +317,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         parsed.error = "--verify belongs to write";
     }
     const bool jsonCommand = o.command == Command::verify || o.command == Command::show ||
-                             o.command == Command::diff || (o.command == Command::write && o.verify);
+                             o.command == Command::diff ||
+                             (o.command == Command::write && o.verify);
     if (parsed.error.empty() && o.json && !jsonCommand) {
         parsed.error = "--json belongs to show, diff, verify and write --verify";
     }

@@ -113,7 +113,8 @@ std::string outputFileFor(const Run& run, int address) {
 
 // In place of the tool's result text, which would name the model the run started from.
 DeviceOutcome noKnownModel(Run& run, int address) {
-    (run.options.json ? run.err : run.out) << "device " << address << ": " << noKnownModelText << '\n';
+    (run.options.json ? run.err : run.out)
+        << "device " << address << ": " << noKnownModelText << '\n';
     return {address, exitTransferFailed, std::string(noKnownModelText)};
 }
 
@@ -149,8 +150,7 @@ VerifiedDevice writeDevice(Run& run, int address, const model::ParameterSet& set
     run.state.values = set.values;
     run.state.currentModel = model::layoutModel(set.model);
     run.state.commLog.clear();
-    const transfer::TransferResult written =
-        sequenceAt(run, address, link::TransferKind::write);
+    const transfer::TransferResult written = sequenceAt(run, address, link::TransferKind::write);
     const transfer::TransferTally& tally = written.tally;
     std::optional<VerifiedDevice> readBack;
     if (run.options.verify && written.complete()) {

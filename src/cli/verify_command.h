@@ -20,8 +20,10 @@ struct VerifiedDevice {
     bool optionsUnanswered = false;
 
     // It was read in full and holds the file's set.
-    bool verified() const { return held && !held->optionsUnknown &&
-                                   held->unknownRegisters.empty() && comparison.equal(); }
+    bool verified() const {
+        return held && !held->optionsUnknown && held->unknownRegisters.empty() &&
+               comparison.equal();
+    }
 };
 
 // Reads the device at `address` on the open port exactly as read does (same frames, same

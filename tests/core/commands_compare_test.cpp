@@ -218,8 +218,9 @@ TEST_F(CompareCommandsTest, AFileOfAnotherModelIsComparedWithoutTouchingTheForm)
     messages.files = {sim.sharedFolder() + "/bad.kav"};
     compare.compareWithFile();
     EXPECT_TRUE(view.comparisons.empty());
-    EXPECT_EQ(messages.shown.back(), std::string(model::parameterFileFailureText(
-                                         model::ParameterFileOutcome::invalidData)));
+    EXPECT_EQ(
+        messages.shown.back(),
+        std::string(model::parameterFileFailureText(model::ParameterFileOutcome::invalidData)));
 }
 
 // "書込み後に照合" on: the write is read back on the same opening and compared.

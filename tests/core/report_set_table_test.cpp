@@ -212,13 +212,13 @@ TEST(DifferenceRows, NameEachDifferenceAsTheFormAndTheReportDo) {
     const std::vector<Row> models = rowsOf(defaultSet(DeviceModel::KAV40, 4), kav30e);
     ASSERT_GE(models.size(), 2u);
     same({models[0]}, {{"機種", "", State::value, "KAV40", State::value, "KAV30E"}});
-    const auto reg0129 = std::find_if(models.begin(), models.end(),
-                                      [](const Row& r) { return r.reg == "0129"; });
+    const auto reg0129 =
+        std::find_if(models.begin(), models.end(), [](const Row& r) { return r.reg == "0129"; });
     ASSERT_NE(reg0129, models.end());
-    same({*reg0129}, {{"DO-2 / 制御入力ｽｹｰﾘﾝｸﾞ 上限値", "0129", State::value, "0 non",
-                       State::value, "1000 × 0.1%"}});
-    const auto reg013D = std::find_if(models.begin(), models.end(),
-                                      [](const Row& r) { return r.reg == "013D"; });
+    same({*reg0129}, {{"DO-2 / 制御入力ｽｹｰﾘﾝｸﾞ 上限値", "0129", State::value, "0 non", State::value,
+                       "1000 × 0.1%"}});
+    const auto reg013D =
+        std::find_if(models.begin(), models.end(), [](const Row& r) { return r.reg == "013D"; });
     ASSERT_NE(reg013D, models.end());
     EXPECT_EQ(reg013D->bState, State::notApplicable);
     EXPECT_EQ(reg013D->b, "対象外");

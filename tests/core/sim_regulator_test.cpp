@@ -269,8 +269,8 @@ TEST(SimRegulator, SplitReplyComesInTwoPartsTheSecondAfterTheDelay) {
 
 // The regulator that acknowledges a write and keeps its old value, as the --fault name says.
 TEST(SimRegulator, IgnoredWritesAreAcknowledgedAndLeaveTheValue) {
-    const ParsedOptions p = parseArguments(
-        {"--model", "KAV40", "--link", "/tmp/x", "--set", "012E=80", "--fault", "012E=ignore-write"});
+    const ParsedOptions p = parseArguments({"--model", "KAV40", "--link", "/tmp/x", "--set",
+                                            "012E=80", "--fault", "012E=ignore-write"});
     ASSERT_EQ(p.error, "");
     Regulator r(DeviceModel::KAV40, 0);
     configure(r, p.options.devices[0]);

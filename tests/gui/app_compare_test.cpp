@@ -146,7 +146,8 @@ TEST_F(AppCompare, ADifferingLimiterIsListedMarkedAndTakenOnlyByTheAdoptButton) 
     });
     EXPECT_EQ(limiterText(), "80");
     EXPECT_EQ(form.differenceMarkCount(), 0);
-    EXPECT_TRUE(form.control(kav::forms::ids::currentLimiterEdit)->accessibleDescription().isEmpty());
+    EXPECT_TRUE(
+        form.control(kav::forms::ids::currentLimiterEdit)->accessibleDescription().isEmpty());
     EXPECT_EQ(window->windowTitle(), "KAV Setter - KAV40 - Untitled*");
     EXPECT_EQ(messages.unexpected, 0);
 
@@ -175,9 +176,9 @@ TEST_F(AppCompare, TheWindowIsUsedByKeyboardAlone) {
         QTest::keyClick(first, Qt::Key_Return);
         closedByEnter = !dialog->isVisible() && !dialog->adoptChosen();
     });
-    EXPECT_EQ(order, (std::vector<QString>{QString::number(cid::table),
-                                           QString::number(cid::adoptButton),
-                                           QString::number(cid::closeButton)}));
+    EXPECT_EQ(order,
+              (std::vector<QString>{QString::number(cid::table), QString::number(cid::adoptButton),
+                                    QString::number(cid::closeButton)}));
     EXPECT_TRUE(closedByEnter);
     EXPECT_EQ(limiterText(), "100");
 }
@@ -198,8 +199,8 @@ TEST_F(AppCompare, AFileIsComparedAndItsValuesTakenByTheKeyboard) {
     });
     EXPECT_EQ(seen.title, "ファイルと比較");
     ASSERT_EQ(seen.rows.size(), 1u);
-    EXPECT_EQ(seen.rows[0], (std::vector<QString>{"ｽﾛｰｱｯﾌﾟ", "012C", "10 × 0.1sec",
-                                                  "55 × 0.1sec"}));
+    EXPECT_EQ(seen.rows[0],
+              (std::vector<QString>{"ｽﾛｰｱｯﾌﾟ", "012C", "10 × 0.1sec", "55 × 0.1sec"}));
     EXPECT_EQ(window->form().edit(kav::forms::ids::slowUpEdit)->text(), "55");
     EXPECT_EQ(window->windowTitle(), "KAV Setter - KAV40 - Untitled*");
 }

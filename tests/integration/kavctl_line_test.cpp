@@ -101,9 +101,9 @@ TEST(KavctlVerify, AnUnansweredRowOrDeviceIsIncompleteAndNoPortIsThree) {
     const CtlRun row = kavctl(lineArgs(folder, {"--address", "4", "verify", file}), sim.port());
     EXPECT_EQ(row.exitCode, 1);
     EXPECT_NE(row.out.find("device 4: read incomplete\n"), std::string::npos) << row.out;
-    EXPECT_NE(
-        row.out.find("\n012F  ﾋｰﾀ断線警報電流           0 %" + std::string(26, ' ') + "(no reply)\n"),
-        std::string::npos)
+    EXPECT_NE(row.out.find("\n012F  ﾋｰﾀ断線警報電流           0 %" + std::string(26, ' ') +
+                           "(no reply)\n"),
+              std::string::npos)
         << row.out;
 
     const CtlRun silent = kavctl(lineArgs(folder, {"--address", "5", "verify", file}), sim.port());
@@ -278,10 +278,10 @@ TEST_F(LineOfThree, WriteVerifyReadsBackAndNamesWhatTheDeviceKept) {
     line.regulator(2).setRegister(0x012E, 80);
     line.regulator(2).setFault(0x012E, sim::Fault::ignoreWrite);
 
-    const CtlRun run = kavctl(lineArgs(folder, {"--address", "1-3", "--comlog",
-                                                folder + "/log-{addr}.txt", "write", "--verify",
-                                                file}),
-                              line.port());
+    const CtlRun run =
+        kavctl(lineArgs(folder, {"--address", "1-3", "--comlog", folder + "/log-{addr}.txt",
+                                 "write", "--verify", file}),
+               line.port());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("summary\n"
                            "  address  1  exit 0  written and read back equal to the file\n"
@@ -330,8 +330,8 @@ TEST(KavctlWriteVerify, ExitStatusesAndJson) {
         SCOPED_TRACE(c.name);
         kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1);
         const std::string folder = sim.sharedFolder();
-        const std::string file = saveSet(folder + "/set.kav", DeviceModel::KAV30, 1,
-                                         [](auto& v) { v.slowUpTime = 55; });
+        const std::string file =
+            saveSet(folder + "/set.kav", DeviceModel::KAV30, 1, [](auto& v) { v.slowUpTime = 55; });
         c.prepare(sim);
         const CtlRun run =
             kavctl(lineArgs(folder, {"write", "--verify", "--json", file}), sim.port());

@@ -164,8 +164,8 @@ TEST_F(SetFiles, DiffOfTwoModelsSaysTheModelFirst) {
     // a's rows first, then the rows only b's model has.
     EXPECT_EQ(next,
               "013D  制御入力レンジ            0 ﾘﾆｱ                        (does not apply)");
-    EXPECT_TRUE(hasLine(run.out,
-                        "0128  制御入力ｽｹｰﾙ下限     (does not apply)                       0 × 0.1%"))
+    EXPECT_TRUE(hasLine(
+        run.out, "0128  制御入力ｽｹｰﾙ下限     (does not apply)                       0 × 0.1%"))
         << run.out;
 }
 

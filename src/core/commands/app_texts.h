@@ -40,7 +40,8 @@ inline constexpr std::string_view adoptDeviceValues = "機器の値を取込む(
 inline constexpr std::string_view adoptFileValues = "ファイルの値を取込む(&A)";
 inline constexpr std::string_view closeComparison = "閉じる(&C)";
 inline constexpr std::string_view verifiedEqual = "書込み後の照合: 一致しました";
-inline constexpr std::string_view verifyDifferedSuffix = " 個のﾊﾟﾗﾒｰﾀが書込み後の照合で一致しません";
+inline constexpr std::string_view verifyDifferedSuffix =
+    " 個のﾊﾟﾗﾒｰﾀが書込み後の照合で一致しません";
 inline constexpr std::string_view verifyUnread = "書込み後の照合で機器を読み出せませんでした";
 inline constexpr std::string_view preferencesNotSaved = "設定を保存できません";
 

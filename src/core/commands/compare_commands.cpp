@@ -50,9 +50,7 @@ std::string verdictText(const std::vector<DifferenceRow>& rows) {
     return std::to_string(count) + std::string(texts::differingSuffix);
 }
 
-bool otherHasValue(const DifferenceRow& row) {
-    return row.b.state == DifferenceCell::State::value;
-}
+bool otherHasValue(const DifferenceRow& row) { return row.b.state == DifferenceCell::State::value; }
 
 // The fields to mark on the form: shown there with a value that the other side differs from.
 // A value the other side did not give is no known difference.

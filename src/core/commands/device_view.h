@@ -8,7 +8,7 @@
 
 namespace kav::commands {
 
-// What Read and Write need of the main window besides the form passes.
+// What Read, Write and the comparisons need of the main window besides the form passes.
 class DeviceView : public DocumentView {
 public:
     // Moves the keyboard focus off the edit fields, so that a field being typed in runs its

@@ -8,8 +8,7 @@ namespace kav::commands {
 
 // Opens the tool's port with the settings in force; says why when it cannot.
 inline bool openToolPort(ToolState& state, UserMessages& messages) {
-    return link::openPortTellingWhy(state.port, state.settings, state.paths.sharedFolder,
-                                    messages);
+    return link::openPortTellingWhy(state.port, state.settings, state.paths.sharedFolder, messages);
 }
 
 }  // namespace kav::commands

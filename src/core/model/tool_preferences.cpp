@@ -37,7 +37,8 @@ std::string preferencesText(const ToolPreferences& preferences) {
 }
 
 ToolPreferences loadPreferences(const std::string& sharedFolder) {
-    const FolderRead read = readFileInFolder(sharedFolder, preferencesFileName, preferencesReadLimit);
+    const FolderRead read =
+        readFileInFolder(sharedFolder, preferencesFileName, preferencesReadLimit);
     if (read.status != FolderReadStatus::ok) return {};
     return parsePreferences(read.bytes);
 }

@@ -27,8 +27,7 @@ Cell lineCell(const std::optional<model::ParameterLine>& line, model::DeviceMode
 // `other` is unknown.
 std::string optionBitsText(const ParameterSet& set, const ParameterSet& other) {
     const std::vector<model::OptionBit> own = model::decodeOptions(set.model, set.options());
-    const std::vector<model::OptionBit> theirs =
-        model::decodeOptions(other.model, other.options());
+    const std::vector<model::OptionBit> theirs = model::decodeOptions(other.model, other.options());
     std::string text;
     for (std::size_t i = 0; i < own.size(); ++i) {
         if (!other.optionsUnknown && i < theirs.size() && theirs[i].on == own[i].on) continue;

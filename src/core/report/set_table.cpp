@@ -6,12 +6,9 @@ namespace kav::report {
 
 SetTableRow tableRow(const model::ParameterLine& line, model::DeviceModel model, bool unread) {
     forms::ParameterCaption caption = forms::parameterCaption(*line.row, model);
-    SetTableRow row{line.row,
-                    std::move(caption.text),
-                    std::nullopt,
-                    line.meaning ? std::string() : std::move(caption.unit),
-                    line.meaning,
-                    line.inRange,
+    SetTableRow row{line.row,     std::move(caption.text),
+                    std::nullopt, line.meaning ? std::string() : std::move(caption.unit),
+                    line.meaning, line.inRange,
                     unread};
     if (line.known) row.value = line.value;
     return row;

@@ -97,10 +97,9 @@ QTableWidget* ComparisonDialog::buildTable(const commands::ComparisonReport& rep
     const int rows = static_cast<int>(report.rows.size());
     auto* table = new QTableWidget(rows, 4, this);
     table->setObjectName(QString::number(cid::table));
-    table->setHorizontalHeaderLabels({text(report::texts::captionHead),
-                                      text(report::texts::registerHead),
-                                      text(commands::texts::formValueHead),
-                                      QString::fromStdString(report.otherHead)});
+    table->setHorizontalHeaderLabels(
+        {text(report::texts::captionHead), text(report::texts::registerHead),
+         text(commands::texts::formValueHead), QString::fromStdString(report.otherHead)});
     table->setAccessibleName(QString::fromStdString(report.title));
     table->setAccessibleDescription(QString::fromStdString(report.verdict));
     table->verticalHeader()->hide();
@@ -113,7 +112,8 @@ QTableWidget* ComparisonDialog::buildTable(const commands::ComparisonReport& rep
     const QPalette palette = table->palette();
     for (int r = 0; r < rows; ++r) {
         const report::DifferenceRow& row = report.rows[static_cast<std::size_t>(r)];
-        table->setItem(r, cid::captionColumn, new QTableWidgetItem(QString::fromStdString(row.caption)));
+        table->setItem(r, cid::captionColumn,
+                       new QTableWidgetItem(QString::fromStdString(row.caption)));
         table->setItem(r, cid::registerColumn,
                        new QTableWidgetItem(QString::fromStdString(row.registerText)));
         table->setItem(r, cid::formColumn, cellItem(row.a, palette));

@@ -13,9 +13,9 @@
 #include "forms/form_texts.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_units.h"
+#include "gui/forms/difference_mark.h"
 #include "gui/forms/keyboard_buttons.h"
 #include "gui/forms/number_edit.h"
-#include "gui/forms/difference_mark.h"
 #include "gui/forms/unread_mark.h"
 #include "gui/forms/up_down.h"
 
