@@ -16,6 +16,8 @@
 #include "model/shared_folder.h"
 #include "model/working_paths.h"
 #include "ports/bus_scan.h"
+#include "ports/ports_texts.h"
+#include "ports/scan_notes.h"
 #include "ports/serial_scan_line.h"
 #include "transfer/transfer_context.h"
 
@@ -42,9 +44,14 @@ the rows of a read.
   --first           stop at the first regulator found
   --json            print one JSON document on stdout; the progress goes to stderr
 Each regulator found is printed as it is found: address, model, options, speed,
-parity, stop bits; then a summary.
+parity, stop bits, and "late" when it answered only after the reply timeout (a longer
+--timeout reaches it); then a summary. Only a whole frame of the address asked counts
+as its answer (a refusal too); other bytes are noise: the address is asked once more,
+and addresses whose answers stayed disturbed are named after the summary. The scan
+stays on the device it started on: when the line goes away or the port leads elsewhere
+for the next setting, it stops and says so.
 Exit status: 0 something answered; 1 nothing answered; 2 usage error; 3 the port
-could not be opened.
+could not be opened, or the line was lost during the scan.
 )USAGE";
 
 namespace {
@@ -168,9 +175,29 @@ std::string modelText(const ports::ScanHit& hit) {
 std::string hitLine(const ports::ScanHit& hit) {
     return "address " + std::string(hit.address < 10 ? " " : "") + std::to_string(hit.address) +
            "  " + modelText(hit) + "  options " + optionsText(hit) + "  " +
-           std::to_string(hit.line.baudRate) + " " +
-           std::string(ports::parityName(hit.line.parity)) + " " +
-           std::to_string(hit.line.stopBits);
+           ports::describe(hit.line) + (hit.late ? "  late" : "");
+}
+
+// "disturbed: 7, 10 at 9600 even 1", one line per line setting in the order scanned.
+std::vector<std::string> disturbedLines(const std::vector<ports::ScanSpot>& disturbed) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < disturbed.size();) {
+        std::string addresses;
+        std::size_t j = i;
+        for (; j < disturbed.size() && disturbed[j].line == disturbed[i].line; ++j) {
+            if (!addresses.empty()) addresses += ", ";
+            addresses += std::to_string(disturbed[j].address);
+        }
+        lines.push_back("disturbed: " + addresses + " at " + ports::describe(disturbed[i].line));
+        i = j;
+    }
+    return lines;
+}
+
+Json lineJson(const ports::LineSetting& line) {
+    return {{"speed", line.baudRate},
+            {"parity", ports::parityName(line.parity)},
+            {"stopBits", line.stopBits}};
 }
 
 class ConsoleScanView : public ports::ScanView {
@@ -193,18 +220,25 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
                    const ports::ScanResult& result) {
     Json found = Json::array();
     for (const ports::ScanHit& hit : result.hits) {
-        found.push_back({
-            {"address", hit.address},
-            {"model", hit.model ? Json(model::modelName(*hit.model)) : Json(nullptr)},
-            {"options", hit.options ? Json(*hit.options) : Json(nullptr)},
-            {"speed", hit.line.baudRate},
-            {"parity", ports::parityName(hit.line.parity)},
-            {"stopBits", hit.line.stopBits},
-        });
+        Json item = {{"address", hit.address},
+                     {"model", hit.model ? Json(model::modelName(*hit.model)) : Json(nullptr)},
+                     {"options", hit.options ? Json(*hit.options) : Json(nullptr)}};
+        item.update(lineJson(hit.line));
+        item["late"] = hit.late;
+        found.push_back(std::move(item));
     }
+    Json disturbed = Json::array();
+    for (const ports::ScanSpot& spot : result.disturbed) {
+        Json item = {{"address", spot.address}};
+        item.update(lineJson(spot.line));
+        disturbed.push_back(std::move(item));
+    }
+    const bool lost = result.end == ports::ScanEnd::lineLost;
     printJson(out, {{"port", portName},
                     {"path", path},
                     {"found", std::move(found)},
+                    {"disturbed", std::move(disturbed)},
+                    {"line", lost ? "lost" : "kept"},
                     {"complete", result.end == ports::ScanEnd::finished}});
 }
 
@@ -245,12 +279,20 @@ int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                             link::portHelpText(result.portResult, location));
         return exitNoPort;
     }
+    const bool lost = result.end == ports::ScanEnd::lineLost;
+    if (lost) {
+        ConsoleOutput console(err);
+        console.showMessage(ports::texts::scanLineLost, ports::lineLostDetail(result, location));
+    }
     if (o.json) {
         printScanJson(out, location.name, location.device(), result);
     } else {
-        out << "summary: " << result.hits.size() << " found\n";
+        out << "summary: " << (lost ? "line lost, " : "") << result.hits.size() << " found"
+            << (lost ? " before\n" : "\n");
         for (const ports::ScanHit& hit : result.hits) out << "  " << hitLine(hit) << '\n';
+        for (const std::string& line : disturbedLines(result.disturbed)) out << line << '\n';
     }
+    if (lost) return exitNoPort;
     return result.hits.empty() ? exitTransferFailed : exitSuccess;
 }
 

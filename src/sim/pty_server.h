@@ -1,10 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sim/line_noise.h"
 #include "sim/regulator.h"
 
 namespace kav::sim {
@@ -31,6 +34,9 @@ public:
     // line dead, as with an adapter pulled out: the tool's side sees a hang-up, nothing more
     // is answered and the link is removed. 0: never. May be set while serving.
     void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
+    // Random bytes on the line, a burst every `meanGapMs` on average, between the replies.
+    // Set before start().
+    void addNoise(int meanGapMs) { noise_.emplace(meanGapMs); }
 
     const std::string& linkPath() const { return linkPath_; }
     const std::string& slavePath() const { return slavePath_; }
@@ -42,6 +48,8 @@ private:
     void closeAll();
     void hangUp();
     void removeLink();
+    int msToNoise() const;
+    void sendDueNoise();
 
     std::vector<Regulator*> line_;
     std::string linkPath_;
@@ -54,6 +62,9 @@ private:
     bool linked_ = false;
     std::atomic<bool> stopping_{false};
     std::atomic<int> hangUpAfter_{0};
+    std::optional<LineNoise> noise_;
+    LineNoise::Burst pendingNoise_;
+    std::chrono::steady_clock::time_point nextNoise_;
     std::thread thread_;
 };
 

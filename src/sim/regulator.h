@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace kav::sim {
 
 // splitReply: the reply's first bytes at once, the rest after the register's delay.
 // ignoreWrite: a write is acknowledged normally, but the register keeps its value.
-enum class Fault { none, noReply, errorReply, shortReply, garbage, splitReply, ignoreWrite };
+// lateOnce: the first reply to the register waits its delay, later ones come at once, as a
+// regulator that was busy for a moment.
+enum class Fault { none, noReply, errorReply, shortReply, garbage, splitReply, ignoreWrite, lateOnce };
 
 struct Reply {
     std::vector<std::uint8_t> bytes;  // empty: the regulator stays silent
@@ -77,7 +80,7 @@ private:
     std::vector<std::uint8_t> frame(char subAddress, char command, const char* code,
                                     std::optional<std::uint16_t> value) const;
     Reply withFault(char subAddress, char command, std::uint16_t registerNumber,
-                    std::vector<std::uint8_t> normal) const;
+                    std::vector<std::uint8_t> normal);
 
     const model::DeviceModel model_;
     const int address_;
@@ -87,6 +90,7 @@ private:
     std::map<std::uint16_t, Register> registers_;
     std::map<std::uint16_t, Fault> faults_;
     std::map<std::uint16_t, int> delays_;
+    std::set<std::uint16_t> answeredLate_;  // lateOnce registers past their late reply
 };
 
 }  // namespace kav::sim

@@ -11,8 +11,8 @@ namespace kav::sim {
 const char* const usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]...\n"
-    "              [--fault REG=noreply|error|short|garbage|split|ignore-write]...\n"
-    "              [--delay REG=MS]... [--hang-up-after N]\n"
+    "              [--fault REG=noreply|error|short|garbage|split|ignore-write|late-once]...\n"
+    "              [--delay REG=MS]... [--hang-up-after N] [--noise MS]\n"
     "       kavsim --device MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]] [--device ...]...\n"
     "              --link PATH [...]\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
@@ -29,7 +29,10 @@ const char* const usageText =
     "--delay waits before the reply; with --fault REG=split the first 8 bytes of the reply\n"
     "come at once and the rest after the delay.\n"
     "--fault REG=ignore-write acknowledges every write to REG but keeps the old value.\n"
-    "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter.\n";
+    "--fault REG=late-once sends only the first reply to REG after the delay, later ones at\n"
+    "once, as a regulator busy for a moment.\n"
+    "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter.\n"
+    "--noise MS puts bursts of 1 to 8 random bytes on the line, one every MS on average.\n";
 
 namespace {
 
@@ -56,6 +59,7 @@ std::optional<Fault> parseFault(std::string_view text) {
     if (text == "garbage") return Fault::garbage;
     if (text == "split") return Fault::splitReply;
     if (text == "ignore-write") return Fault::ignoreWrite;
+    if (text == "late-once") return Fault::lateOnce;
     return std::nullopt;
 }
 
@@ -166,6 +170,10 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             const auto v = parseNumber(value, 1, 1000000);
             if (!v) return fail("bad --hang-up-after '" + std::string(value) + "'");
             o.hangUpAfter = static_cast<int>(*v);
+        } else if (name == "--noise") {
+            const auto v = parseNumber(value, 1, 60000);
+            if (!v) return fail("bad --noise '" + std::string(value) + "'");
+            o.noiseMs = static_cast<int>(*v);
         } else if (name == "--link") {
             if (value.empty()) return fail("empty --link");
             o.linkPath = value;

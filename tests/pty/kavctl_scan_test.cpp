@@ -52,11 +52,13 @@ TEST_F(ScanLine, FindsEachRegulatorAtItsOwnSettingCurrentSettingFirst) {
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     EXPECT_EQ(doc["port"], "COM3");
     EXPECT_EQ(doc["complete"], true);
+    EXPECT_EQ(doc["line"], "kept");
+    EXPECT_EQ(doc["disturbed"], nlohmann::json::array());
     ASSERT_EQ(doc["found"].size(), 2u) << run.out;
     EXPECT_EQ(doc["found"][0], nlohmann::json::parse(R"({"address":7,"model":"KAV30E","options":1,
-              "speed":19200,"parity":"odd","stopBits":1})"));
+              "speed":19200,"parity":"odd","stopBits":1,"late":false})"));
     EXPECT_EQ(doc["found"][1], nlohmann::json::parse(R"({"address":2,"model":"KAV40","options":9,
-              "speed":9600,"parity":"none","stopBits":2})"));
+              "speed":9600,"parity":"none","stopBits":2,"late":false})"));
     // The progress went to stderr, the saved setting first.
     EXPECT_EQ(run.err.find("trying 19200 odd 1\n"), run.err.find("trying "));
 }

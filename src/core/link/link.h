@@ -36,6 +36,7 @@ public:
     // The line's clock and a wait on it.
     virtual Instant now() const = 0;
     virtual void waitUntil(Instant when) = 0;
+    virtual bool lineLost() const { return false; }
 
     LineHistory history;
 };
