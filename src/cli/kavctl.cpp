@@ -319,7 +319,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     // Commands with options of their own parse their arguments themselves.
     const std::string word = commandWord(args);
     if (word == "ports") return runPorts(args, out, err);
-    if (word == "scan") return runScan(args, out, err);
+    if (word == "scan") return runScan(args, out, err, port, wait);
     if (word == "monitor") {
         return runMonitorCommand(args, out, err, complaints,
                                  &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);

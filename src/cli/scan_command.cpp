@@ -10,7 +10,6 @@
 #include "cli/subcommand.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
-#include "link/serial_port.h"
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
@@ -19,7 +18,6 @@
 #include "ports/ports_texts.h"
 #include "ports/scan_notes.h"
 #include "ports/serial_scan_line.h"
-#include "transfer/transfer_context.h"
 
 namespace kav::cli {
 
@@ -244,7 +242,8 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
 
 }  // namespace
 
-int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            link::Port& port, const Wait& wait) {
     ScanOptions o;
     const std::string error = parse(args, o);
     if (!error.empty()) {
@@ -266,12 +265,11 @@ int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
     std::ostream& progress = o.json ? err : out;
     progress << "scanning " << location.name << " (" << location.device() << ")\n";
-    link::SerialPort port;
     ports::SerialScanLine line(port, settings, folder, o.devicePath.value_or(std::string()));
     ConsoleScanView view(progress);
     const ports::ScanPlan plan = ports::planScan(o.request, settings);
-    const ports::ScanResult result = ports::runScan(
-        plan, line, view, [](std::chrono::milliseconds ms) { transfer::sleepFor(ms); });
+    const ports::ScanResult result = ports::runScan(plan, line, view, wait);
+    line.close();
 
     if (result.end == ports::ScanEnd::portUnusable) {
         ConsoleOutput console(err);

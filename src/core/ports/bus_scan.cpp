@@ -25,6 +25,7 @@ ScanReply judgeHeard(ScanLink& link, Probe& probe) {
     for (const ScanLink::Exchange& exchange : link.takeExchanges()) {
         last = judgeScanReply(exchange.request, exchange.heard);
         if (last.heard == Heard::disturbance) probe.disturbed = true;
+        if (last.heard == Heard::answer && exchange.late) probe.hit.late = true;
         if (last.otherAddress) probe.lateAddresses.push_back(*last.otherAddress);
     }
     return last;
@@ -101,7 +102,6 @@ public:
             link_.waitForReplies(scanLateReplyWindow);
             Probe again = probeAddress(link_, late, setting_);
             link_.waitForReplies({});
-            again.hit.late = true;
             take(again, found);
         }
         return found;

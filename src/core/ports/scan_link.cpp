@@ -48,10 +48,14 @@ std::size_t ScanLink::receiveReply(std::uint8_t* buffer, std::size_t maxLength) 
     std::size_t received = 0;
     long round = 0;
     do {
+        const bool nothingYet = onlyEchoHeard();
         const std::size_t n = line_.receiveReply(buffer + received, maxLength - received);
         if (!exchanges_.empty()) {
             auto& heard = exchanges_.back().heard;
             heard.insert(heard.end(), buffer + received, buffer + received + n);
+            if (nothingYet && !onlyEchoHeard() && line_.now() > sentAt_ + replyTimeout()) {
+                exchanges_.back().late = true;
+            }
         }
         received += n;
     } while (++round <= rounds && received < maxLength && onlyEchoHeard() &&

@@ -15,6 +15,8 @@ public:
     struct Exchange {
         std::vector<std::uint8_t> request;
         std::vector<std::uint8_t> heard;  // every byte received until the next request
+        // More than the echo came only after a reply timeout, in a window stretched for it.
+        bool late = false;
     };
 
     explicit ScanLink(link::Link& line) : line_(line) {}
