@@ -75,6 +75,10 @@ public:
     bool lineLost() const override {
         return open_ && (line.lost || (dropFrom_ && openedAt_ < *dropFrom_ && now() >= *dropFrom_));
     }
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             link::Instant deadline) override {
+        return open_ && !lineLost() ? line.receiveUntil(buffer, maxLength, deadline) : 0;
+    }
     std::chrono::milliseconds replyTimeout() const override { return line.replyTimeout(); }
     link::Instant now() const override { return line.now(); }
     void waitUntil(link::Instant when) override { line.waitUntil(when); }

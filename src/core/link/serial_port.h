@@ -34,6 +34,8 @@ public:
     void discardInput() override;
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override;
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override;
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             Instant deadline) override;
     std::chrono::milliseconds replyTimeout() const override;
     Instant now() const override;
     void waitUntil(Instant when) override;
@@ -49,6 +51,7 @@ private:
     void noteLostAfter(int error);
     // The name opened still leads to the device held (checked when the line is silent).
     bool stillLeadsHere() const;
+    std::size_t receiveBy(std::uint8_t* buffer, std::size_t maxLength, const timespec& deadline);
 
     int fd_ = -1;
     bool lost_ = false;
