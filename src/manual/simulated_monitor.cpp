@@ -46,6 +46,7 @@ public:
     explicit DirectLink(sim::Regulator& regulator) : regulator_(regulator) {}
 
     bool isOpen() const override { return true; }
+    bool lineLost() const override { return false; }
     void discardInput() override { pending_.clear(); }
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
         const sim::Reply reply = regulator_.handle({bytes, length});
@@ -58,6 +59,12 @@ public:
         std::copy_n(pending_.begin(), count, buffer);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
         return count;
+    }
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             link::Instant deadline) override {
+        if (!pending_.empty()) return receiveReply(buffer, maxLength);
+        clock_ = std::max(clock_, deadline);
+        return 0;
     }
 
     std::chrono::milliseconds replyTimeout() const override {

@@ -12,7 +12,8 @@ const char* const usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]...\n"
     "              [--fault REG=noreply|error|short|garbage|split|ignore-write|late-once]...\n"
-    "              [--delay REG=MS]... [--hang-up-after N] [--noise MS]\n"
+    "              [--delay REG=MS]... [--hang-up-after N [--back-after SECONDS]]\n"
+    "              [--noise MS]\n"
     "       kavsim --device MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]] [--device ...]...\n"
     "              --link PATH [...]\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
@@ -31,7 +32,9 @@ const char* const usageText =
     "--fault REG=ignore-write acknowledges every write to REG but keeps the old value.\n"
     "--fault REG=late-once sends only the first reply to REG after the delay, later ones at\n"
     "once, as a regulator busy for a moment.\n"
-    "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter.\n"
+    "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter;\n"
+    "--back-after SECONDS brings it back that long after (a new pseudo-terminal under the same\n"
+    "link), as the adapter plugged in again.\n"
     "--noise MS puts bursts of 1 to 8 random bytes on the line, one every MS on average.\n";
 
 namespace {
@@ -170,6 +173,10 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             const auto v = parseNumber(value, 1, 1000000);
             if (!v) return fail("bad --hang-up-after '" + std::string(value) + "'");
             o.hangUpAfter = static_cast<int>(*v);
+        } else if (name == "--back-after") {
+            const auto v = parseNumber(value, 1, 86400);
+            if (!v) return fail("bad --back-after '" + std::string(value) + "' (seconds)");
+            o.backAfter = static_cast<int>(*v);
         } else if (name == "--noise") {
             const auto v = parseNumber(value, 1, 60000);
             if (!v) return fail("bad --noise '" + std::string(value) + "'");
@@ -209,6 +216,7 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
         }
     }
     if (o.linkPath.empty()) return fail("--link is required");
+    if (o.backAfter > 0 && o.hangUpAfter == 0) return fail("--back-after needs --hang-up-after");
     return result;
 }
 

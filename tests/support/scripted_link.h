@@ -41,6 +41,7 @@ public:
     };
 
     bool open = true;
+    bool lost = false;  // what lineLost() says
     Unscripted unscripted = Unscripted::noReply;
     std::vector<std::string> requests;       // every frame sent, byte for byte
     std::deque<std::string> sequence;        // replies used before any per-register script
@@ -132,7 +133,14 @@ public:
     }
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
         receiveLimits.push_back(maxLength);
-        const link::Instant deadline = clock_ + timeout;
+        return receiveBy(buffer, maxLength, clock_ + timeout);
+    }
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             link::Instant deadline) override {
+        if (deadline <= clock_) return 0;
+        return receiveBy(buffer, maxLength, deadline);
+    }
+    std::size_t receiveBy(std::uint8_t* buffer, std::size_t maxLength, link::Instant deadline) {
         for (;;) {
             arriveUntil(clock_);
             if (waiting_.find('\r') != std::string::npos || waiting_.size() >= maxLength) break;
@@ -148,6 +156,7 @@ public:
         return n;
     }
     std::chrono::milliseconds replyTimeout() const override { return timeout; }
+    bool lineLost() const override { return lost; }
     link::Instant now() const override { return clock_; }
     void waitUntil(link::Instant when) override {
         if (when > clock_) clock_ = when;

@@ -14,6 +14,19 @@ constexpr int drainRounds = 16;
 
 }  // namespace
 
+void ScanLink::hear(const std::uint8_t* bytes, std::size_t count) {
+    if (exchanges_.empty()) return;
+    auto& heard = exchanges_.back().heard;
+    heard.insert(heard.end(), bytes, bytes + count);
+}
+
+std::size_t ScanLink::receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                                   link::Instant deadline) {
+    const std::size_t n = line_.receiveUntil(buffer, maxLength, deadline);
+    hear(buffer, n);
+    return n;
+}
+
 std::vector<ScanLink::Exchange> ScanLink::takeExchanges() {
     std::vector<Exchange> taken;
     taken.swap(exchanges_);
@@ -50,12 +63,10 @@ std::size_t ScanLink::receiveReply(std::uint8_t* buffer, std::size_t maxLength) 
     do {
         const bool nothingYet = onlyEchoHeard();
         const std::size_t n = line_.receiveReply(buffer + received, maxLength - received);
-        if (!exchanges_.empty()) {
-            auto& heard = exchanges_.back().heard;
-            heard.insert(heard.end(), buffer + received, buffer + received + n);
-            if (nothingYet && !onlyEchoHeard() && line_.now() > sentAt_ + replyTimeout()) {
-                exchanges_.back().late = true;
-            }
+        hear(buffer + received, n);
+        if (window_.count() > 0 && nothingYet && !onlyEchoHeard() &&
+            line_.now() > sentAt_ + replyTimeout()) {
+            exchanges_.back().late = true;
         }
         received += n;
     } while (++round <= rounds && received < maxLength && onlyEchoHeard() &&

@@ -33,6 +33,8 @@ public:
     void discardInput() override { line_.discardInput(); }
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override;
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override;
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             link::Instant deadline) override;
     std::chrono::milliseconds replyTimeout() const override { return line_.replyTimeout(); }
     link::Instant now() const override { return line_.now(); }
     void waitUntil(link::Instant when) override { line_.waitUntil(when); }
@@ -40,6 +42,7 @@ public:
 
 private:
     bool onlyEchoHeard() const;
+    void hear(const std::uint8_t* bytes, std::size_t count);
 
     link::Link& line_;
     std::vector<Exchange> exchanges_;
