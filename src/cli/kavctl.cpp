@@ -372,8 +372,10 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
               link::Port& port, const report::PdfRenderer& drawPdf, const Wait& wait) {
     Complaints complaints(err);
     const int code = runCommand(args, out, err, complaints, port, drawPdf, wait);
-    // A script that asked for JSON gets a document on failure too, not an empty stdout.
-    if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
+    // A script that asked for JSON gets a document on failure too, not an empty stdout; a
+    // scan that got to the port writes its own.
+    const bool ownDocument = code == exitNoPort && commandWord(args) == "scan";
+    if ((code == exitUsage || (code == exitNoPort && !ownDocument)) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);
     }
     return code;

@@ -215,7 +215,7 @@ private:
 };
 
 void printScanJson(std::ostream& out, const std::string& portName, const std::string& path,
-                   const ports::ScanResult& result) {
+                   const ports::ScanResult& result, const std::string& failure) {
     Json found = Json::array();
     for (const ports::ScanHit& hit : result.hits) {
         Json item = {{"address", hit.address},
@@ -232,12 +232,17 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
         disturbed.push_back(std::move(item));
     }
     const bool lost = result.end == ports::ScanEnd::lineLost;
-    printJson(out, {{"port", portName},
-                    {"path", path},
-                    {"found", std::move(found)},
-                    {"disturbed", std::move(disturbed)},
-                    {"line", lost ? "lost" : "kept"},
-                    {"complete", result.end == ports::ScanEnd::finished}});
+    Json document = {{"port", portName},
+                     {"path", path},
+                     {"found", std::move(found)},
+                     {"disturbed", std::move(disturbed)},
+                     {"line", lost ? "lost" : "kept"},
+                     {"complete", result.end == ports::ScanEnd::finished}};
+    if (lost) {
+        document["error"] = failure;
+        document["exitCode"] = exitNoPort;
+    }
+    printJson(out, document);
 }
 
 }  // namespace
@@ -271,26 +276,31 @@ int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const ports::ScanResult result = ports::runScan(plan, line, view, wait);
     line.close();
 
+    // Exit 3 says why on stderr and, asked for JSON, in the document too.
+    std::string failure;
     if (result.end == ports::ScanEnd::portUnusable) {
-        ConsoleOutput console(err);
-        console.showMessage(link::portOpenMessageText(result.portResult),
-                            link::portHelpText(result.portResult, location));
-        return exitNoPort;
+        const std::string help = link::portHelpText(result.portResult, location);
+        failure = link::portOpenMessageText(result.portResult) + (help.empty() ? "" : "\n" + help);
+    } else if (result.end == ports::ScanEnd::lineLost) {
+        failure = std::string(ports::texts::scanLineLost) + "\n" +
+                  ports::lineLostDetail(result, location);
     }
+    if (!failure.empty()) ConsoleOutput(err).showMessage(failure);
     const bool lost = result.end == ports::ScanEnd::lineLost;
-    if (lost) {
-        ConsoleOutput console(err);
-        console.showMessage(ports::texts::scanLineLost, ports::lineLostDetail(result, location));
-    }
-    if (o.json) {
-        printScanJson(out, location.name, location.device(), result);
-    } else {
+    if (o.json && result.end == ports::ScanEnd::portUnusable) {
+        printJson(out, {{"port", location.name},
+                        {"path", location.device()},
+                        {"error", failure},
+                        {"exitCode", exitNoPort}});
+    } else if (o.json) {
+        printScanJson(out, location.name, location.device(), result, failure);
+    } else if (result.end != ports::ScanEnd::portUnusable) {
         out << "summary: " << (lost ? "line lost, " : "") << result.hits.size() << " found"
             << (lost ? " before\n" : "\n");
         for (const ports::ScanHit& hit : result.hits) out << "  " << hitLine(hit) << '\n';
         for (const std::string& line : disturbedLines(result.disturbed)) out << line << '\n';
     }
-    if (lost) return exitNoPort;
+    if (!failure.empty()) return exitNoPort;
     return result.hits.empty() ? exitTransferFailed : exitSuccess;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,13 +98,17 @@ ScanPlan planFor(std::vector<int> addresses) {
 
 class RecordingView : public ScanView {
 public:
-    void settingStarted(const LineSetting&) override {}
+    void settingStarted(const LineSetting&) override {
+        if (onSetting) onSetting(++settings);
+    }
     void progress(int done, int) override { steps = done; }
     void found(const ScanHit& hit) override { shown.push_back(hit); }
     bool stopRequested() override { return false; }
 
     int steps = 0;
+    int settings = 0;
     std::vector<ScanHit> shown;
+    std::function<void(int)> onSetting;  // told the number of each setting as it starts
 };
 
 struct Scanned {
@@ -112,11 +117,13 @@ struct Scanned {
     int modelRequests = 0;
 };
 
-Scanned scan(testing::SimulatedLine& line, const ScanPlan& plan) {
+Scanned scan(testing::SimulatedLine& line, const ScanPlan& plan,
+             std::function<void(int)> onSetting = {}) {
     model::CommSettings settings;
     settings.port = 3;
     SerialScanLine scanLine(line.port(), settings, line.sharedFolder());
     Scanned s;
+    s.view.onSetting = std::move(onSetting);
     s.result = runScan(plan, scanLine, s.view, line.port().line.waitOnLine());
     for (const std::string& asked : line.port().line.asked()) s.modelRequests += asked == "R0110";
     return s;
@@ -196,6 +203,70 @@ TEST(BusScanLine, ARefusalIsARegulatorThere) {
     EXPECT_FALSE(s.result.hits[1].model.has_value());
     EXPECT_TRUE(s.result.disturbed.empty());
     EXPECT_EQ(s.modelRequests, 5);
+}
+
+// An adapter that hands every request back before anything the regulators send.
+void echoRequests(testing::SimulatedLine& line) {
+    auto regulators = line.port().line.responder;
+    line.port().line.responder = [regulators](const std::string& request) {
+        auto arriving = regulators(request);
+        arriving.insert(arriving.begin(), {ScriptedLink::Ms(1), request});
+        return arriving;
+    };
+}
+
+TEST(BusScanLine, BehindAnEchoingAdapterOnlyTheRegulatorsThereAreListed) {
+    testing::SimulatedLine line({{DeviceModel::KAV40, 9, 3}, {DeviceModel::KAV30E, 1, 6}});
+    echoRequests(line);
+    const Scanned s = scan(line, planFor(range(1, 8)));
+    EXPECT_EQ(s.result.end, ScanEnd::finished);
+    ASSERT_EQ(addressesOf(s.result.hits), (std::vector<int>{3, 6}));
+    EXPECT_EQ(s.result.hits[0].options, std::uint16_t{9});
+    EXPECT_EQ(s.result.hits[1].model, DeviceModel::KAV30E);
+    EXPECT_TRUE(s.result.disturbed.empty());
+    EXPECT_EQ(s.modelRequests, 8);
+}
+
+ScanPlan twoSettings() {
+    ScanPlan plan = planFor(range(1, 6));
+    plan.settings.push_back({19200, ParityCode::none, 2});
+    return plan;
+}
+
+TEST(BusScanLine, ALostLineEndsTheScanAsLostAndNothingElseIsOpened) {
+    // Mid-way through the first setting: the regulator found before stays, the rest is not
+    // taken for silence.
+    testing::SimulatedLine during({{DeviceModel::KAV40, 0, 2}});
+    during.port().dropLine(ScriptedLink::start + ScriptedLink::Ms(300));
+    Scanned s = scan(during, twoSettings());
+    EXPECT_EQ(s.result.end, ScanEnd::lineLost);
+    EXPECT_EQ(s.result.portResult, link::PortOpenResult::opened);
+    EXPECT_EQ(addressesOf(s.result.hits), std::vector<int>{2});
+    EXPECT_LT(s.view.steps, 6);
+    EXPECT_EQ(during.port().reopens, 0);
+    EXPECT_FALSE(during.port().isOpen());
+
+    // Gone when the next setting wants it (its COM link removed): lost, not the end of a
+    // scan, and nothing but the device first opened is tried.
+    testing::SimulatedLine gone({{DeviceModel::KAV40, 0, 2}});
+    s = scan(gone, twoSettings(), [&gone](int setting) {
+        if (setting == 2) gone.port().openResult = link::PortOpenResult::missing;
+    });
+    EXPECT_EQ(s.result.end, ScanEnd::lineLost);
+    EXPECT_EQ(s.result.portResult, link::PortOpenResult::missing);
+    EXPECT_EQ(addressesOf(s.result.hits), std::vector<int>{2});
+    EXPECT_EQ(s.view.steps, 6);
+    EXPECT_EQ(gone.port().opens, 2);
+    EXPECT_EQ(gone.port().reopens, 1);
+
+    // Still there: the second setting is the same device opened again at its own setting.
+    testing::SimulatedLine kept({{DeviceModel::KAV40, 0, 2}});
+    s = scan(kept, twoSettings());
+    EXPECT_EQ(s.result.end, ScanEnd::finished);
+    EXPECT_EQ(addressesOf(s.result.hits), (std::vector<int>{2, 2}));
+    EXPECT_EQ(kept.port().reopens, 1);
+    EXPECT_EQ(kept.port().openedDevice, "COM3");
+    EXPECT_EQ(kept.port().openedSettings.baudRate, 19200);
 }
 
 }  // namespace
