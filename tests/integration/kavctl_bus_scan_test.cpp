@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/kavctl.h"
+#include "support/kavctl_run.h"
 #include "support/simulated_port.h"
 
 // kavctl scan on simulated lines that disturb it: noise, a late neighbour, a line lost half-way.
@@ -15,30 +15,21 @@ namespace {
 using model::DeviceModel;
 using testing::ScriptedLink;
 
-struct ScanRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
 // At 9600 even 1 and 50 ms, over the given addresses; the saved settings are the defaults
 // (COM1).
-ScanRun scan(testing::SimulatedLine& line, const std::string& addresses, bool json = false) {
+testing::CtlRun scan(testing::SimulatedLine& line, const std::string& addresses, bool json = false) {
     std::vector<std::string> args{"--shared-folder", line.sharedFolder(), "scan",   "--address",
                                   addresses,          "--speed",          "9600", "--parity",
                                   "even",             "--stop-bits",      "1",    "--timeout",
                                   "50"};
     if (json) args.push_back("--json");
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = runKavctl(args, out, err, line.port(), {}, line.port().line.waitOnLine());
-    return {code, out.str(), err.str()};
+    return testing::kavctl(args, line.port());
 }
 
 TEST(KavctlBusScan, DisturbedAddressesAreNamedNotFound) {
     testing::SimulatedLine loud;
     loud.addNoise(5);
-    ScanRun run = scan(loud, "2-4");
+    testing::CtlRun run = scan(loud, "2-4");
     EXPECT_EQ(run.exitCode, exitTransferFailed) << run.err;
     EXPECT_EQ(run.out,
               "scanning COM1 (/dev/ttyS0)\n"
@@ -67,7 +58,7 @@ TEST(KavctlBusScan, ALateNeighbourIsListedAtItsAddressAndMarkedLate) {
     for (std::uint16_t reg : {0x0110, 0x0116, 0x0117, 0x0118, 0x0119}) {
         line.regulator(0).setDelay(reg, 70);
     }
-    const ScanRun run = scan(line, "4-7");
+    const testing::CtlRun run = scan(line, "4-7");
     EXPECT_EQ(run.exitCode, exitSuccess) << run.err;
     EXPECT_EQ(run.out,
               "scanning COM1 (/dev/ttyS0)\n"
@@ -81,7 +72,7 @@ TEST(KavctlBusScan, ALineLostHalfWayIsExitThreeWithTheReasonNeverAFinishedScan) 
     for (const bool json : {false, true}) {
         testing::SimulatedLine line({{DeviceModel::KAV40, 0, 2}});
         line.port().dropLine(ScriptedLink::start + ScriptedLink::Ms(300));
-        const ScanRun run = scan(line, "1-9", json);
+        const testing::CtlRun run = scan(line, "1-9", json);
         EXPECT_EQ(run.exitCode, exitNoPort);
         const std::string reason =
             "回線が切断されました\nCOM1 (/dev/ttyS0) の回線が検索の途中で切れました。\n"

@@ -104,5 +104,26 @@ TEST_F(ScanLine, FirstStopsAtTheSavedDeviceAndNothingFoundIsExitOne) {
               std::string::npos);
 }
 
+// The regulator found, then the adapter pulled out (the simulator hangs up and its link goes):
+// the scan says the line was lost and exits 3, and opens nothing else for the next setting.
+TEST(ScanLostLine, EndsAsLostNotAsAFinishedScan) {
+    testing::InProcessLine line{{{DeviceModel::KAV40, 0, 2}}, 3};
+    ASSERT_TRUE(line.started()) << line.error();
+    // Address 1 silent, address 2's model and four option requests, then address 3.
+    line.server().hangUpAfter(6);
+    const testing::CtlRun run =
+        kavctl({"--shared-folder", line.sharedFolder(), "scan", "--port", "3", "--address",
+                "1-5", "--speed", "9600", "--parity", "even,none", "--stop-bits", "1",
+                "--timeout", "50"});
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find("回線が切断されました\nCOM3 ("), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("summary: 1 found"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("summary: line lost, 1 found before\n"
+                           "  address  2  KAV40  options 0  9600 even 1\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("trying 9600 none 1"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace kav::cli
