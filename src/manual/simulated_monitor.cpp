@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_window.h"
 #include "gui/monitor/trend_graph_window.h"
-#include "gui/monitor/monitor_ids.h"
 #include "link/comm_log.h"
 #include "link/link.h"
 #include "monitor/monitor_start.h"

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     }
     PtyServer server(line, options.linkPath);
     server.hangUpAfter(options.hangUpAfter);
+    server.echoRequests(options.echo);
     if (!server.start()) {
         std::fprintf(stderr, "kavsim: %s\n", server.error().c_str());
         return 1;

@@ -31,6 +31,9 @@ public:
     // line dead, as with an adapter pulled out: the tool's side sees a hang-up, nothing more
     // is answered and the link is removed. 0: never. May be set while serving.
     void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
+    // Every byte the tool sends comes back to it at once, before any reply, as behind an
+    // adapter that echoes. Set before start().
+    void echoRequests(bool echo) { echo_ = echo; }
 
     const std::string& linkPath() const { return linkPath_; }
     const std::string& slavePath() const { return slavePath_; }
@@ -54,6 +57,7 @@ private:
     bool linked_ = false;
     std::atomic<bool> stopping_{false};
     std::atomic<int> hangUpAfter_{0};
+    bool echo_ = false;
     std::thread thread_;
 };
 

@@ -266,15 +266,17 @@ std::size_t SerialPort::receiveUntil(std::uint8_t* buffer, std::size_t maxLength
 std::size_t SerialPort::receiveBy(std::uint8_t* buffer, std::size_t maxLength,
                                   const timespec& deadline) {
     std::size_t received = 0;
+    bool waiting = true;
     while (received < maxLength) {
-        if (!waitFor(fd_, POLLIN, deadline)) break;
+        // Past the deadline, what has already arrived is still taken.
+        if (waiting && !waitFor(fd_, POLLIN, deadline)) waiting = false;
         const ssize_t n = read(fd_, buffer + received, maxLength - received);
         if (n > 0) {
             std::uint8_t* end = buffer + received + n;
             const bool frameEnded = std::find(buffer + received, end, cr) != end;
             received += static_cast<std::size_t>(n);
             if (frameEnded) break;
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        } else if (n == 0 || !waiting || (errno != EINTR && errno != EAGAIN)) {
             break;
         }
     }

@@ -34,6 +34,7 @@ void LineMonitor::start(WatchedRegulator& regulator) {
     link::LinkSession session(line_.link(), regulator.address);
     const StartResult result =
         startMonitor(regulator.state, session, session, [this] { return stopAsked(); });
+    noteDoubled(regulator, session);
     if (result.cutShort) return;
     regulator.startAnswered = answered(result);
     if (result.title) regulator.title = *result.title;
@@ -48,6 +49,7 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
     link::LinkSession session(line_.link(), regulator.address);
     const bool wasAnswering = regulator.answering();
     const PollResult result = pollWatchingContact(regulator.state, session);
+    noteDoubled(regulator, session);
     regulator.values[result.row] = result.rawValue;
     for (const LampSetting& lamp : result.lamps) {
         regulator.lamps[static_cast<std::size_t>(lamp.lamp)] = lamp.on;
@@ -57,6 +59,12 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
         return;
     }
     if (nextPolledRow(regulator.state) <= result.row) view_.cycleCompleted(regulator);
+}
+
+void LineMonitor::noteDoubled(WatchedRegulator& regulator, const link::LinkSession& session) {
+    if (session.doubledExchanges == 0 || regulator.heardTwice) return;
+    regulator.heardTwice = true;
+    view_.severalDevicesAnswering(regulator);
 }
 
 LineRunEnd LineMonitor::run(const LinePlan& plan) {

@@ -31,6 +31,7 @@ struct WatchedRegulator {
     std::array<std::optional<std::int16_t>, monitorRowCount> values{};
     std::array<bool, lampCount> lamps{};  // indexed by Lamp
     bool startAnswered = false;           // the last identification got a normal reply
+    bool heardTwice = false;              // an exchange of the run heard it twice
 
     bool answering() const { return startAnswered && !state.contactLost; }
     // Whether the window polls row `row` (index in monitorTable) for it.
@@ -48,6 +49,9 @@ public:
     virtual void cycleCompleted(const WatchedRegulator& regulator) = 0;
     // A sampling interval has passed since the last sample (or the start).
     virtual void sampleDue(const std::vector<WatchedRegulator>& regulators) = 0;
+    // An exchange heard it twice, for the first time in the run: more than one regulator may be
+    // answering at its address (that exchange gave no value).
+    virtual void severalDevicesAnswering(const WatchedRegulator& /*regulator*/) {}
 };
 
 struct LinePlan {
@@ -81,6 +85,7 @@ private:
     bool stopAsked() const { return stopAsked_.load(std::memory_order_acquire); }
     void start(WatchedRegulator& regulator);
     void poll(WatchedRegulator& regulator);
+    void noteDoubled(WatchedRegulator& regulator, const link::LinkSession& session);
 
     MonitorLine& line_;
     LineMonitorView& view_;
