@@ -146,7 +146,7 @@ bool feedTrendGraph(gui::monitor::TrendGraphWindow& graph, sim::Regulator& regul
     link::LinkSession logged(line, log, 1);
     kav::monitor::MonitorState state;
     const kav::monitor::StartResult started = kav::monitor::startMonitor(state, unlogged, logged);
-    if (started.layout != model::DeviceModel::KAV40) {
+    if (!started.identity || started.identity->model != model::DeviceModel::KAV40) {
         fail("the monitor did not identify the simulated KAV40");
         return false;
     }
