@@ -205,19 +205,9 @@ TEST(BusScanLine, ARefusalIsARegulatorThere) {
     EXPECT_EQ(s.modelRequests, 5);
 }
 
-// An adapter that hands every request back before anything the regulators send.
-void echoRequests(testing::SimulatedLine& line) {
-    auto regulators = line.port().line.responder;
-    line.port().line.responder = [regulators](const std::string& request) {
-        auto arriving = regulators(request);
-        arriving.insert(arriving.begin(), {ScriptedLink::Ms(1), request});
-        return arriving;
-    };
-}
-
 TEST(BusScanLine, BehindAnEchoingAdapterOnlyTheRegulatorsThereAreListed) {
     testing::SimulatedLine line({{DeviceModel::KAV40, 9, 3}, {DeviceModel::KAV30E, 1, 6}});
-    echoRequests(line);
+    line.echoRequests();
     const Scanned s = scan(line, planFor(range(1, 8)));
     EXPECT_EQ(s.result.end, ScanEnd::finished);
     ASSERT_EQ(addressesOf(s.result.hits), (std::vector<int>{3, 6}));

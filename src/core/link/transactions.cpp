@@ -78,8 +78,8 @@ void takeOffEcho(Link& link, const FrameBuffer& request, std::size_t requestLeng
     const auto end = in.bytes.begin() + in.replyLength;
     if (std::find(in.bytes.begin(), end, std::uint8_t{0x0D}) == end &&
         in.replyLength < receiveLimit) {
-        in.replyLength += link.receiveReply(in.bytes.data() + in.replyLength,
-                                            receiveLimit - in.replyLength);
+        in.replyLength +=
+            link.receiveReply(in.bytes.data() + in.replyLength, receiveLimit - in.replyLength);
     }
 }
 
@@ -101,6 +101,23 @@ void listenAfterReply(Link& link, Received& in) {
     }
 }
 
+void noteDoubled(LinkSession& session) {
+    ++session.doubledExchanges;
+    if (session.log) session.log->logNote(severalDevicesLogText(session.deviceAddress));
+}
+
+// A frame of this device that came after the last exchange's listening, while the caller
+// paused, is its reply once more: it cannot pass for the next reply any more, but the device
+// (or a second one at its address) answered twice.
+void noticeLateRepeat(LinkSession& session, const FrameBuffer& request) {
+    FrameBuffer waiting{};
+    Link& link = session.link;
+    const std::size_t n = link.receiveUntil(waiting.data(), maxReplyLength, link.now());
+    if (n > 0 && framesFromAddressed({request.data(), 4}, {waiting.data(), n}) > 0) {
+        noteDoubled(session);
+    }
+}
+
 // Sends the request once the line is settled and paced, logs both frames and judges the
 // reply. Bytes still waiting from an earlier exchange are dropped first.
 ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_t requestLength,
@@ -108,10 +125,11 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
     Link& link = session.link;
     LineHistory& history = link.history;
     if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
-    logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
     if (mustSettle(session)) settle(link);
     const Instant due = nextRequestDue(link);
     if (due > link.now()) link.waitUntil(due);
+    noticeLateRepeat(session, request);
+    logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
     link.discardInput();
     history.lastRequest = link.now();
     link.sendFrame(request.data(), requestLength);
@@ -124,10 +142,7 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
 
     const std::span<const std::uint8_t> sent{request.data(), requestLength};
     const bool doubled = framesFromAddressed(sent, {in.bytes.data(), in.length}) > 1;
-    if (doubled) {
-        ++session.doubledExchanges;
-        if (session.log) session.log->logNote(severalDevicesLogText(session.deviceAddress));
-    }
+    if (doubled) noteDoubled(session);
     const ReplyCheck check =
         in.length == in.replyLength ? checkReply(sent, {in.bytes.data(), in.length}) : ReplyCheck{};
     // A device that refused in a whole frame of its own has answered; anything else may still
@@ -173,23 +188,38 @@ TransactionOutcome writeRegister(LinkSession& session, std::string_view register
     return exchange(session, request, writeRequestLength, lineNumber, maxReplyLength).outcome;
 }
 
+namespace {
+
+IdentifyResult resultFor(std::optional<model::DeviceModel> named) {
+    if (!named) return IdentifyResult::unrecognised;
+    switch (*named) {
+        case model::DeviceModel::KAV40:
+            return IdentifyResult::KAV40;
+        case model::DeviceModel::KAV30:
+            return IdentifyResult::KAV30;
+        case model::DeviceModel::KAV30E:
+            return IdentifyResult::KAV30E;
+    }
+    return IdentifyResult::unrecognised;
+}
+
+// The three digits a read request names a register by.
+std::string digitsOf(std::uint16_t registerNumber) {
+    return formatValue(static_cast<std::int16_t>(registerNumber)).substr(1);
+}
+
+}  // namespace
+
 Identification identifyModel(LinkSession& session) {
-    const ReadResult model = readRegister(session, "110", 1);
-    if (model.outcome == TransactionOutcome::normalReply) {
-        return {
-            model.value == kav40ModelNumber ? IdentifyResult::KAV40 : IdentifyResult::unrecognised,
-            3};
+    const ReadResult number = readRegister(session, digitsOf(modelNumberRegister), 1);
+    if (number.outcome == TransactionOutcome::normalReply) {
+        return {resultFor(modelNamedBy(modelNumberRegister, number.value)), 3};
     }
-    const ReadResult name = readRegister(session, "119", 3);
-    if (name.outcome != TransactionOutcome::normalReply) return {IdentifyResult::noAnswer, 5};
-    switch (name.value) {
-        case kav30Characters:
-            return {IdentifyResult::KAV30, 5};
-        case kav30ECharacters:
-            return {IdentifyResult::KAV30E, 5};
-        default:
-            return {IdentifyResult::unrecognised, 5};
+    const ReadResult characters = readRegister(session, digitsOf(modelCharactersRegister), 3);
+    if (characters.outcome != TransactionOutcome::normalReply) {
+        return {IdentifyResult::noAnswer, 5};
     }
+    return {resultFor(modelNamedBy(modelCharactersRegister, characters.value)), 5};
 }
 
 std::optional<model::DeviceModel> identifiedModel(IdentifyResult result) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "link/reopen_backoff.h"
-#include "model/catalogue.h"
 #include "monitor/monitor_start.h"
 #include "monitor/monitor_tick.h"
 #include "monitor/polling_step.h"
@@ -15,14 +14,11 @@ namespace {
 
 using TimePoint = SessionTime::Clock::time_point;
 
-// A start with an answer always names something: a model, or "??".
-bool answered(const StartResult& result) { return result.title.has_value() && !result.cutShort; }
-
 }  // namespace
 
 bool WatchedRegulator::hasRow(std::size_t row) const {
     return row < monitorRowCount &&
-           model::monitorRowApplies(model::monitorTable[row], state.modelBit, state.monitorOptions);
+           monitorRowApplies(monitorTable[row], state.modelBit, state.monitorOptions);
 }
 
 void LineMonitor::requestStop() {
@@ -35,12 +31,12 @@ void LineMonitor::start(WatchedRegulator& regulator) {
     link::LinkSession session(line_.link(), regulator.address);
     const StartResult result =
         startMonitor(regulator.state, session, session, [this] { return stopAsked(); });
+    noteDoubled(regulator, session);
     if (result.cutShort) return;
-    regulator.startAnswered = answered(result);
-    if (result.title) regulator.title = *result.title;
-    if (result.layout) regulator.layout = *result.layout;
-    if (result.outputLabel) regulator.outputLabel = *result.outputLabel;
-    if (result.outputLampsLabel) regulator.outputLampsLabel = *result.outputLampsLabel;
+    regulator.startAnswered = result.identity.has_value();
+    if (result.identity) {
+        if (const auto caption = outputCaption(*result.identity)) regulator.outputLabel = *caption;
+    }
     regulator.values = {};
     view_.identified(regulator);
 }
@@ -49,6 +45,7 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
     link::LinkSession session(line_.link(), regulator.address);
     const bool wasAnswering = regulator.answering();
     const PollResult result = pollWatchingContact(regulator.state, session);
+    noteDoubled(regulator, session);
     regulator.values[result.row] = result.rawValue;
     for (const LampSetting& lamp : result.lamps) {
         regulator.lamps[static_cast<std::size_t>(lamp.lamp)] = lamp.on;
@@ -58,6 +55,12 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
         return;
     }
     if (nextPolledRow(regulator.state) <= result.row) view_.cycleCompleted(regulator);
+}
+
+void LineMonitor::noteDoubled(WatchedRegulator& regulator, const link::LinkSession& session) {
+    if (session.doubledExchanges == 0 || regulator.heardTwice) return;
+    regulator.heardTwice = true;
+    view_.severalDevicesAnswering(regulator);
 }
 
 // A regulator not reached before the line went is left for the identification once it is back.

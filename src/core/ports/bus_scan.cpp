@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "link/model_signature.h"
 #include "link/transactions.h"
 #include "ports/scan_link.h"
 #include "ports/scan_reply.h"
@@ -31,11 +32,10 @@ ScanReply judgeHeard(ScanLink& link, Probe& probe) {
     return last;
 }
 
-std::optional<model::DeviceModel> smallerModel(const ScanReply& name) {
-    if (name.heard != Heard::answer || !name.reply.normal) return std::nullopt;
-    if (name.reply.value == link::kav30Characters) return model::DeviceModel::KAV30;
-    if (name.reply.value == link::kav30ECharacters) return model::DeviceModel::KAV30E;
-    return std::nullopt;
+// The model a normal answer from this register names.
+std::optional<model::DeviceModel> modelOf(std::uint16_t registerNumber, const ScanReply& read) {
+    if (read.heard != Heard::answer || !read.reply.normal) return std::nullopt;
+    return link::modelNamedBy(registerNumber, read.reply.value);
 }
 
 Probe probeAddress(ScanLink& link, int address, const LineSetting& setting) {
@@ -51,10 +51,10 @@ Probe probeAddress(ScanLink& link, int address, const LineSetting& setting) {
     if (model.heard != Heard::answer) return probe;
     probe.present = true;
     if (model.reply.normal) {
-        if (model.reply.value == link::kav40ModelNumber) probe.hit.model = model::DeviceModel::KAV40;
+        probe.hit.model = modelOf(link::modelNumberRegister, model);
     } else {
         link::readRegister(session, "119", 3);
-        probe.hit.model = smallerModel(judgeHeard(link, probe));
+        probe.hit.model = modelOf(link::modelCharactersRegister, judgeHeard(link, probe));
     }
     if (!probe.hit.model) return probe;
     if (*probe.hit.model == model::DeviceModel::KAV40) {
