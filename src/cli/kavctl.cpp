@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/address_list.h"
+#include "cli/cannot_write.h"
 #include "cli/complaints.h"
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
@@ -85,8 +86,15 @@ transfer::CommLogTarget commLogTargetFor(const Run& run, int address) {
 
 // Saves the frames logged for the device at `address`; true when the log could not be written.
 bool saveLogFailed(Run& run, int address, link::TransferKind kind) {
-    return transfer::saveCommLog(run.state, kind, commLogTargetFor(run, address), run.console) ==
-           link::LogFileResult::failed;
+    const transfer::CommLogTarget target = commLogTargetFor(run, address);
+    if (transfer::saveCommLog(run.state, kind, target, run.console) !=
+        link::LogFileResult::failed) {
+        return false;
+    }
+    if (target.explicitPath && !model::plantedLinkOn(*target.explicitPath).empty()) {
+        run.complaints.say(cannotWriteText(*target.explicitPath));
+    }
+    return true;
 }
 
 // Runs one sequence on the open port for the device at `address` and saves its frames; the port
@@ -137,8 +145,9 @@ DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
         return {address, exitTransferFailed, "read incomplete, not saved"};
     }
     if (!model::writeParameterFile(file, run.state.values, run.state.currentModel)) {
-        run.complaints.say("cannot write " + file);
-        return {address, exitUsage, "cannot write " + file};
+        const std::string text = cannotWriteText(file);
+        run.complaints.say(text);
+        return {address, exitUsage, escapeControls(text)};
     }
     return {address, exitStatusOf(true, transfer),
             std::string(model::modelName(run.state.currentModel)) + " read, saved as " + file};
@@ -244,7 +253,7 @@ int runDevices(Run& run) {
         for (int address : addressesOf(run)) {
             const std::string file = outputFileFor(run, address);
             if (!file.empty() && !model::canWriteFileAtomically(file)) {
-                run.complaints.say("cannot write " + file);
+                run.complaints.say(cannotWriteText(file));
                 return exitUsage;
             }
         }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "cli/cannot_write.h"
 #include "cli/console_output.h"
 #include "cli/kavctl.h"
 #include "cli/monitor_options.h"
@@ -180,7 +181,7 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
     RecordLog record;
     if (options.recordFile) {
         if (!record.create(*options.recordFile) || !record.write(monitorCsvHeader())) {
-            complaints.say("cannot write " + escapeControls(*options.recordFile));
+            complaints.say(cannotWriteText(*options.recordFile));
             return exitUsage;
         }
     }
