@@ -1,7 +1,5 @@
 #include "cli/monitor_command.h"
 
-#include <unistd.h>
-
 #include <optional>
 
 #include "cli/cannot_write.h"
@@ -12,11 +10,10 @@
 #include "cli/stop_signals.h"
 #include "link/port_open.h"
 #include "link/serial_port.h"
-#include "model/file_io.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
-#include "model/user_file.h"
 #include "model/working_paths.h"
+#include "monitor/record_file.h"
 
 namespace kav::cli {
 
@@ -50,32 +47,10 @@ private:
     ConsoleOutput& console_;
 };
 
-// --record's file: every line reaches the disk before the next sample, so a power cut loses
-// at most the line being written.
-class RecordLog {
-public:
-    RecordLog() = default;
-    RecordLog(const RecordLog&) = delete;
-    RecordLog& operator=(const RecordLog&) = delete;
-    ~RecordLog() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool create(const std::string& path) {
-        fd_ = model::createHeldUserFile(path);
-        return fd_ >= 0;
-    }
-    bool write(const std::string& line) {
-        return fd_ >= 0 && model::writeAll(fd_, line) && ::fdatasync(fd_) == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 class CtlMonitorView final : public monitor::LineMonitorView {
 public:
     CtlMonitorView(const MonitorOptions& options, std::ostream& out, std::ostream& err,
-                   const WallClock& clock, bool terminal, RecordLog* record)
+                   const WallClock& clock, bool terminal, monitor::RecordFile* record)
         : options_(options),
           out_(out),
           err_(err),
@@ -113,7 +88,7 @@ public:
         if (!record_ || recordFailed_) return;
         const WallTime now = clock_();
         for (const monitor::WatchedRegulator& r : regulators) {
-            if (record_->write(monitorCsvLine(r, now))) continue;
+            if (record_->writeLine(monitorCsvLine(r, now))) continue;
             recordFailed_ = true;
             monitor_->requestStop();
             return;
@@ -128,7 +103,7 @@ private:
     std::ostream& err_;
     const WallClock& clock_;
     std::optional<TerminalTable> table_;
-    RecordLog* record_;
+    monitor::RecordFile* record_;
     monitor::LineMonitor* monitor_ = nullptr;
     bool recordFailed_ = false;
     bool headerPrinted_ = false;
@@ -178,9 +153,11 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
                                    : options.sharedFolder;
     model::CommSettings settings = settingsFor(options, folder, complaints);
 
-    RecordLog record;
+    // Every line reaches the disk before the next sample, so a power cut loses at most the
+    // line being written.
+    monitor::RecordFile record(monitor::RecordFile::Durability::eachLine);
     if (options.recordFile) {
-        if (!record.create(*options.recordFile) || !record.write(monitorCsvHeader())) {
+        if (!record.createUserFile(*options.recordFile) || !record.writeLine(monitorCsvHeader())) {
             complaints.say(cannotWriteText(*options.recordFile));
             return exitUsage;
         }

@@ -14,6 +14,7 @@
 #include "cli/monitor_lines.h"
 #include "cli/monitor_options.h"
 #include "link/transactions.h"
+#include "support/file_size_limit.h"
 #include "support/saved_set.h"
 #include "support/scripted_port.h"
 #include "support/scripted_regulators.h"
@@ -206,6 +207,29 @@ TEST_F(KavctlMonitorTest, AStopWhileRecordingEndsWithACompleteFileOfDatedSamples
                                   std::to_string(2 - i % 2) + ",";
         EXPECT_EQ(lines[i].substr(0, dated.size()), dated);
     }
+}
+
+// A disk that fills up part-way through a line: the line is cut off again, so the file ends
+// with the last whole sample, and the run ends there with its own status.
+TEST_F(KavctlMonitorTest, AFullDiskWhileRecordingLeavesOnlyWholeLines) {
+    const std::string file = folder.path() + "/samples.csv";
+    const std::size_t limit = monitorCsvHeader().size() + 400;  // room for two lines and a bit
+    int code = 0;
+    {
+        const testing::FileSizeLimit full(limit);
+        ASSERT_TRUE(full.set());
+        code = run({"monitor", "--duration", "1m", "--record", file, "--interval", "1"});
+    }
+    EXPECT_EQ(code, exitLogFailed);
+    EXPECT_NE(err.str().find("cannot write " + file + "; the run ended there"), std::string::npos)
+        << err.str();
+    const std::string recorded = testing::readText(file);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_LT(recorded.size(), limit);
+    EXPECT_EQ(recorded.back(), '\n');
+    const Strings lines = linesOf(recorded);
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line), fieldsOf(lines[0])) << line;
 }
 
 TEST_F(KavctlMonitorTest, ExitStatusesTellWhatStoppedTheRun) {
