@@ -377,15 +377,22 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return runKavctl(args, out, err, port, drawPdf, wait);
 }
 
+int withOutputChecked(int code, std::ostream& out, Complaints& complaints) {
+    if (out.flush()) return code;
+    complaints.say("cannot write the output");
+    return std::max<int>(code, exitUsage);
+}
+
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               link::Port& port, const report::PdfRenderer& drawPdf, const Wait& wait) {
     Complaints complaints(err);
-    const int code = runCommand(args, out, err, complaints, port, drawPdf, wait);
+    int code = runCommand(args, out, err, complaints, port, drawPdf, wait);
     // A script that asked for JSON gets a document on failure too, not an empty stdout.
     if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);
     }
-    return code;
+    // The monitor checks its own, as it goes.
+    return commandWord(args) == "monitor" ? code : withOutputChecked(code, out, complaints);
 }
 
 }  // namespace kav::cli

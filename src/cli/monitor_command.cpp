@@ -64,6 +64,7 @@ public:
     void identified(const monitor::WatchedRegulator& r) override {
         if (table_) {
             drawTable();
+            stopIfOutputFailed();
         } else {
             const std::string model = modelLine(r);
             err_ << "address " << r.address << ": "
@@ -83,6 +84,7 @@ public:
             headerPrinted_ = true;
             out_ << monitorCsvLine(r, clock_()) << std::flush;
         }
+        stopIfOutputFailed();
     }
     void sampleDue(const std::vector<monitor::WatchedRegulator>& regulators) override {
         if (!record_ || recordFailed_) return;
@@ -96,6 +98,10 @@ public:
     }
 
 private:
+    // Nobody sees the values any more: a run of hours must not go on into a full device.
+    void stopIfOutputFailed() {
+        if (!out_) monitor_->requestStop();
+    }
     void drawTable() { table_->draw(monitorTable(monitor_->regulators(), isoText(clock_()))); }
 
     const MonitorOptions& options_;
@@ -134,9 +140,7 @@ std::string addressesText(const std::vector<int>& addresses) {
     return text;
 }
 
-}  // namespace
-
-int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+int monitorRun(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
     MonitorOptions options;
     const std::string error = parseMonitorOptions(args, options);
@@ -194,6 +198,13 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
         return exitLogFailed;
     }
     return exitSuccess;
+}
+
+}  // namespace
+
+int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps) {
+    return withOutputChecked(monitorRun(args, out, complaints, err, deps), out, complaints);
 }
 
 int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -28,7 +28,8 @@ of them (vendor, product, serial number).
                     DIR/ports/comN is left alone and reported
   --unassign N      remove the link, so COMn leads to /dev/ttyS<N-1> again
   --json            print the map and the devices as one JSON document
-Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error.
+Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error, or
+the output cannot be written.
 )USAGE";
 
 namespace {
@@ -184,8 +185,8 @@ int runPorts(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (result == ports::ComLinkResult::done) {
             out << escapeControls(done) << '\n';
         } else {
-            err << "kavctl: " << escapeControlsKeepingLayout(ports::comLinkMessage(result, folder, n))
-                << '\n';
+            err << "kavctl: "
+                << escapeControlsKeepingLayout(ports::comLinkMessage(result, folder, n)) << '\n';
             status = 1;
         }
     };

@@ -168,10 +168,10 @@ TEST(WriteFileAtomically, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollo
         elsewhere.write("real.kav", "old");
         const std::string link = shared / (c.throughFolder ? "d" : "out.kav");
         const std::string path = c.throughFolder ? link + "/real.kav" : link;
-        ASSERT_EQ(::symlink(c.throughFolder ? elsewhere.path().c_str()
-                                            : (elsewhere / "real.kav").c_str(),
-                            link.c_str()),
-                  0);
+        ASSERT_EQ(
+            ::symlink(c.throughFolder ? elsewhere.path().c_str() : (elsewhere / "real.kav").c_str(),
+                      link.c_str()),
+            0);
         ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
         ASSERT_EQ(::chown(shared.path().c_str(), c.folderOwner, 0), 0);
         ASSERT_EQ(::chmod(shared.path().c_str(), c.folderMode), 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -78,7 +79,7 @@ protected:
                                         {"0104", static_cast<std::int16_t>(0x8000)},
                                         {"0108", 1}};
     }
-    int run(Strings args, bool terminal = false) {
+    int run(Strings args, bool terminal = false, std::ostream* to = nullptr) {
         args.insert(args.begin(), {"--shared-folder", folder.path()});
         MonitorDeps deps{port,
                          time,
@@ -99,7 +100,7 @@ protected:
                          [this](monitor::LineMonitor& m) { monitor = &m; },
                          {}};
         Complaints complaints(err);
-        return runMonitor(args, out, complaints, err, deps);
+        return runMonitor(args, to ? *to : out, complaints, err, deps);
     }
 
     testing::TempFolder folder;
@@ -230,6 +231,22 @@ TEST_F(KavctlMonitorTest, AFullDiskWhileRecordingLeavesOnlyWholeLines) {
     const Strings lines = linesOf(recorded);
     ASSERT_GE(lines.size(), 2u);
     for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line), fieldsOf(lines[0])) << line;
+}
+
+// Nobody sees the values once stdout is full: the run ends after the cycle that could not be
+// printed, in lines or as the table, instead of going on for the hour asked.
+TEST_F(KavctlMonitorTest, OutputIntoAFullDeviceEndsTheRunWithTwo) {
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "table" : "lines");
+        std::ofstream full("/dev/full");
+        ASSERT_TRUE(full.is_open());
+        err.str("");
+        const std::size_t before = port.line.requests.size();
+        EXPECT_EQ(run({"monitor", "--duration", "1h"}, terminal, &full), exitUsage);
+        EXPECT_LT(port.line.requests.size() - before, 20u);
+        EXPECT_NE(err.str().find("kavctl: cannot write the output\n"), std::string::npos)
+            << err.str();
+    }
 }
 
 TEST_F(KavctlMonitorTest, ExitStatusesTellWhatStoppedTheRun) {

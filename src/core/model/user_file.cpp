@@ -98,8 +98,8 @@ void walk(const std::string& path, Target& target) {
             target.folder = std::move(current);
             return;
         }
-        current = Fd(::openat(current.get(), name.c_str(),
-                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        current = Fd(
+            ::openat(current.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
 }
 
@@ -109,8 +109,7 @@ Target resolve(const std::string& path) {
     if (path.empty()) return target;
     walk(path, target);
     if (target.folder.valid()) {
-        target.folder =
-            Fd(::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        target.folder = Fd(::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
     return target;
 }

@@ -15,8 +15,8 @@ namespace kav::monitor {
 class RecordFile {
 public:
     enum class Durability {
-        cached,      // the system writes the lines out when it likes
-        eachLine,    // every line is on the disk before the next: a power cut loses one line
+        cached,    // the system writes the lines out when it likes
+        eachLine,  // every line is on the disk before the next: a power cut loses one line
     };
 
     explicit RecordFile(Durability durability = Durability::cached) : durability_(durability) {}
