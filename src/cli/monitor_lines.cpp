@@ -98,4 +98,8 @@ Json monitorJson(const monitor::WatchedRegulator& regulator, const WallTime& tim
             {"rows", std::move(rows)}};
 }
 
+Json lineJson(std::string_view event, const std::string& port, const WallTime& time) {
+    return {{"time", isoText(time)}, {"line", std::string(event)}, {"port", port}};
+}
+
 }  // namespace kav::cli

@@ -31,5 +31,8 @@ std::string modelLine(const monitor::WatchedRegulator& regulator);
 std::string monitorCsvHeader();
 std::string monitorCsvLine(const monitor::WatchedRegulator& regulator, const WallTime& time);
 Json monitorJson(const monitor::WatchedRegulator& regulator, const WallTime& time);
+// The record of the line itself going ("lost") or coming back ("back") on `port` (COMn or the
+// device path).
+Json lineJson(std::string_view event, const std::string& port, const WallTime& time);
 
 }  // namespace kav::cli

@@ -90,7 +90,7 @@ int terminalWidth(std::string_view utf8) {
 }
 
 std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regulators,
-                                      const std::string& timeText) {
+                                      const std::string& timeText, std::string_view lineStatus) {
     if (regulators.empty()) return {};
     // Caption, then one cell per regulator.
     std::vector<std::vector<std::string>> grid;
@@ -131,7 +131,9 @@ std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regul
             widths[c] = std::max(widths[c], terminalWidth(row[c]) + 3);
         }
     }
-    std::vector<std::string> lines{std::string(texts::title) + "  " + timeText};
+    std::string heading = std::string(texts::title) + "  " + timeText;
+    if (!lineStatus.empty()) heading += "  " + std::string(lineStatus);
+    std::vector<std::string> lines{std::move(heading)};
     for (const auto& row : grid) {
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c) line += padded(row[c], widths[c]);

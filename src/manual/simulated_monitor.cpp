@@ -46,6 +46,7 @@ public:
     explicit DirectLink(sim::Regulator& regulator) : regulator_(regulator) {}
 
     bool isOpen() const override { return true; }
+    bool lineLost() const override { return false; }
     void discardInput() override { pending_.clear(); }
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
         const sim::Reply reply = regulator_.handle({bytes, length});

@@ -70,6 +70,10 @@ struct ScriptedLine final : MonitorLine {
         timeline.events.push_back(opens ? "open" : "open failed");
         return opens;
     }
+    bool reopen() override {
+        timeline.events.push_back(opens ? "reopen" : "reopen failed");
+        return opens;
+    }
     void close() override { timeline.events.push_back("close"); }
     link::Link& link() override { return device; }
 

@@ -48,6 +48,11 @@ public:
     virtual void cycleCompleted(const WatchedRegulator& regulator) = 0;
     // A sampling interval has passed since the last sample (or the start).
     virtual void sampleDue(const std::vector<WatchedRegulator>& regulators) = 0;
+    // The line went away: every regulator is now taken as not answering, each row as not
+    // read, until the line is back.
+    virtual void lineLost(const std::vector<WatchedRegulator>& regulators) = 0;
+    // The lost line was opened again; each regulator is identified anew next.
+    virtual void lineBack() = 0;
 };
 
 struct LinePlan {
@@ -62,8 +67,10 @@ enum class LineRunEnd { notOpened, noneAnswered, durationOver, stopped };
 // window's start-up reads, then the window's 200 ms timer polls one row per tick, one regulator
 // per tick in turn, so each regulator's rows come round in the window's order, n times slower.
 // A regulator that stops answering is polled on; when it answers again it is identified again
-// (it may have been restarted or replaced). The run ends when the duration is over or a stop
-// is asked for; if no regulator answered its identification it ends at once.
+// (it may have been restarted or replaced). When the line itself is lost, it is closed and
+// opened again with a backoff, the same device only, while the samples go on as not answered;
+// once it is back every regulator is identified anew. The run ends when the duration is over
+// or a stop is asked for; if no regulator answered its identification it ends at once.
 //
 // Threads: run() blocks; requestStop() may be called from any thread (a signal watcher) and
 // takes effect once the exchange in flight has ended.
@@ -80,7 +87,10 @@ public:
 private:
     bool stopAsked() const { return stopAsked_.load(std::memory_order_acquire); }
     void start(WatchedRegulator& regulator);
+    void startAll();
     void poll(WatchedRegulator& regulator);
+    // The line is found lost: it is closed and every regulator taken as not answering.
+    void lose();
 
     MonitorLine& line_;
     LineMonitorView& view_;

@@ -102,6 +102,7 @@ StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
     state.latestOutputText.clear();
     state.failedPollsInARow = 0;
     state.contactLost = false;
+    state.lineLost = false;
     state.rowIndex = 0;
     state.clampControlInput = false;
     state.controlMode = defaultControlMode;

@@ -22,9 +22,9 @@ struct StartResult {
     bool cutShort = false;                        // a stop came first: nothing of it is shown
 };
 
-// The monitor's part of a start once the port is open: forgets the latest values, rewinds the
-// rows, identifies the device and, for a KAV40, reads its control mode, input range, options
-// and scaling values. The monitor's own reads go through `unlogged`; the option query is
+// The monitor's part of a start once the port is open (or open again): forgets the latest
+// values and any lost contact or line, rewinds the rows, identifies the device and, for a
+// KAV40, reads its control mode, input range, options and scaling values. The monitor's own reads go through `unlogged`; the option query is
 // entered in the communication log through `logged`, as it is everywhere. When `stopAsked`
 // holds after an exchange, the start-up reads end there (`cutShort`).
 StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,

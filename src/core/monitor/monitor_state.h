@@ -40,6 +40,8 @@ struct MonitorState {
     // Polls in a row that got no normal reply; a whole cycle of them means contact is lost.
     std::size_t failedPollsInARow = 0;
     bool contactLost = false;
+    // The line itself went away (the port says so); it is opened again until it is back.
+    bool lineLost = false;
     // What the status line shows for the recording ("" when none), and what it shows now.
     std::string recordingStatus;
     std::string shownStatus;

@@ -40,6 +40,7 @@ inline constexpr std::string_view startButton = "モニタ開始";
 inline constexpr std::string_view stopButton = "モニタ終了";
 
 inline constexpr std::string_view noResponse = "応答なし";
+inline constexpr std::string_view lineLost = "回線が切断されました";
 inline constexpr std::string_view recordingCompleted = "データ記録完了";
 inline constexpr std::string_view recordFileFailed = "ログファイルを作成できません";
 inline constexpr std::string_view recordHeader = "Time, Input, Output";

@@ -38,7 +38,9 @@ std::size_t polledRowCount(const MonitorState& state) {
 PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
     const std::size_t row = nextPolledRow(state);
     const std::string_view registerText = model::monitorTable[row].registerText;
-    const link::ReadResult reply = link::readRegister(unlogged, registerText.substr(1), 0);
+    const bool usable = unlogged.link.isOpen() && !unlogged.link.lineLost();
+    const link::ReadResult reply =
+        usable ? link::readRegister(unlogged, registerText.substr(1), 0) : link::ReadResult{};
     DecodedValue decoded = decodeValue(state, registerText, reply);
 
     const bool answered = reply.outcome == link::TransactionOutcome::normalReply;
