@@ -9,6 +9,7 @@
 #include "cli/monitor_table.h"
 #include "cli/stop_signals.h"
 #include "link/port_open.h"
+#include "link/port_texts.h"
 #include "link/serial_port.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
@@ -121,6 +122,11 @@ public:
             out_ << std::flush;
         }
         stopIfOutputFailed();
+    }
+    // Not over the table drawn in place, where the row left empty shows it.
+    void severalDevicesAnswering(const monitor::WatchedRegulator& r) override {
+        if (!table_)
+            err_ << "address " << r.address << ": " << link::severalDevicesText(r.address) << '\n';
     }
     void sampleDue(const std::vector<monitor::WatchedRegulator>& regulators) override {
         if (!record_ || recordFailed_) return;
