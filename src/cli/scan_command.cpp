@@ -48,8 +48,9 @@ as its answer (a refusal too); other bytes are noise: the address is asked once 
 and addresses whose answers stayed disturbed are named after the summary. The scan
 stays on the device it started on: when the line goes away or the port leads elsewhere
 for the next setting, it stops and says so.
-Exit status: 0 something answered; 1 nothing answered; 2 usage error; 3 the port
-could not be opened, or the line was lost during the scan.
+Exit status: 0 something answered; 1 nothing answered; 2 usage error, or the output
+cannot be written; 3 the port could not be opened, or the line was lost during the
+scan.
 )USAGE";
 
 namespace {
