@@ -35,7 +35,8 @@ void LineMonitor::start(WatchedRegulator& regulator) {
     link::LinkSession session(line_.link(), regulator.address);
     const StartResult result =
         startMonitor(regulator.state, session, session, [this] { return stopAsked(); });
-    if (result.cutShort) return;
+    // Nothing is told of a start the line went away under: it is made again once it is back.
+    if (result.cutShort || line_.link().lineLost()) return;
     regulator.startAnswered = answered(result);
     if (result.title) regulator.title = *result.title;
     if (result.layout) regulator.layout = *result.layout;
@@ -49,6 +50,7 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
     link::LinkSession session(line_.link(), regulator.address);
     const bool wasAnswering = regulator.answering();
     const PollResult result = pollWatchingContact(regulator.state, session);
+    if (line_.link().lineLost()) return;  // told as the line's, not the regulator's
     regulator.values[result.row] = result.rawValue;
     for (const LampSetting& lamp : result.lamps) {
         regulator.lamps[static_cast<std::size_t>(lamp.lamp)] = lamp.on;
