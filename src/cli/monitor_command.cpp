@@ -95,10 +95,8 @@ public:
         if (table_) {
             drawTable();
         } else {
-            const std::string model = modelLine(r);
             err_ << "address " << r.address << ": "
-                 << (r.answering() ? (model.empty() ? r.title : model)
-                                   : std::string(monitor::texts::noResponse))
+                 << (r.answering() ? modelLine(r) : std::string(monitor::texts::noResponse))
                  << '\n';
         }
     }

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_window.h"
 #include "gui/monitor/trend_graph_window.h"
-#include "gui/monitor/monitor_ids.h"
 #include "link/comm_log.h"
 #include "link/link.h"
 #include "monitor/monitor_start.h"
@@ -146,7 +146,7 @@ bool feedTrendGraph(gui::monitor::TrendGraphWindow& graph, sim::Regulator& regul
     link::LinkSession logged(line, log, 1);
     kav::monitor::MonitorState state;
     const kav::monitor::StartResult started = kav::monitor::startMonitor(state, unlogged, logged);
-    if (started.layout != model::DeviceModel::KAV40) {
+    if (!started.identity || started.identity->model != model::DeviceModel::KAV40) {
         fail("the monitor did not identify the simulated KAV40");
         return false;
     }

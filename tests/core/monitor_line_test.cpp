@@ -44,7 +44,8 @@ struct ScriptedLine final : MonitorLine {
 struct Told final : LineMonitorView {
     explicit Told(ScriptedLink& l) : link(l) {}
     void identified(const WatchedRegulator& r) override {
-        events.push_back("identified " + std::to_string(r.address) + " " + r.title);
+        events.push_back("identified " + std::to_string(r.address) + " " +
+                         monitorTitle(r.state.identity));
     }
     void cycleCompleted(const WatchedRegulator& r) override {
         events.push_back("cycle " + std::to_string(r.address) + (r.answering() ? "" : " lost"));

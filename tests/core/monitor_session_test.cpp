@@ -89,7 +89,8 @@ struct RecordingView final : MonitorView {
         timeline.events.push_back("opened '" + status + "'");
     }
     void identified(const StartResult& result) override {
-        timeline.events.push_back("identified " + result.title.value_or("-"));
+        timeline.events.push_back("identified " +
+                                  (result.identity ? monitorTitle(result.identity) : "-"));
     }
     void polled(const TickResult& tick) override {
         timeline.events.push_back("polled " + tick.poll.text + " at " +

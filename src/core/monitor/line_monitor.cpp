@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "link/reopen_backoff.h"
-#include "model/catalogue.h"
 #include "monitor/monitor_start.h"
 #include "monitor/monitor_tick.h"
 #include "monitor/polling_step.h"
@@ -15,14 +14,11 @@ namespace {
 
 using TimePoint = SessionTime::Clock::time_point;
 
-// A start with an answer always names something: a model, or "??".
-bool answered(const StartResult& result) { return result.title.has_value() && !result.cutShort; }
-
 }  // namespace
 
 bool WatchedRegulator::hasRow(std::size_t row) const {
     return row < monitorRowCount &&
-           model::monitorRowApplies(model::monitorTable[row], state.modelBit, state.monitorOptions);
+           monitorRowApplies(monitorTable[row], state.modelBit, state.monitorOptions);
 }
 
 void LineMonitor::requestStop() {
@@ -37,11 +33,10 @@ void LineMonitor::start(WatchedRegulator& regulator) {
         startMonitor(regulator.state, session, session, [this] { return stopAsked(); });
     // Nothing is told of a start the line went away under: it is made again once it is back.
     if (result.cutShort || line_.link().lineLost()) return;
-    regulator.startAnswered = answered(result);
-    if (result.title) regulator.title = *result.title;
-    if (result.layout) regulator.layout = *result.layout;
-    if (result.outputLabel) regulator.outputLabel = *result.outputLabel;
-    if (result.outputLampsLabel) regulator.outputLampsLabel = *result.outputLampsLabel;
+    regulator.startAnswered = result.identity.has_value();
+    if (result.identity) {
+        if (const auto caption = outputCaption(*result.identity)) regulator.outputLabel = *caption;
+    }
     regulator.values = {};
     view_.identified(regulator);
 }

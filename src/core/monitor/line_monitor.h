@@ -10,22 +10,19 @@
 
 #include "model/device_model.h"
 #include "monitor/lamps.h"
+#include "monitor/monitor_layout.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_state.h"
 #include "monitor/session_time.h"
 
 namespace kav::monitor {
 
-inline constexpr std::size_t lampCount = 7;
-
 // One regulator of a monitored line: the window's state for it and what the window would show.
 struct WatchedRegulator {
     int address;
-    MonitorState state;
-    std::string title{texts::title};  // the window's title for it ("Monitor - KAV30")
+    MonitorState state;  // its identity is what the window's title names
+    // The output row's caption, which a start with an unknown control mode leaves as it was.
     std::string outputLabel{texts::outputInTenthPercent};
-    std::string outputLampsLabel{texts::outputLampsKav40};
-    model::DeviceModel layout = model::DeviceModel::KAV40;  // the window's layout for it
     // Each row's value as the register last gave it; none until a normal reply, and none again
     // after a read without one.
     std::array<std::optional<std::int16_t>, monitorRowCount> values{};
@@ -33,6 +30,8 @@ struct WatchedRegulator {
     bool startAnswered = false;           // the last identification got a normal reply
 
     bool answering() const { return startAnswered && !state.contactLost; }
+    // The model the window is laid out for: that of the last start that found a known one.
+    model::DeviceModel layout() const { return modelOfBit(state.modelBit); }
     // Whether the window polls row `row` (index in monitorTable) for it.
     bool hasRow(std::size_t row) const;
 };
