@@ -238,12 +238,17 @@ PortOpenResult SerialPort::openAt(const std::string& devicePath,
 // an adapter leads to whichever node the adapter got when plugged in again).
 PortOpenResult SerialPort::reopen() {
     if (!opened_) return PortOpenResult::missing;
+    return reopen(opened_->settings);
+}
+
+PortOpenResult SerialPort::reopen(const model::CommSettings& settings) {
+    if (!opened_) return PortOpenResult::missing;
     const Opened last = *opened_;
     if (!last.linkTarget.empty() && model::readLinkTarget(last.path) != last.linkTarget) {
         closePort();
         return PortOpenResult::missing;
     }
-    return openAt(last.path, last.settings, last.linkTarget);
+    return openAt(last.path, settings, last.linkTarget);
 }
 
 bool SerialPort::stillLeadsHere() const {
