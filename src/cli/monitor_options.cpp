@@ -53,8 +53,8 @@ the model does not have the row); never a stand-in number.
 
 Exit status: 0 the run ended as asked (the duration passed, or SIGINT/SIGTERM); 1 no
 regulator answered the identification at the start; 2 usage error, or FILE.csv cannot
-be created; 3 the port could not be opened; 4 writing FILE.csv failed during the run
-(the run ends there).
+be created, or the output cannot be written (the run ends there); 3 the port could not
+be opened; 4 writing FILE.csv failed during the run (the run ends there).
 )USAGE";
 
 namespace {

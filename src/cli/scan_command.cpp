@@ -43,8 +43,8 @@ the rows of a read.
   --json            print one JSON document on stdout; the progress goes to stderr
 Each regulator found is printed as it is found: address, model, options, speed,
 parity, stop bits; then a summary.
-Exit status: 0 something answered; 1 nothing answered; 2 usage error; 3 the port
-could not be opened.
+Exit status: 0 something answered; 1 nothing answered; 2 usage error, or the output
+cannot be written; 3 the port could not be opened.
 )USAGE";
 
 namespace {
