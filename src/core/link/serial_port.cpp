@@ -232,12 +232,17 @@ PortOpenResult SerialPort::openDevice(const std::string& devicePath,
 // device): the path opened last time, and through the same link target.
 PortOpenResult SerialPort::reopen() {
     if (!opened_) return PortOpenResult::missing;
+    return reopen(opened_->settings);
+}
+
+PortOpenResult SerialPort::reopen(const model::CommSettings& settings) {
+    if (!opened_) return PortOpenResult::missing;
     const Opened last = *opened_;
     if (!last.linkTarget.empty() && model::readLinkTarget(last.path) != last.linkTarget) {
         closePort();
         return PortOpenResult::missing;
     }
-    return openDevice(last.path, last.settings);
+    return openDevice(last.path, settings);
 }
 
 bool SerialPort::stillLeadsHere() const {

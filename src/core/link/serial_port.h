@@ -27,6 +27,7 @@ public:
     PortOpenResult openDevice(const std::string& devicePath,
                               const model::CommSettings& settings) override;
     PortOpenResult reopen() override;
+    PortOpenResult reopen(const model::CommSettings& settings) override;
     bool closePort() override;
 
     bool isOpen() const override { return fd_ >= 0; }
