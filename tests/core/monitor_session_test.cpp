@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port_texts.h"
 #include "model/catalogue.h"
 #include "support/scripted_link.h"
 #include "support/scripted_messages.h"
@@ -167,6 +168,27 @@ TEST_F(MonitorSessionTest, StartsIdentifiesWaitsThenTicksEvery200MsUntilStopped)
     EXPECT_EQ(from("R0100").front(), "R0100");
     EXPECT_EQ(std::count(timeline.events.begin(), timeline.events.end(), "open"), 1);
     EXPECT_EQ(std::count(timeline.events.begin(), timeline.events.end(), "close"), 1);
+}
+
+// A poll that heard the device twice gives no value and says so in the status line, until a
+// whole cycle went by without.
+TEST_F(MonitorSessionTest, ADeviceHeardTwiceIsNamedInTheStatusLineForACycle) {
+    kav30();
+    const std::string frame = ScriptedLink::readReply("011", 7);
+    line.device.answerRaw("0102", frame + frame);
+    const std::size_t cycle = 7;  // a KAV30's rows
+    view.onPolled = [&](std::size_t n) {
+        if (n == 2) line.device.answerRead("0102", 7);
+        if (n == 2 + cycle) session.requestStop();
+    };
+    EXPECT_EQ(session.run(false), RunEnd::stopped);
+    ASSERT_EQ(view.ticks.size(), 2 + cycle);
+    EXPECT_FALSE(view.ticks[1].poll.answered);
+    EXPECT_EQ(view.ticks[1].statusText, link::severalDevicesText(1));
+    for (std::size_t i = 2; i + 1 < view.ticks.size(); ++i) {
+        EXPECT_FALSE(view.ticks[i].statusText.has_value()) << i;
+    }
+    EXPECT_EQ(view.ticks.back().statusText, "");
 }
 
 // The line goes during the read of 0102: the port is closed at once, the ticks go on with no
