@@ -25,6 +25,7 @@
 #include "monitor/monitor_layout.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
+#include "support/stepped_run.h"
 
 namespace kav::gui::monitor {
 namespace {
@@ -41,19 +42,23 @@ std::string fileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The monitor window with simulated devices behind a scripted port, so no reply waits on real
-// time, and with a clock that moves one second per recording step so recordings run ten times
-// faster than real time. Each test adds the devices it talks to.
+// The monitor window with simulated devices behind a scripted port and its run on the line's
+// clock, stepped by the test, so nothing waits on real time and each test decides how many
+// ticks go; the local clock moves one second per recording step. Each test adds the devices
+// it talks to.
 class MonitorWindowTest : public ::testing::Test {
 protected:
     void open() {
         state.paths.sharedFolder = sim.sharedFolder();
         state.settings.timeoutMs = 50;
-        window = std::make_unique<MonitorWindow>(state, messages, nullptr, [this] {
-            ++clockSeconds;
-            return kav::monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
-                                           static_cast<int>(clockSeconds % 60)};
-        });
+        window = std::make_unique<MonitorWindow>(
+            state, messages, nullptr,
+            [this] {
+                ++clockSeconds;
+                return kav::monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
+                                               static_cast<int>(clockSeconds % 60)};
+            },
+            &time);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         spy = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::polled);
@@ -67,21 +72,22 @@ protected:
         const qsizetype identifiedBefore = identified->count();
         const qsizetype endedBefore = ended->count();
         button(ids::startStop)->click();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return ended->count() > endedBefore ||
-                       (!wasRunning && identified->count() > identifiedBefore);
-            },
-            10000));
+        EXPECT_TRUE(runUntil([&] {
+            return ended->count() > endedBefore ||
+                   (!wasRunning && identified->count() > identifiedBefore);
+        }));
     }
     void closeAndWait() {
         button(ids::closeButton)->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+        EXPECT_TRUE(runUntil([&] { return !window->isVisible(); }));
     }
+    // Lets the run's waits pass one at a time, serving the window, until `done` holds; the
+    // bound is only for a run that hangs.
+    bool runUntil(const std::function<bool()>& done) { return testing::runUntil(time, done); }
     // The registers of the next `count` polls.
     Strings polls(int count) {
         spy->clear();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return spy->count() >= count; }, 12000));
+        EXPECT_TRUE(runUntil([&] { return spy->count() >= count; }));
         Strings registers;
         for (const QList<QVariant>& signal : *spy) {
             registers.emplace_back(kav::monitor::monitorTable[signal.at(0).toInt()].registerText);
@@ -104,6 +110,7 @@ protected:
 
     testing::SimulatedLine sim;
     ToolState state{sim.port()};
+    testing::SteppedLineTime time{sim.port().line, testing::wakeUi};
     testing::ScriptedMessages messages;
     long clockSeconds = 0;
     std::unique_ptr<MonitorWindow> window;
@@ -320,7 +327,7 @@ TEST_F(MonitorWindowTest, TheGraphHidesByOkAndComesBackWithItsTraces) {
     TrendGraphWindow* graph = window->graph();
     ASSERT_TRUE(graph->isVisible());
     EXPECT_EQ(graph->windowTitle(), "グラフ表示");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->series().input()[554] == 300; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return graph->series().input()[554] == 300; }));
 
     qobject_cast<QPushButton*>(graph->control(graphIds::ok))->click();
     EXPECT_FALSE(graph->isVisible());
@@ -388,7 +395,7 @@ TEST_F(MonitorWindowTest, ScreenReaderAndKeyboardReachEveryValueAndControl) {
     QAccessibleInterface* start = QAccessible::queryAccessibleInterface(button(ids::startStop));
     const qsizetype before = identified->count();
     start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return identified->count() > before; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return identified->count() > before; }));
     EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");  // recording, as ticked
     polls(12);
 

@@ -152,7 +152,7 @@ private:
 };
 
 MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
-                             kav::monitor::LocalClock clock)
+                             kav::monitor::LocalClock clock, kav::monitor::SessionTime* time)
     : QDialog(parent),
       tool_(state),
       messages_(messages),
@@ -160,7 +160,9 @@ MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* 
       workerMessages_(std::make_unique<WorkerMessages>(*handOver_, messages)),
       workerView_(std::make_unique<WorkerView>(*this)),
       line_(state, *workerMessages_),
-      session_(state, line_, *workerView_, *workerMessages_, std::move(clock), time_) {
+      steadyTime_(time ? nullptr : std::make_unique<kav::monitor::SteadySessionTime>()),
+      session_(state, line_, *workerView_, *workerMessages_, std::move(clock),
+               time ? *time : *steadyTime_) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -285,27 +287,15 @@ void MonitorWindow::prepareOnOpening() {
 }
 
 void MonitorWindow::startStop() {
-    switch (phase_) {
-        case Phase::stopped: {
-            joinWorker();
-            phase_ = Phase::running;
-            const bool record = recordCheck_->isChecked();
-            workerFinished_.store(false, std::memory_order_release);
-            worker_ = std::thread([this, record] {
-                const kav::monitor::RunEnd end = session_.run(record);
-                workerView_->onUi([&] { applyRunEnd(end); });
-                workerFinished_.store(true, std::memory_order_release);
-            });
-            break;
-        }
-        case Phase::running:
-            phase_ = Phase::stopping;
-            session_.requestStop();
-            break;
-        case Phase::stopping:
-        case Phase::closing:
-            break;  // the run acts once the exchange in flight has ended
-    }
+    if (!session_.startStopCommand()) return;
+    joinWorker();
+    const bool record = recordCheck_->isChecked();
+    workerFinished_.store(false, std::memory_order_release);
+    worker_ = std::thread([this, record] {
+        const kav::monitor::RunEnd end = session_.run(record);
+        workerView_->onUi([&] { applyRunEnd(end); });
+        workerFinished_.store(true, std::memory_order_release);
+    });
 }
 
 void MonitorWindow::joinWorker() {
@@ -313,19 +303,7 @@ void MonitorWindow::joinWorker() {
 }
 
 void MonitorWindow::closeMonitor() {
-    switch (phase_) {
-        case Phase::stopped:
-            session_.closeIdle();
-            endWindow();
-            break;
-        case Phase::running:
-        case Phase::stopping:
-            phase_ = Phase::closing;
-            session_.requestClose();
-            break;
-        case Phase::closing:
-            break;
-    }
+    if (session_.closeCommand()) endWindow();
 }
 
 // The graph window ends with the monitor.
@@ -387,13 +365,7 @@ void MonitorWindow::applyStopped() {
 
 // The worker returns once this has run; it is joined at the next start or at the end.
 void MonitorWindow::applyRunEnd(kav::monitor::RunEnd end) {
-    // A close asked for while the run was already ending is carried out here.
-    const bool close = end == kav::monitor::RunEnd::closed || phase_ == Phase::closing;
-    phase_ = Phase::stopped;
-    if (close) {
-        session_.closeIdle();
-        endWindow();
-    }
+    if (session_.runEnded(end)) endWindow();
     emit runEnded();
 }
 
@@ -462,8 +434,9 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
     closeMonitor();
 }
 
-void runCmon(ToolState& state, UserMessages& messages, QWidget* parent) {
-    MonitorWindow monitor(state, messages, parent);
+void runCmon(ToolState& state, UserMessages& messages, QWidget* parent,
+             kav::monitor::SessionTime* time) {
+    MonitorWindow monitor(state, messages, parent, kav::monitor::systemLocalTime, time);
     monitor.exec();
 }
 

@@ -39,8 +39,10 @@ namespace kav::gui::monitor {
 class MonitorWindow : public QDialog {
     Q_OBJECT
 public:
+    // `time` is the run's clock and its waits (the ticks, the pauses); none: the steady clock.
     MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
-                  kav::monitor::LocalClock clock = kav::monitor::systemLocalTime);
+                  kav::monitor::LocalClock clock = kav::monitor::systemLocalTime,
+                  kav::monitor::SessionTime* time = nullptr);
     ~MonitorWindow() override;
 
     // The control with the given id, or nullptr.
@@ -51,7 +53,7 @@ public:
     const kav::monitor::MonitorState& monitorState() const { return session_.state(); }
     const kav::monitor::Recorder& recorder() const { return session_.recorder(); }
     // From the start command until the run has ended (after its stop or close).
-    bool running() const { return phase_ != Phase::stopped; }
+    bool running() const { return session_.phase() != kav::monitor::SessionPhase::stopped; }
 
     void reject() override {}
 
@@ -71,7 +73,6 @@ protected:
 private:
     class WorkerView;
     class WorkerMessages;
-    enum class Phase { stopped, running, stopping, closing };
 
     void build();
     void prepareOnOpening();
@@ -104,9 +105,8 @@ private:
     std::unique_ptr<WorkerMessages> workerMessages_;
     std::unique_ptr<WorkerView> workerView_;
     kav::monitor::ToolPortLine line_;
-    kav::monitor::SteadySessionTime time_;
+    std::unique_ptr<kav::monitor::SteadySessionTime> steadyTime_;  // when no time was given
     kav::monitor::MonitorSession session_;
-    Phase phase_ = Phase::stopped;
     bool destroying_ = false;
     std::atomic<bool> workerFinished_{true};
     std::thread worker_;
@@ -130,6 +130,7 @@ private:
 };
 
 // The Monitor command after the settings dialog: runs the monitor modally until it closes.
-void runCmon(ToolState& state, UserMessages& messages, QWidget* parent);
+void runCmon(ToolState& state, UserMessages& messages, QWidget* parent,
+             kav::monitor::SessionTime* time = nullptr);
 
 }  // namespace kav::gui::monitor
