@@ -44,7 +44,8 @@ protected:
 
     testing::SimulatedDevice sim{DeviceModel::KAV40, 0};
     ToolState state{sim.port()};
-    testing::SteppedLineTime time{sim.port().line, testing::wakeUi};
+    testing::UiWaker waker;
+    testing::SteppedLineTime time{sim.port().line, waker.waker()};
     testing::ScriptedMessages messages;
     std::unique_ptr<app::MainWindow> window;
 };

@@ -36,11 +36,12 @@ public:
         std::lock_guard lock(mutex_);
         return holding_;
     }
+    std::function<void()> onHold;  // on the worker, as a request is held
     // On the worker, as each request goes out; a held request wakes the test's event loop.
     void pass() {
         std::unique_lock lock(mutex_);
         holding_ = closed_;
-        if (holding_) testing::wakeUi();
+        if (holding_ && onHold) onHold();
         changed_.wait(lock, [this] { return !closed_; });
         holding_ = false;
     }
@@ -60,6 +61,7 @@ class MonitorThreading : public ::testing::Test {
 protected:
     void SetUp() override {
         state.paths.sharedFolder = sim.sharedFolder();
+        gate.onHold = waker.waker();
         auto answer = sim.port().line.responder;
         sim.port().line.responder = [this, answer](const std::string& request) {
             gate.pass();
@@ -77,7 +79,8 @@ protected:
 
     testing::SimulatedDevice sim{model::DeviceModel::KAV40, 9};
     ToolState state{sim.port()};
-    testing::SteppedLineTime time{sim.port().line, testing::wakeUi};
+    testing::UiWaker waker;
+    testing::SteppedLineTime time{sim.port().line, waker.waker()};
     ExchangeGate gate;
     testing::ScriptedMessages messages;
     std::unique_ptr<MonitorWindow> window;

@@ -110,7 +110,8 @@ protected:
 
     testing::SimulatedLine sim;
     ToolState state{sim.port()};
-    testing::SteppedLineTime time{sim.port().line, testing::wakeUi};
+    testing::UiWaker waker;
+    testing::SteppedLineTime time{sim.port().line, waker.waker()};
     testing::ScriptedMessages messages;
     long clockSeconds = 0;
     std::unique_ptr<MonitorWindow> window;

@@ -16,7 +16,6 @@
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_template.h"
 #include "gui/monitor/trend_graph_window.h"
-#include "gui/transfer/ui_hand_over.h"
 #include "monitor/monitor_layout.h"
 #include "monitor/monitor_texts.h"
 
@@ -102,53 +101,10 @@ public:
     void stopped() override {
         onUi([&] { window_.applyStopped(); });
     }
-    void onUi(const std::function<void()>& update) { window_.handOver_->run(update); }
+    void onUi(const std::function<void()>& update) { window_.worker_.onUi(update); }
 
 private:
     MonitorWindow& window_;
-};
-
-// The messages the session and the port show from the worker thread, shown on the UI thread.
-class MonitorWindow::WorkerMessages final : public UserMessages {
-public:
-    WorkerMessages(transfer::UiHandOver& handOver, UserMessages& messages)
-        : handOver_(handOver), messages_(messages) {}
-
-    void showMessage(const std::string& text) override {
-        handOver_.run([&] { messages_.showMessage(text); });
-    }
-    void showMessage(const std::string& text, const std::string& detail) override {
-        handOver_.run([&] { messages_.showMessage(text, detail); });
-    }
-    PromptAnswer askYesNoCancel(const std::string& text) override {
-        PromptAnswer answer = PromptAnswer::cancel;
-        handOver_.run([&] { answer = messages_.askYesNoCancel(text); });
-        return answer;
-    }
-    PromptAnswer askYesNo(const std::string& text) override {
-        PromptAnswer answer = PromptAnswer::no;
-        handOver_.run([&] { answer = messages_.askYesNo(text); });
-        return answer;
-    }
-    std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) override {
-        std::optional<std::string> chosen;
-        handOver_.run([&] { chosen = messages_.chooseOpenFile(options); });
-        return chosen;
-    }
-    std::optional<std::string> chooseSaveFile(const FileDialogOptions& options) override {
-        std::optional<std::string> chosen;
-        handOver_.run([&] { chosen = messages_.chooseSaveFile(options); });
-        return chosen;
-    }
-    bool openDocument(const std::string& path) override {
-        bool opened = false;
-        handOver_.run([&] { opened = messages_.openDocument(path); });
-        return opened;
-    }
-
-private:
-    transfer::UiHandOver& handOver_;
-    UserMessages& messages_;
 };
 
 MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
@@ -156,12 +112,12 @@ MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* 
     : QDialog(parent),
       tool_(state),
       messages_(messages),
-      handOver_(new transfer::UiHandOver(this)),
-      workerMessages_(std::make_unique<WorkerMessages>(*handOver_, messages)),
+      worker_(this),
+      workerMessages_(worker_, messages),
       workerView_(std::make_unique<WorkerView>(*this)),
-      line_(state, *workerMessages_),
+      line_(state, workerMessages_),
       steadyTime_(time ? nullptr : std::make_unique<kav::monitor::SteadySessionTime>()),
-      session_(state, line_, *workerView_, *workerMessages_, std::move(clock),
+      session_(state, line_, *workerView_, workerMessages_, std::move(clock),
                time ? *time : *steadyTime_) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -177,11 +133,7 @@ MonitorWindow::~MonitorWindow() {
     destroying_ = true;
     if (worker_.joinable()) {
         session_.requestClose();
-        while (!workerFinished_.load(std::memory_order_acquire)) {
-            handOver_->servePending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        worker_.join();
+        worker_.joinServing();
     } else {
         session_.closeIdle();
     }
@@ -288,18 +240,11 @@ void MonitorWindow::prepareOnOpening() {
 
 void MonitorWindow::startStop() {
     if (!session_.startStopCommand()) return;
-    joinWorker();
     const bool record = recordCheck_->isChecked();
-    workerFinished_.store(false, std::memory_order_release);
-    worker_ = std::thread([this, record] {
+    worker_.start([this, record] {
         const kav::monitor::RunEnd end = session_.run(record);
-        workerView_->onUi([&] { applyRunEnd(end); });
-        workerFinished_.store(true, std::memory_order_release);
+        worker_.onUi([&] { applyRunEnd(end); });
     });
-}
-
-void MonitorWindow::joinWorker() {
-    if (worker_.joinable()) worker_.join();
 }
 
 void MonitorWindow::closeMonitor() {

@@ -13,6 +13,8 @@
 #include "gui/monitor/lamp_images.h"
 #include "gui/monitor/monitor_template.h"
 #include "gui/monitor/trend_graph_window.h"
+#include "gui/worker/worker_messages.h"
+#include "gui/worker/worker_thread.h"
 #include "monitor/local_clock.h"
 #include "monitor/monitor_session.h"
 #include "monitor/session_time.h"
@@ -25,10 +27,6 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-
-namespace kav::gui::transfer {
-class UiHandOver;
-}
 
 namespace kav::gui::monitor {
 
@@ -72,7 +70,6 @@ protected:
 
 private:
     class WorkerView;
-    class WorkerMessages;
 
     void build();
     void prepareOnOpening();
@@ -80,7 +77,6 @@ private:
     void startStop();
     void closeMonitor();
     void endWindow();
-    void joinWorker();
 
     // Applied on the UI thread as the session hands them over.
     void applyOpened(const std::string& statusText);
@@ -101,15 +97,13 @@ private:
 
     ToolState& tool_;
     UserMessages& messages_;
-    transfer::UiHandOver* handOver_;
-    std::unique_ptr<WorkerMessages> workerMessages_;
+    worker::WorkerThread worker_;
+    worker::WorkerMessages workerMessages_;
     std::unique_ptr<WorkerView> workerView_;
     kav::monitor::ToolPortLine line_;
     std::unique_ptr<kav::monitor::SteadySessionTime> steadyTime_;  // when no time was given
     kav::monitor::MonitorSession session_;
     bool destroying_ = false;
-    std::atomic<bool> workerFinished_{true};
-    std::thread worker_;
 
     QHash<int, QWidget*> controls_;
     // The controls that belong to a monitor row or lamp, which a start shows per model.

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/worker/worker_thread.h"
 #include "ports/bus_scan.h"
 #include "tool_state.h"
 #include "user_messages.h"
@@ -17,10 +18,6 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-
-namespace kav::gui::transfer {
-class UiHandOver;
-}
 
 namespace kav::gui::ports {
 
@@ -63,7 +60,7 @@ private:
 
     ToolState& state_;
     UserMessages& messages_;
-    transfer::UiHandOver* handOver_;
+    worker::WorkerThread worker_;
     QComboBox* port_;
     std::vector<QCheckBox*> settingBoxes_;
     QSpinBox* firstAddress_;
@@ -78,9 +75,7 @@ private:
     int scannedCom_ = 1;
     int timerId_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> done_{false};
-    kav::ports::ScanResult result_;  // the worker's, read once done_ is set
-    std::thread worker_;
+    kav::ports::ScanResult result_;  // the worker's, read once it has finished
 };
 
 }  // namespace kav::gui::ports
