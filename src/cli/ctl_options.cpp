@@ -103,8 +103,9 @@ Exit status: 0 success (verify: the device holds the file's set; diff: the files
 the same set); 1 the transfer failed, was refused or left rows without a normal reply
 (verify: the device differs or its read was incomplete; write --verify: the same of
 the read-back; diff: the sets differ); 2 usage
-or file error (read -o FILE is checked before the port is opened); 3 the port could not
-be opened; 4 the transfer succeeded but the
+or file error (read -o FILE is checked before the port is opened), also when the
+output cannot be written (a full disk); 3 the port could not be opened;
+4 the transfer succeeded but the
 communication log could not be written. A failed transfer gives 1 whatever became of
 its log. With several addresses the exit status is the highest of theirs.
 )USAGE";

@@ -1,22 +1,21 @@
 #include "cli/monitor_command.h"
 
-#include <unistd.h>
-
 #include <optional>
 
+#include "cli/cannot_write.h"
 #include "cli/console_output.h"
 #include "cli/kavctl.h"
 #include "cli/monitor_options.h"
+#include "cli/monitor_publishing.h"
 #include "cli/monitor_table.h"
 #include "cli/stop_signals.h"
 #include "link/port_open.h"
 #include "link/port_texts.h"
 #include "link/serial_port.h"
-#include "model/file_io.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
-#include "model/user_file.h"
 #include "model/working_paths.h"
+#include "monitor/record_file.h"
 
 namespace kav::cli {
 
@@ -55,32 +54,11 @@ private:
     ConsoleOutput& console_;
 };
 
-// --record's file: every line reaches the disk before the next sample, so a power cut loses
-// at most the line being written.
-class RecordLog {
-public:
-    RecordLog() = default;
-    RecordLog(const RecordLog&) = delete;
-    RecordLog& operator=(const RecordLog&) = delete;
-    ~RecordLog() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool create(const std::string& path) {
-        fd_ = model::createHeldUserFile(path);
-        return fd_ >= 0;
-    }
-    bool write(const std::string& line) {
-        return fd_ >= 0 && model::writeAll(fd_, line) && ::fdatasync(fd_) == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 class CtlMonitorView final : public monitor::LineMonitorView {
 public:
     CtlMonitorView(const MonitorOptions& options, std::ostream& out, std::ostream& err,
-                   const WallClock& clock, bool terminal, RecordLog* record, std::string port)
+                   const WallClock& clock, bool terminal, monitor::RecordFile* record,
+                   std::string port)
         : options_(options),
           out_(out),
           err_(err),
@@ -90,11 +68,14 @@ public:
           port_(std::move(port)) {}
 
     void watch(monitor::LineMonitor& monitor) { monitor_ = &monitor; }
+    void publishTo(MonitorPublishing* publishing) { publishing_ = publishing; }
     bool recordFailed() const { return recordFailed_; }
 
     void identified(const monitor::WatchedRegulator& r) override {
+        if (publishing_) publishing_->identified(r);
         if (table_) {
             drawTable();
+            stopIfOutputFailed();
         } else {
             err_ << "address " << r.address << ": "
                  << (r.answering() ? modelLine(r) : std::string(monitor::texts::noResponse))
@@ -102,21 +83,26 @@ public:
         }
     }
     void cycleCompleted(const monitor::WatchedRegulator& r) override {
+        const WallTime now = clock_();
+        if (publishing_) publishing_->cycleCompleted(r, now);
         if (table_) {
             drawTable();
         } else if (options_.json) {
-            printJson(out_, monitorJson(r, clock_()));
+            printJson(out_, monitorJson(r, now));
             out_ << std::flush;
         } else {
-            printCsv(r);
+            printCsv(r, now);
         }
+        stopIfOutputFailed();
     }
     // The table says it in its heading; the lines have a record of it (CSV, which has no place
     // for one, a line per regulator not answering), and stderr a line.
     void lineLost(const std::vector<monitor::WatchedRegulator>& regulators) override {
         lineLost_ = true;
+        if (publishing_) publishing_->lineLost(regulators);
         if (table_) {
             drawTable();
+            stopIfOutputFailed();
             return;
         }
         err_ << "line lost on " << escapeControls(port_) << "; opening it again until it is back"
@@ -125,13 +111,15 @@ public:
             printJson(out_, lineJson("lost", port_, clock_()));
             out_ << std::flush;
         } else {
-            for (const monitor::WatchedRegulator& r : regulators) printCsv(r);
+            for (const monitor::WatchedRegulator& r : regulators) printCsv(r, clock_());
         }
+        stopIfOutputFailed();
     }
     void lineBack() override {
         lineLost_ = false;
         if (table_) {
             drawTable();
+            stopIfOutputFailed();
             return;
         }
         err_ << "line back on " << escapeControls(port_) << std::endl;
@@ -139,6 +127,7 @@ public:
             printJson(out_, lineJson("back", port_, clock_()));
             out_ << std::flush;
         }
+        stopIfOutputFailed();
     }
     // Not over the table drawn in place, where the row left empty shows it.
     void severalDevicesAnswering(const monitor::WatchedRegulator& r) override {
@@ -149,7 +138,7 @@ public:
         if (!record_ || recordFailed_) return;
         const WallTime now = clock_();
         for (const monitor::WatchedRegulator& r : regulators) {
-            if (record_->write(monitorCsvLine(r, now))) continue;
+            if (record_->writeLine(monitorCsvLine(r, now))) continue;
             recordFailed_ = true;
             monitor_->requestStop();
             return;
@@ -157,14 +146,18 @@ public:
     }
 
 private:
+    // Nobody sees the values any more: a run of hours must not go on into a full device.
+    void stopIfOutputFailed() {
+        if (!out_) monitor_->requestStop();
+    }
     void drawTable() {
         table_->draw(monitorTable(monitor_->regulators(), isoText(clock_()),
                                   lineLost_ ? monitor::texts::lineLost : std::string_view()));
     }
-    void printCsv(const monitor::WatchedRegulator& r) {
+    void printCsv(const monitor::WatchedRegulator& r, const WallTime& time) {
         if (!headerPrinted_) out_ << monitorCsvHeader();
         headerPrinted_ = true;
-        out_ << monitorCsvLine(r, clock_()) << std::flush;
+        out_ << monitorCsvLine(r, time) << std::flush;
     }
 
     const MonitorOptions& options_;
@@ -172,11 +165,12 @@ private:
     std::ostream& err_;
     const WallClock& clock_;
     std::optional<TerminalTable> table_;
-    RecordLog* record_;
+    monitor::RecordFile* record_;
     monitor::LineMonitor* monitor_ = nullptr;
     bool recordFailed_ = false;
     bool headerPrinted_ = false;
     std::string port_;
+    MonitorPublishing* publishing_ = nullptr;
     bool lineLost_ = false;
 };
 
@@ -205,9 +199,7 @@ std::string addressesText(const std::vector<int>& addresses) {
     return text;
 }
 
-}  // namespace
-
-int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+int monitorRun(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
     MonitorOptions options;
     const std::string error = parseMonitorOptions(args, options);
@@ -216,7 +208,7 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
         return exitUsage;
     }
     if (options.help) {
-        out << monitorUsage;
+        out << monitorUsage << publishUsage;
         return exitSuccess;
     }
     const std::string folder = options.sharedFolder.empty()
@@ -224,10 +216,12 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
                                    : options.sharedFolder;
     model::CommSettings settings = settingsFor(options, folder, complaints);
 
-    RecordLog record;
+    // Every line reaches the disk before the next sample, so a power cut loses at most the
+    // line being written.
+    monitor::RecordFile record(monitor::RecordFile::Durability::eachLine);
     if (options.recordFile) {
-        if (!record.create(*options.recordFile) || !record.write(monitorCsvHeader())) {
-            complaints.say("cannot write " + escapeControls(*options.recordFile));
+        if (!record.createUserFile(*options.recordFile) || !record.writeLine(monitorCsvHeader())) {
+            complaints.say(cannotWriteText(*options.recordFile));
             return exitUsage;
         }
     }
@@ -243,8 +237,22 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
     plan.duration = options.duration;
     plan.sampleInterval = options.interval;
     if (deps.beforeRun) deps.beforeRun(monitor);
+    // After beforeRun, so that the publisher's threads inherit the blocked stop signals.
+    std::string publishError;
+    const MonitorPublishing::Log publishLog =
+        deps.publishLog ? deps.publishLog
+                        : [&err](const std::string& text) { err << text + '\n' << std::flush; };
+    const std::unique_ptr<MonitorPublishing> publishing =
+        MonitorPublishing::start(options.publish, line.name(), publishLog, publishError);
+    if (!publishError.empty()) {
+        if (deps.afterRun) deps.afterRun();
+        complaints.say(publishError);
+        return exitUsage;
+    }
+    view.publishTo(publishing.get());
 
     const monitor::LineRunEnd end = monitor.run(plan);
+    if (publishing) publishing->ended(monitor.regulators());
     if (deps.afterRun) deps.afterRun();
     switch (end) {
         case monitor::LineRunEnd::notOpened:
@@ -263,6 +271,13 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
         return exitLogFailed;
     }
     return exitSuccess;
+}
+
+}  // namespace
+
+int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps) {
+    return withOutputChecked(monitorRun(args, out, complaints, err, deps), out, complaints);
 }
 
 int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

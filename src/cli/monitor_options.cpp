@@ -12,6 +12,8 @@ const char* const monitorUsage =
     R"USAGE(Usage: kavctl [--shared-folder DIR] monitor [--port N | --device PATH] [--address LIST]
                   [--baud B] [--parity P] [--stop-bits S] [--timeout MS] [--json]
                   [--duration TIME] [--record FILE.csv --interval TIME]
+                  [--mqtt URL [--mqtt-ca FILE] [--mqtt-user NAME] [--mqtt-password-file FILE]
+                   [--mqtt-topic PREFIX] [--mqtt-queue N]]
 
 Watches the regulators on a line as the tool's monitor window does: each is identified
 with the window's start-up reads, then one register is read every 200 ms in the window's
@@ -20,7 +22,12 @@ display limit, "LLLL"/"HHHH" out of range) and lamps. With several addresses
 (--address 1-3) the 200 ms ticks go to one regulator after the other, so each one's
 rows come round as in the window, n times slower (three regulators: every 3 x 200 ms).
 A regulator that stops answering is shown as "応答なし" and asked again in each of its
-turns; when it answers again it is identified again. The others go on.
+turns; when it answers again it is identified again. The others go on. When the line
+itself goes (the adapter pulled out, the device gone, its COM link removed or pointed
+elsewhere), that is said on stderr ("line lost on COM3; ...") and the same device is
+opened again half a second later, then at doubling waits up to 10 s, never another one;
+meanwhile every regulator is taken as not answering. Once it is back ("line back on
+COM3") each regulator is identified anew.
 
   --port N          COM port 1..24 (default: KavTool.ini's)
   --device PATH     this serial device instead of a COM port
@@ -42,7 +49,12 @@ Output on stdout:
   not a terminal    a CSV header line, then a line per regulator each time all its rows
                     were read once more (one cycle)
   --json            the same lines as JSON objects: {"time", "address", "model",
-                    "answering", "rows": {"output": {"text", "value"}, ...}}
+                    "answering", "rows": {"output": {"text", "value"}, ...}}, and
+                    {"time", "line": "lost" or "back", "port"} when the line goes or
+                    comes back
+A lost line shows in the table's heading as "回線が切断されました", and in the CSV as a
+line per regulator not answering; every --record sample of the gap is written, as not
+answering.
 Each line holds the local time in ISO 8601 with its offset (2026-12-15T21:30:00.200+09:00),
 the address, the model line ("KAV40 - V-FB", "KAV30", "??"; empty/null before any
 answer), whether it answers, and for each row (output, load_voltage, load_current,
@@ -53,8 +65,8 @@ the model does not have the row); never a stand-in number.
 
 Exit status: 0 the run ended as asked (the duration passed, or SIGINT/SIGTERM); 1 no
 regulator answered the identification at the start; 2 usage error, or FILE.csv cannot
-be created; 3 the port could not be opened; 4 writing FILE.csv failed during the run
-(the run ends there).
+be created, or the output cannot be written (the run ends there); 3 the port could not
+be opened; 4 writing FILE.csv failed during the run (the run ends there).
 )USAGE";
 
 namespace {
@@ -149,6 +161,8 @@ std::string parseMonitorOptions(const std::vector<std::string>& args, MonitorOpt
         } else if (takeValue(args, i, "--record", v, missing)) {
             if (missing || v.empty()) return bad("a file name");
             o.recordFile = v;
+        } else if (std::string error; takePublishOption(args, i, o.publish, error)) {
+            if (!error.empty()) return error;
         } else if (arg == "monitor" && !seenWord) {
             seenWord = true;
         } else {
@@ -159,7 +173,7 @@ std::string parseMonitorOptions(const std::vector<std::string>& args, MonitorOpt
     if (o.comNumber && o.devicePath) return "--port and --device do not go together";
     if (o.recordFile && !o.interval) return "--record needs --interval";
     if (o.interval && !o.recordFile) return "--interval belongs to --record";
-    return {};
+    return checkPublishOptions(o.publish);
 }
 
 }  // namespace kav::cli

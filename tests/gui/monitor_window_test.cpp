@@ -380,6 +380,45 @@ TEST_F(MonitorWindowTest, LostContactDarkensTheLampsAndRecordsEmptyCells) {
     EXPECT_EQ(content.find("-32768"), std::string::npos) << content;
 }
 
+// The line goes 2 s into the run and is there again from 4 s: the status line says so, the
+// rows and the recording take the gap as not answered while the port is opened again, and once
+// the line is back the device is identified anew and polled as before.
+TEST_F(MonitorWindowTest, ALostLineIsShownInTheStatusAndTheMonitorCarriesOnOnceItIsBack) {
+    using testing::ScriptedLink;
+    sim::Regulator& device = sim.add({DeviceModel::KAV30, 0, 1});
+    device.setRegister(0x0100, 640);
+    device.setRegister(0x0104, 350);
+    sim.port().dropLine(ScriptedLink::start + std::chrono::seconds(2),
+                        ScriptedLink::start + std::chrono::seconds(4));
+    state.settings.sampleInterval = 10;
+    state.settings.recordDuration = 600;
+    open();
+    check()->setChecked(true);
+    pressStartStop();
+    const std::string recording = "10sec-sample 10min-log ";
+    EXPECT_EQ(text(ids::statusText), recording);
+    const qsizetype identifiedBefore = identified->count();
+    EXPECT_TRUE(runUntil([&] { return text(ids::statusText) == "回線が切断されました"; }));
+    EXPECT_TRUE(runUntil([&] { return value(0) == "xxxx"; }));
+    EXPECT_EQ(identified->count(), identifiedBefore);
+
+    EXPECT_TRUE(runUntil([&] { return identified->count() > identifiedBefore; }));
+    EXPECT_EQ(window->windowTitle(), "Monitor - KAV30");
+    EXPECT_EQ(polls(7), kav30Cycle);
+    EXPECT_EQ(value(0), "640");
+    EXPECT_EQ(text(ids::statusText), recording);
+    pressStartStop();
+    EXPECT_FALSE(state.port.isOpen());
+    // The same port only: opened by its number once, then only opened again.
+    EXPECT_GE(sim.port().reopens, 2);
+    EXPECT_EQ(sim.port().opens, 1 + sim.port().reopens);
+
+    const std::string content = fileText(sim.sharedFolder() + "/datalog.csv");
+    const std::size_t gap = content.find(",,\r\n");
+    EXPECT_NE(gap, std::string::npos) << content;
+    EXPECT_NE(content.find(",350,640\r\n", gap), std::string::npos) << content;
+}
+
 // What a screen reader and a keyboard reach: each value box tells its value, the check box and
 // the buttons do through their accessible actions what a click does, Tab goes down the left
 // column, then the right one, then the buttons, skipping what the model hides.

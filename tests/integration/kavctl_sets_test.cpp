@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -339,6 +340,31 @@ TEST_F(SetFiles, CsvHoldsTheRowsShowListsWithCaptionsAsOnTheForm) {
         }
         EXPECT_EQ(registers, registersShown(kavctl({"show", path}).out));
     }
+}
+
+// Output into a full device is a file error, not a result: every command that prints its
+// result says so and exits 2, whatever status the result itself would have had.
+TEST_F(SetFiles, OutputIntoAFullDeviceGivesTwo) {
+    const std::string a = save("a.kav", DeviceModel::KAV40, 15);
+    const std::string b = save("b.kav", DeviceModel::KAV30, 1);
+    const std::vector<std::string> cases[] = {
+        {"show", a},    {"show", "--csv", a},     {"show", "--json", a},
+        {"diff", a, b}, {"diff", "--json", a, a}, {"--help"},
+        {"ports"},      {"monitor", "--help"},    {"scan", "--help"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front() + " " + args[args.size() > 1 ? 1 : 0]);
+        std::ofstream full("/dev/full");
+        ASSERT_TRUE(full.is_open());
+        std::ostringstream err;
+        EXPECT_EQ(runKavctl(args, full, err), exitUsage);
+        EXPECT_EQ(err.str(), "kavctl: cannot write the output\n");
+    }
+    const std::string command =
+        std::string(KAVCTL_PATH) + " show --json '" + a + "' >/dev/full 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), exitUsage);
 }
 
 TEST_F(SetFiles, ReportWithoutAPdfDrawerOrOfAnUnreadableFileGivesTwo) {

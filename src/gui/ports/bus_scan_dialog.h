@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/worker/worker_thread.h"
+#include "link/port_location.h"
 #include "ports/bus_scan.h"
 #include "tool_state.h"
 #include "user_messages.h"
@@ -56,6 +57,7 @@ private:
     void stopAndWait();
     void useChosen();
     void updateButtons();
+    void showStatus(const QString& status);
     kav::ports::ScanRequest request() const;
 
     ToolState& state_;
@@ -73,6 +75,7 @@ private:
 
     std::vector<kav::ports::ScanHit> hits_;
     int scannedCom_ = 1;
+    link::PortLocation scannedLocation_;  // where the COM led when the scan started
     int timerId_ = 0;
     std::atomic<bool> stop_{false};
     kav::ports::ScanResult result_;  // the worker's, read once it has finished
