@@ -7,6 +7,7 @@
 
 #include "cli/address_list.h"
 #include "model/comm_settings.h"
+#include "model/line_choices.h"
 
 namespace kav::cli {
 
@@ -111,34 +112,12 @@ its log. With several addresses the exit status is the highest of theirs.
 
 namespace {
 
-std::optional<int> parseInt(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
+// Any of the choices, by its word.
+auto choice(model::LineChoices choices) {
+    return [choices](const std::string& v) { return model::choiceNamed(choices, v); };
 }
 
-std::optional<int> parseIntIn(const std::string& text, std::initializer_list<int> allowed) {
-    const std::optional<int> value = parseInt(text);
-    for (int a : allowed) {
-        if (value == a) return value;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> parseIntRange(const std::string& text, int low, int high) {
-    const std::optional<int> value = parseInt(text);
-    if (value && *value >= low && *value <= high) return value;
-    return std::nullopt;
-}
-
-std::optional<int> parseParity(const std::string& text) {
-    if (text == "even") return model::ParityCode::even;
-    if (text == "none") return model::ParityCode::none;
-    if (text == "odd") return model::ParityCode::odd;
-    return std::nullopt;
-}
+std::string either(model::LineChoices choices) { return model::choiceWords(choices, ", ", " or "); }
 
 // Stores the value of one flag; false when the value is not acceptable.
 using Setter = std::function<bool(CtlOptions&, const std::string&)>;
@@ -160,7 +139,7 @@ Setter intoText(std::optional<std::string> CtlOptions::*field) {
 
 struct Flag {
     Setter set;
-    const char* expected;
+    std::string expected;
 };
 
 const std::map<std::string, Flag>& valueFlags() {
@@ -173,28 +152,19 @@ const std::map<std::string, Flag>& valueFlags() {
           "a folder"}},
         {"--port",
          {into(&CtlOptions::comNumber,
-               [](const std::string& v) { return parseIntRange(v, 1, model::highestComNumber); }),
-          "1..24"}},
+               [](const std::string& v) { return model::comNumberNamed(v); }),
+          model::comRangeText()}},
         {"--device", {intoText(&CtlOptions::devicePath), "a device path"}},
         {"--baud",
-         {into(&CtlOptions::baudRate,
-               [](const std::string& v) {
-                   return parseIntIn(v, {9600, 19200});
-               }),
-          "9600 or 19200"}},
-        {"--parity", {into(&CtlOptions::parity, parseParity), "even, none or odd"}},
+         {into(&CtlOptions::baudRate, choice(model::speedChoices)), either(model::speedChoices)}},
+        {"--parity",
+         {into(&CtlOptions::parity, choice(model::parityChoices)), either(model::parityChoices)}},
         {"--stop-bits",
-         {into(&CtlOptions::stopBits,
-               [](const std::string& v) {
-                   return parseIntIn(v, {1, 2});
-               }),
-          "1 or 2"}},
+         {into(&CtlOptions::stopBits, choice(model::stopBitsChoices)),
+          either(model::stopBitsChoices)}},
         {"--timeout",
-         {into(&CtlOptions::timeoutMs,
-               [](const std::string& v) {
-                   return parseIntIn(v, {50, 100, 200});
-               }),
-          "50, 100 or 200"}},
+         {into(&CtlOptions::timeoutMs, choice(model::timeoutChoices)),
+          either(model::timeoutChoices)}},
         {"--address",
          {[](CtlOptions& o, const std::string& v) {
               o.addresses = parseAddressList(v);

@@ -12,6 +12,7 @@
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/line_options.h"
 #include "cli/monitor_command.h"
 #include "cli/ports_command.h"
 #include "cli/printable.h"
@@ -42,28 +43,6 @@
 namespace kav::cli {
 
 namespace {
-
-// KavTool.ini as the tool would load it, but never created here: a missing or unusable file
-// gives the defaults.
-void loadSettingsFromFolder(Run& run) {
-    const model::FolderReadStatus status = model::readSettings(
-        run.sharedFolder, model::settingsFileName, run.state.settings, run.state.currentModel);
-    if (status == model::FolderReadStatus::unusable) {
-        run.complaints.say("cannot read " + run.sharedFolder + "/" +
-                           std::string(model::settingsFileName) + ", using the default settings");
-    }
-    run.state.currentModel = model::layoutModel(run.state.currentModel);
-}
-
-void applyOverrides(const CtlOptions& o, model::CommSettings& s) {
-    if (o.comNumber) s.setComNumber(*o.comNumber);
-    if (o.baudRate) s.baudRate = *o.baudRate;
-    if (o.parity) s.parity = *o.parity;
-    if (o.stopBits) s.stopBits = *o.stopBits;
-    if (o.timeoutMs) s.timeoutMs = *o.timeoutMs;
-    if (o.addresses && o.addresses->size() == 1) s.deviceAddress = o.addresses->front();
-    s.protocol = 0;
-}
 
 bool openPort(Run& run) {
     if (run.options.devicePath) {
@@ -350,13 +329,13 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             out,
             err,
             complaints,
-            options.sharedFolder.empty() ? std::string(model::defaultSharedFolder)
-                                         : options.sharedFolder,
+            options.folder(),
             ToolState(port),
             ConsoleOutput(options.json ? err : out),
             wait};
-    loadSettingsFromFolder(run);
-    applyOverrides(options, run.state.settings);
+    const LoadedSettings loaded = settingsWithOverrides(options, complaints);
+    run.state.settings = loaded.settings;
+    run.state.currentModel = loaded.model;
     return runDevices(run);
 }
 

@@ -133,25 +133,6 @@ private:
     bool headerPrinted_ = false;
 };
 
-model::CommSettings settingsFor(const MonitorOptions& o, const std::string& folder,
-                                Complaints& complaints) {
-    model::CommSettings s;
-    model::DeviceModel ignored = model::DeviceModel::KAV40;
-    if (model::readSettings(folder, model::settingsFileName, s, ignored) ==
-        model::FolderReadStatus::unusable) {
-        complaints.say("cannot read " + folder + "/" + std::string(model::settingsFileName) +
-                       ", using the default settings");
-    }
-    if (o.comNumber) s.setComNumber(*o.comNumber);
-    s.settleStoredPort();
-    if (o.baudRate) s.baudRate = *o.baudRate;
-    if (o.parity) s.parity = *o.parity;
-    if (o.stopBits) s.stopBits = *o.stopBits;
-    if (o.timeoutMs) s.timeoutMs = *o.timeoutMs;
-    s.protocol = 0;
-    return s;
-}
-
 std::string addressesText(const std::vector<int>& addresses) {
     std::string text;
     for (int a : addresses) text += (text.empty() ? "" : ", ") + std::to_string(a);
@@ -172,10 +153,8 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
         out << monitorUsage;
         return exitSuccess;
     }
-    const std::string folder = options.sharedFolder.empty()
-                                   ? std::string(model::defaultSharedFolder)
-                                   : options.sharedFolder;
-    model::CommSettings settings = settingsFor(options, folder, complaints);
+    const std::string folder = options.folder();
+    model::CommSettings settings = settingsWithOverrides(options, complaints).settings;
 
     RecordLog record;
     if (options.recordFile) {

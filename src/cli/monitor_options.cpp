@@ -5,6 +5,7 @@
 #include "cli/address_list.h"
 #include "cli/subcommand.h"
 #include "model/comm_settings.h"
+#include "model/line_choices.h"
 
 namespace kav::cli {
 
@@ -59,27 +60,7 @@ be created; 3 the port could not be opened; 4 writing FILE.csv failed during the
 
 namespace {
 
-std::optional<int> number(std::string_view text) {
-    int n = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return n;
-}
-
-std::optional<int> oneOf(std::string_view text, std::initializer_list<int> allowed) {
-    const std::optional<int> v = number(text);
-    for (int a : allowed) {
-        if (v == a) return v;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> parityCode(std::string_view text) {
-    if (text == "even") return model::ParityCode::even;
-    if (text == "none") return model::ParityCode::none;
-    if (text == "odd") return model::ParityCode::odd;
-    return std::nullopt;
-}
+std::string either(model::LineChoices choices) { return model::choiceWords(choices, ", ", " or "); }
 
 }  // namespace
 
@@ -117,11 +98,8 @@ std::string parseMonitorOptions(const std::vector<std::string>& args, MonitorOpt
             if (missing || v.empty()) return bad("a folder");
             o.sharedFolder = v;
         } else if (takeValue(args, i, "--port", v, missing)) {
-            o.comNumber = number(v);
-            if (missing || !o.comNumber || *o.comNumber < 1 ||
-                *o.comNumber > model::highestComNumber) {
-                return bad("1..24");
-            }
+            o.comNumber = model::comNumberNamed(v);
+            if (missing || !o.comNumber) return bad(model::comRangeText());
         } else if (takeValue(args, i, "--device", v, missing)) {
             if (missing || v.empty()) return bad("a device path");
             o.devicePath = v;
@@ -129,17 +107,17 @@ std::string parseMonitorOptions(const std::vector<std::string>& args, MonitorOpt
             o.addresses = parseAddressList(v);
             if (missing || !o.addresses) return bad("a list of addresses 1..99 such as 1-3");
         } else if (takeValue(args, i, "--baud", v, missing)) {
-            o.baudRate = oneOf(v, {9600, 19200});
-            if (missing || !o.baudRate) return bad("9600 or 19200");
+            o.baudRate = model::choiceNamed(model::speedChoices, v);
+            if (missing || !o.baudRate) return bad(either(model::speedChoices));
         } else if (takeValue(args, i, "--parity", v, missing)) {
-            o.parity = parityCode(v);
-            if (missing || !o.parity) return bad("even, none or odd");
+            o.parity = model::choiceNamed(model::parityChoices, v);
+            if (missing || !o.parity) return bad(either(model::parityChoices));
         } else if (takeValue(args, i, "--stop-bits", v, missing)) {
-            o.stopBits = oneOf(v, {1, 2});
-            if (missing || !o.stopBits) return bad("1 or 2");
+            o.stopBits = model::choiceNamed(model::stopBitsChoices, v);
+            if (missing || !o.stopBits) return bad(either(model::stopBitsChoices));
         } else if (takeValue(args, i, "--timeout", v, missing)) {
-            o.timeoutMs = oneOf(v, {50, 100, 200});
-            if (missing || !o.timeoutMs) return bad("50, 100 or 200");
+            o.timeoutMs = model::choiceNamed(model::timeoutChoices, v);
+            if (missing || !o.timeoutMs) return bad(either(model::timeoutChoices));
         } else if (takeValue(args, i, "--duration", v, missing)) {
             o.duration = parseDuration(v);
             if (missing || !o.duration) return bad("a time such as 90s, 10m, 24h");

@@ -6,18 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/line_options.h"
+
 namespace kav::cli {
 
 // What `kavctl monitor` was asked for. Link settings left unset keep KavTool.ini's.
-struct MonitorOptions {
-    std::string sharedFolder;  // empty: the default shared folder
-    std::optional<int> comNumber;
-    std::optional<std::string> devicePath;
-    std::optional<int> baudRate;
-    std::optional<int> parity;
-    std::optional<int> stopBits;
-    std::optional<int> timeoutMs;
-    std::optional<std::vector<int>> addresses;
+struct MonitorOptions : LineOptions {
     bool json = false;
     std::optional<std::string> recordFile;
     std::optional<std::chrono::seconds> interval;

@@ -7,6 +7,7 @@
 #include "cli/json_output.h"
 #include "cli/kavctl.h"
 #include "cli/subcommand.h"
+#include "model/line_choices.h"
 #include "model/working_paths.h"
 #include "ports/com_link.h"
 #include "ports/com_map.h"
@@ -40,16 +41,7 @@ struct PortsOptions {
     std::vector<int> unassign;
 };
 
-std::optional<int> comNumberOf(const std::string& text) {
-    int n = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, n);
-    if (text.empty() || ec != std::errc() || ptr != end || n < ports::firstComNumber ||
-        n > ports::lastComNumber) {
-        return std::nullopt;
-    }
-    return n;
-}
+std::optional<int> comNumberOf(const std::string& text) { return model::comNumberNamed(text); }
 
 // Empty error: good.
 std::string parse(const std::vector<std::string>& args, PortsOptions& o) {

@@ -7,11 +7,13 @@
 #include "cli/console_output.h"
 #include "cli/json_output.h"
 #include "cli/kavctl.h"
+#include "cli/line_options.h"
 #include "cli/subcommand.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
 #include "link/serial_port.h"
 #include "model/catalogue.h"
+#include "model/line_choices.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
 #include "model/working_paths.h"
@@ -49,48 +51,14 @@ could not be opened.
 
 namespace {
 
-struct ScanOptions {
-    std::string sharedFolder;
-    std::optional<int> comNumber;
-    std::optional<std::string> devicePath;
+// Of the line options only the port, the device and the shared folder apply: the request
+// holds the settings and addresses to try.
+struct ScanOptions : LineOptions {
     ports::ScanRequest request;
     bool json = false;
     bool help = false;
     bool timeoutGiven = false;
 };
-
-std::optional<int> number(std::string_view text) {
-    int n = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return n;
-}
-
-// "a,b,c" with each item turned by `item`; nullopt for an empty or bad item or a repeat.
-template <typename Item>
-std::optional<std::vector<int>> list(const std::string& text, Item item) {
-    std::vector<int> values;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        const std::optional<int> v = item(std::string_view(text).substr(start, comma - start));
-        if (!v) return std::nullopt;
-        for (int seen : values) {
-            if (seen == *v) return std::nullopt;
-        }
-        values.push_back(*v);
-        if (comma == std::string::npos) return values;
-        start = comma + 1;
-    }
-}
-
-std::optional<int> oneOf(std::string_view text, std::initializer_list<int> allowed) {
-    const std::optional<int> v = number(text);
-    for (int a : allowed) {
-        if (v == a) return v;
-    }
-    return std::nullopt;
-}
 
 std::string parse(const std::vector<std::string>& args, ScanOptions& o) {
     bool seenWord = false;
@@ -111,10 +79,8 @@ std::string parse(const std::vector<std::string>& args, ScanOptions& o) {
             if (missing || v.empty()) return bad("a folder");
             o.sharedFolder = v;
         } else if (takeValue(args, i, "--port", v, missing)) {
-            o.comNumber = number(v);
-            if (missing || !o.comNumber || *o.comNumber < 1 || *o.comNumber > model::highestComNumber) {
-                return bad("1..24");
-            }
+            o.comNumber = model::comNumberNamed(v);
+            if (missing || !o.comNumber) return bad("1..24");
         } else if (takeValue(args, i, "--device", v, missing)) {
             if (missing || v.empty()) return bad("a device path");
             o.devicePath = v;
@@ -123,19 +89,19 @@ std::string parse(const std::vector<std::string>& args, ScanOptions& o) {
             if (missing || !a) return bad("a list of addresses 1..99 such as 1,3,5-8");
             o.request.addresses = *a;
         } else if (takeValue(args, i, "--speed", v, missing)) {
-            const auto s = list(v, [](std::string_view t) { return oneOf(t, {9600, 19200}); });
+            const auto s = model::choiceListNamed(model::speedChoices, v);
             if (missing || !s) return bad("a list of 9600 and 19200");
             o.request.speeds = *s;
         } else if (takeValue(args, i, "--parity", v, missing)) {
-            const auto p = list(v, ports::parityFromName);
+            const auto p = model::choiceListNamed(model::parityChoices, v);
             if (missing || !p) return bad("a list of even, none and odd");
             o.request.parities = *p;
         } else if (takeValue(args, i, "--stop-bits", v, missing)) {
-            const auto s = list(v, [](std::string_view t) { return oneOf(t, {1, 2}); });
+            const auto s = model::choiceListNamed(model::stopBitsChoices, v);
             if (missing || !s) return bad("a list of 1 and 2");
             o.request.stopBits = *s;
         } else if (takeValue(args, i, "--timeout", v, missing)) {
-            const auto t = oneOf(v, {50, 100, 200});
+            const auto t = model::choiceNamed(model::timeoutChoices, v);
             if (missing || !t) return bad("50, 100 or 200");
             o.request.timeoutMs = *t;
         } else if (arg == "scan" && !seenWord) {
@@ -146,15 +112,6 @@ std::string parse(const std::vector<std::string>& args, ScanOptions& o) {
     }
     if (o.comNumber && o.devicePath) return "--port and --device do not go together";
     return {};
-}
-
-// KavTool.ini as the tool would load it; defaults when it cannot be read.
-// KavTool.ini as the tool would load it, never created: missing or unusable gives the defaults.
-model::CommSettings savedSettings(const std::string& folder) {
-    model::CommSettings settings;
-    model::DeviceModel ignored = model::DeviceModel::KAV40;
-    model::readSettings(folder, model::settingsFileName, settings, ignored);
-    return settings;
 }
 
 std::string optionsText(const ports::ScanHit& hit) {
@@ -169,7 +126,7 @@ std::string hitLine(const ports::ScanHit& hit) {
     return "address " + std::string(hit.address < 10 ? " " : "") + std::to_string(hit.address) +
            "  " + modelText(hit) + "  options " + optionsText(hit) + "  " +
            std::to_string(hit.line.baudRate) + " " +
-           std::string(ports::parityName(hit.line.parity)) + " " +
+           std::string(model::choiceName(model::parityChoices, hit.line.parity)) + " " +
            std::to_string(hit.line.stopBits);
 }
 
@@ -198,7 +155,7 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
             {"model", hit.model ? Json(model::modelName(*hit.model)) : Json(nullptr)},
             {"options", hit.options ? Json(*hit.options) : Json(nullptr)},
             {"speed", hit.line.baudRate},
-            {"parity", ports::parityName(hit.line.parity)},
+            {"parity", model::choiceName(model::parityChoices, hit.line.parity)},
             {"stopBits", hit.line.stopBits},
         });
     }
@@ -221,11 +178,9 @@ int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << scanUsage;
         return exitSuccess;
     }
-    const std::string folder =
-        o.sharedFolder.empty() ? std::string(model::defaultSharedFolder) : o.sharedFolder;
-    model::CommSettings settings = savedSettings(folder);
-    if (o.comNumber) settings.setComNumber(*o.comNumber);
-    settings.settleStoredPort();
+    const std::string folder = o.folder();
+    Complaints complaints(err);
+    const model::CommSettings settings = settingsWithOverrides(o, complaints).settings;
     const link::PortLocation location = o.devicePath
                                             ? link::locateDevice(*o.devicePath)
                                             : link::locateComPort(settings.comNumber(), folder);

@@ -43,6 +43,6 @@ ParsedOptions parseArguments(const std::vector<std::string>& args);
 // Applies the line setting, --set, --fault and --delay to a fresh regulator.
 void configure(Regulator& regulator, const DeviceOptions& options);
 
-extern const char* const usageText;
+extern const std::string usageText;
 
 }  // namespace kav::sim

@@ -80,6 +80,28 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     EXPECT_FALSE(state.port.isOpen());
 }
 
+// The scan starts on the COM a Read would open: a stored port above 12 counts as 1 and "+ 12"
+// still applies.
+TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
+    const struct {
+        int port;
+        int plus12;
+        int com;
+    } cases[] = {{15, 1, 13}, {15, 0, 1}, {5, 2, 17}, {12, 0, 12}, {0, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.port) + " +" + std::to_string(c.plus12));
+        state.settings.port = c.port;
+        state.settings.portPlus12 = c.plus12;
+        BusScanDialog dialog(state, messages);
+        EXPECT_EQ(dialog.portChoice()->currentData().toInt(), c.com);
+        if (c.port == 0) continue;  // no COM0 to open
+        model::CommSettings read = state.settings;
+        line.port().openPort(read, state.paths.sharedFolder);
+        EXPECT_EQ(line.port().openedDevice, "COM" + std::to_string(c.com));
+        line.port().closePort();
+    }
+}
+
 TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
     testing::TempFolder folder;
     fs::create_directory(folder.path() + "/ports");
@@ -146,7 +168,7 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
     ToolState state{line.port()};
     testing::ScriptedMessages messages;
     app::MainWindow window(state, messages, line.sharedFolder(), nullptr,
-                            line.port().line.waitOnLine());
+                           line.port().line.waitOnLine());
     window.setSettingsDialogRunner([&] {
         state.settings.timeoutMs = 200;
         return true;

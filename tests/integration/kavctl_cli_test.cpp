@@ -356,6 +356,28 @@ TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
               std::string::npos);
 }
 
+// Each command that opens a line reads KavTool.ini the one way: one that is there but cannot be
+// used is said once, and the run goes on with the defaults.
+TEST(Kavctl, EveryLineCommandSaysWhenTheSettingsFileCannotBeUsed) {
+    kav::testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() + "/KavTool.ini");
+    const std::string file = kav::testing::saveSet(folder.path() + "/a.kav", DeviceModel::KAV40, 0);
+    const std::string said =
+        "kavctl: cannot read " + folder.path() + "/KavTool.ini, using the default settings\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"read"}, {"write", file}, {"verify", file}, {"scan", "--address", "1"}, {"monitor"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = {"--shared-folder", folder.path(), "--device",
+                                         folder.path() + "/none"};
+        args.insert(args.end(), command.begin(), command.end());
+        const CtlRun run = kavctl(args);
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.err.substr(0, said.size()), said);
+        EXPECT_EQ(run.err.find(said, 1), std::string::npos);
+    }
+}
+
 TEST(Kavctl, ExecutableReportsBadFlagsByItsExitStatus) {
     const int status = std::system(KAVCTL_PATH " --baud fast read 2>/dev/null");
     ASSERT_TRUE(WIFEXITED(status));

@@ -14,6 +14,7 @@
 
 #include "link/line_settings.h"
 #include "link/port_location.h"
+#include "model/line_choices.h"
 
 namespace kav::link {
 
@@ -146,7 +147,10 @@ bool applyLineSettings(termios& line, const model::CommSettings& settings) {
     return true;
 }
 
-int readTimeoutFor(int timeoutMs) { return timeoutMs == 50 || timeoutMs == 100 ? timeoutMs : 200; }
+int readTimeoutFor(int timeoutMs) {
+    return model::isChoice(model::timeoutChoices, timeoutMs) ? timeoutMs
+                                                             : model::timeoutChoices.back().value;
+}
 
 SerialPort::~SerialPort() { closePort(); }
 

@@ -19,21 +19,9 @@ void applyLineSetting(const LineSetting& line, model::CommSettings& settings) {
     settings.stopBits = line.stopBits;
 }
 
-std::string_view parityName(int parity) {
-    if (parity == model::ParityCode::even) return "even";
-    if (parity == model::ParityCode::none) return "none";
-    return "odd";
-}
-
-std::optional<int> parityFromName(std::string_view name) {
-    if (name == "even") return model::ParityCode::even;
-    if (name == "none") return model::ParityCode::none;
-    if (name == "odd") return model::ParityCode::odd;
-    return std::nullopt;
-}
-
 std::string describe(const LineSetting& line) {
-    return std::to_string(line.baudRate) + " " + std::string(parityName(line.parity)) + " " +
+    return std::to_string(line.baudRate) + " " +
+           std::string(model::choiceName(model::parityChoices, line.parity)) + " " +
            std::to_string(line.stopBits);
 }
 
