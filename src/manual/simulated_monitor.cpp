@@ -59,6 +59,12 @@ public:
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
         return count;
     }
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             link::Instant deadline) override {
+        if (!pending_.empty()) return receiveReply(buffer, maxLength);
+        clock_ = std::max(clock_, deadline);
+        return 0;
+    }
 
     std::chrono::milliseconds replyTimeout() const override {
         return std::chrono::milliseconds(50);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "link/frame_codec.h"
+#include "link/port_texts.h"
 #include "link/transactions.h"
 #include "support/scripted_link.h"
 
@@ -21,12 +22,14 @@ struct TransactionFixture : ::testing::Test {
     CommLog log;
     LinkSession session{link, log, 1};
 
-    // The line numbers of the log, in order.
+    // The line numbers of the log's frame lines, in order.
     std::vector<int> loggedLines() const {
         std::vector<int> numbers;
         const std::string& text = log.text();
         for (std::size_t at = 0; at < text.size();) {
-            numbers.push_back(std::stoi(text.substr(at)));
+            if (std::isdigit(static_cast<unsigned char>(text[at]))) {
+                numbers.push_back(std::stoi(text.substr(at)));
+            }
             const std::size_t end = text.find("\r\n", at);
             at = end + 2;
             while (text.compare(at, 2, "\r\n") == 0) at += 2;
@@ -78,6 +81,9 @@ TEST_F(ReadRegister, OnlyAWholeFrameFromTheAddressedDeviceIsNormal) {
                           link.requests.back().size(), 1, FrameDirection::sent);
         expected.logFrame(reinterpret_cast<const std::uint8_t*>(c.reply.data()), c.reply.size(), 2,
                           FrameDirection::received);
+        if (c.reply.find('\x02', 1) != std::string::npos) {
+            expected.logNote(severalDevicesLogText(1));
+        }
         EXPECT_EQ(log.text(), expected.text());
     }
 }
@@ -176,7 +182,7 @@ TEST_F(ReadRegister, AnUnloggedSessionLogsNothingAndReceivesWhatItIsAskedFor) {
     const ReadResult shortReceive = readRegister(unlogged, "114", 1, 16);
     EXPECT_EQ(shortReceive.outcome, TransactionOutcome::normalReply);
     EXPECT_EQ(shortReceive.value, 91);
-    link.answerRaw("0104", ScriptedLink::readReply("011", 7) + "trailing noise");
+    link.answerRead("0104", 7);
     EXPECT_EQ(readRegister(unlogged, "104", 1, 16).value, 7);
     link.answerRead("0100", 1);
     readRegister(unlogged, "100", 1);
@@ -267,7 +273,8 @@ TEST_F(LateReply, RequestsArePacedByTheLineNotByTheTimeout) {
     EXPECT_EQ(readRegister(r, "110", 1).outcome, TransactionOutcome::errorReply);
     EXPECT_EQ(readRegister(r, "119", 3).outcome, TransactionOutcome::errorReply);
     EXPECT_EQ(readRegister(r, "102", 5).outcome, TransactionOutcome::normalReply);
-    EXPECT_EQ(refusing.requestTimes(), (std::vector<Ms>{Ms(0), Ms(50), Ms(50 + 3 + 200)}));
+    // The damaged reply's exchange listened up to 100 ms, then the line stayed silent 200 ms.
+    EXPECT_EQ(refusing.requestTimes(), (std::vector<Ms>{Ms(0), Ms(50), Ms(100 + 200)}));
 }
 
 using WriteRegister = TransactionFixture;

@@ -270,11 +270,12 @@ TEST_F(TransferFixture, WholeTransfersKeepTheLineGuardsAndEndExchangesWhenTheRep
             lastRequest = event.at;
         }
         // The exchanges before the rows 50 ms apart (30 ms replies and 20 ms of quiet), then 28
-        // row waits of 100 ms, each of the 27 rows after its wait ending with its reply; with
-        // 200 ms per exchange it would take seconds more.
+        // row waits of 100 ms, each of the 27 rows after its wait ending 50 ms after its request,
+        // once the line stayed quiet after the reply; with 200 ms per exchange it would take
+        // seconds more.
         const int before = write ? 5 + 2 + 3 : 5;  // identification, options, checks, pre-writes
         EXPECT_EQ(requests, before + 27);
-        EXPECT_EQ(link.elapsed(), Ms((before - 1) * 50 + 30 + 28 * 100 + 27 * 30));
+        EXPECT_EQ(link.elapsed(), Ms(before * 50 + 28 * 100 + 27 * 50));
     }
 }
 

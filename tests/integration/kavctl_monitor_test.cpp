@@ -139,7 +139,7 @@ TEST_F(KavctlMonitorTest, JsonLinesHoldEveryRowsTextAndValueAndNullWhereNothingW
 }
 
 TEST_F(KavctlMonitorTest, PipedLinesAreCsvUnderAHeaderWithTheSameColumns) {
-    ASSERT_EQ(run({"monitor", "--duration", "3s"}), exitSuccess) << err.str();
+    ASSERT_EQ(run({"monitor", "--duration", "4s"}), exitSuccess) << err.str();
     const Strings lines = linesOf(out.str());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 74),

@@ -132,7 +132,14 @@ public:
     }
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
         receiveLimits.push_back(maxLength);
-        const link::Instant deadline = clock_ + timeout;
+        return receiveBy(buffer, maxLength, clock_ + timeout);
+    }
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             link::Instant deadline) override {
+        if (deadline <= clock_) return 0;
+        return receiveBy(buffer, maxLength, deadline);
+    }
+    std::size_t receiveBy(std::uint8_t* buffer, std::size_t maxLength, link::Instant deadline) {
         for (;;) {
             arriveUntil(clock_);
             if (waiting_.find('\r') != std::string::npos || waiting_.size() >= maxLength) break;

@@ -54,6 +54,10 @@ public:
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
         return open_ ? line.receiveReply(buffer, maxLength) : 0;
     }
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             link::Instant deadline) override {
+        return open_ ? line.receiveUntil(buffer, maxLength, deadline) : 0;
+    }
     std::chrono::milliseconds replyTimeout() const override { return line.replyTimeout(); }
     link::Instant now() const override { return line.now(); }
     void waitUntil(link::Instant when) override { line.waitUntil(when); }

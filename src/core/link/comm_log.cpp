@@ -56,6 +56,13 @@ std::size_t CommLog::logFrame(const std::uint8_t* frame, std::size_t count, int 
     return text_.size();
 }
 
+std::size_t CommLog::logNote(std::string_view text) {
+    std::string line(text.substr(0, maxLineLength - 4));
+    line += "\r\n\r\n";
+    if (text_.size() + line.size() <= bufferSize - 1) text_ += line;
+    return text_.size();
+}
+
 std::string commLogHeader(const std::tm& localTime, TransferKind kind,
                           const model::CommSettings& settings) {
     char stamp[32];

@@ -22,6 +22,9 @@ public:
 
     std::size_t logFrame(const std::uint8_t* frame, std::size_t count, int lineNumber,
                          FrameDirection direction);
+    // A line of the log's own about the exchange just logged, followed by an empty line.
+    // Dropped when it would not fit, as a frame's line is.
+    std::size_t logNote(std::string_view text);
     void clear() { text_.clear(); }
     const std::string& text() const { return text_; }
     bool empty() const { return text_.empty(); }

@@ -1,5 +1,7 @@
 #include "link/frame_codec.h"
 
+#include <algorithm>
+
 #include "model/comm_settings.h"
 
 namespace kav::link {
@@ -131,6 +133,23 @@ ReplyCheck checkReply(std::span<const std::uint8_t> request, std::span<const std
     if (high < 0 || low < 0 || static_cast<unsigned>(high * 16 + low) != (sum & 0xFF)) return {};
     if (!accepted) return {false, true, 0};
     return {true, false, static_cast<std::int16_t>(static_cast<std::uint16_t>(value))};
+}
+
+std::size_t framesFromAddressed(std::span<const std::uint8_t> request,
+                                std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t headLength = 4;  // STX, two address digits, sub-address
+    if (request.size() < headLength) return 0;
+    std::size_t frames = 0;
+    for (std::size_t at = 0; at + headLength <= bytes.size(); ++at) {
+        if (!std::equal(request.begin(), request.begin() + headLength, bytes.begin() + at)) {
+            continue;
+        }
+        const auto end = std::find(bytes.begin() + at + headLength, bytes.end(), cr);
+        if (end == bytes.end()) break;
+        ++frames;
+        at = static_cast<std::size_t>(end - bytes.begin());
+    }
+    return frames;
 }
 
 }  // namespace kav::link

@@ -35,4 +35,10 @@ struct ReplyCheck {
 // frame is not taken: its value could be one the device never sent for this register.
 ReplyCheck checkReply(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply);
 
+// How many frames in `bytes` come from the device `request` is for: each an STX with the
+// request's address and sub-address, up to the next CR. More than one in one exchange means the
+// device answered twice, or that two devices share the address.
+std::size_t framesFromAddressed(std::span<const std::uint8_t> request,
+                                std::span<const std::uint8_t> bytes);
+
 }  // namespace kav::link

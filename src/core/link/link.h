@@ -15,7 +15,12 @@ using Instant = LineClock::time_point;
 struct LineHistory {
     std::optional<Instant> lastRequest;   // when the last request went out
     std::optional<Instant> lastReceived;  // when the last receive that brought bytes ended
-    bool unsettled = false;               // the last exchange got no reply or an error reply
+    // The last exchange got a damaged, foreign or doubled reply: more may be on its way.
+    bool unsettled = false;
+    // The address whose request last got no byte at all. Its late reply could still come and
+    // pass for that device's next reply; another device's request is safe, as a reply names
+    // its address.
+    std::optional<int> silentAddress;
 };
 
 // One open line to a regulator. The serial port is the real one; tests script a double that
@@ -32,6 +37,10 @@ public:
     // the call. It ends as soon as a CR (the end of a frame) has arrived, keeping whatever came
     // with it, or when `maxLength` bytes are in, or at the timeout. 0 = nothing came.
     virtual std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) = 0;
+    // The same, but bounded by `deadline` on the line's clock instead of the reply timeout: for
+    // listening to the line after a reply. 0 at once when the deadline has passed.
+    virtual std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                                     Instant deadline) = 0;
     virtual std::chrono::milliseconds replyTimeout() const = 0;
     // The line's clock and a wait on it.
     virtual Instant now() const = 0;

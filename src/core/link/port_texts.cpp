@@ -85,4 +85,16 @@ std::string portTooltipText(const PortLocation& location, PortPresence presence)
     return lines({mappingLine(location), presenceText(presence)});
 }
 
+std::string severalDevicesText(int address) {
+    return "ｱﾄﾞﾚｽ " + std::to_string(address) + " に複数の機器が応答している可能性があります";
+}
+
+// The log file is CP932 text, like the frames; this is the one Japanese line it holds.
+std::string severalDevicesLogText(int address) {
+    return "\xB1\xC4\xDE\xDA\xBD " + std::to_string(address) +
+           " \x82\xC9\x95\xA1\x90\x94\x82\xCC\x8B\x40\x8A\xED\x82\xAA\x89\x9E\x93\x9A"
+           "\x82\xB5\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\x5C\x90\xAB\x82\xAA\x82\xA0"
+           "\x82\xE8\x82\xDC\x82\xB7";
+}
+
 }  // namespace kav::link

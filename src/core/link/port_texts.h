@@ -12,6 +12,11 @@ inline constexpr std::string_view portUnusableText = "ポートが利用でき�
 inline constexpr std::string_view portStateFailedText = "SYS ERR: GetCommState failed";
 inline constexpr std::string_view portSetupFailedText = "SYS ERR: Port setup failed";
 
+// "ｱﾄﾞﾚｽ 5 に複数の機器が応答している可能性があります": one exchange heard the addressed device
+// twice. The second form is the same text in CP932, for the communication log.
+std::string severalDevicesText(int address);
+std::string severalDevicesLogText(int address);
+
 // The message for a failed open; empty for `opened`.
 std::string portOpenMessageText(PortOpenResult result);
 // The secondary text under that message: what the tool found and what the user can do. Empty

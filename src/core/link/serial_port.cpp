@@ -247,12 +247,28 @@ bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
     return true;
 }
 
-// One deadline from the start of the call: returns once a CR has arrived (with whatever came in
-// the same read), maxLength bytes have come, or the deadline has passed. A hang-up ends the
-// wait at once with what has arrived.
 std::size_t SerialPort::receiveReply(std::uint8_t* buffer, std::size_t maxLength) {
     if (fd_ < 0) return 0;
-    const timespec deadline = after(monotonicNow(), readTimeoutMs_);
+    return receiveBy(buffer, maxLength, after(monotonicNow(), readTimeoutMs_));
+}
+
+// The line's clock is the monotonic clock, so an instant on it is a deadline for poll.
+std::size_t SerialPort::receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                                     Instant deadline) {
+    if (fd_ < 0) return 0;
+    const auto sinceStart = deadline.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceStart);
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(seconds.count());
+    at.tv_nsec = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart - seconds).count());
+    return receiveBy(buffer, maxLength, at);
+}
+
+// Returns once a CR has arrived (with whatever came in the same read), maxLength bytes have
+// come, or the deadline has passed. A hang-up ends the wait at once with what has arrived.
+std::size_t SerialPort::receiveBy(std::uint8_t* buffer, std::size_t maxLength,
+                                  const timespec& deadline) {
     std::size_t received = 0;
     while (received < maxLength) {
         if (!waitFor(fd_, POLLIN, deadline)) break;

@@ -31,11 +31,15 @@ public:
     void discardInput() override;
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override;
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override;
+    std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                             Instant deadline) override;
     std::chrono::milliseconds replyTimeout() const override;
     Instant now() const override;
     void waitUntil(Instant when) override;
 
 private:
+    std::size_t receiveBy(std::uint8_t* buffer, std::size_t maxLength, const timespec& deadline);
+
     int fd_ = -1;
     termios saved_{};  // the line settings found at open, restored at close
     int readTimeoutMs_ = 200;

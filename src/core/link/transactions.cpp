@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/frame_codec.h"
+#include "link/port_texts.h"
 #include "model/options.h"
 
 namespace kav::link {
@@ -40,15 +41,64 @@ void settle(Link& link) {
     }
 }
 
-void pace(Link& link) {
+// The earliest a request may go out after the last one and the last byte received.
+Instant nextRequestDue(const Link& link) {
     const LineHistory& history = link.history;
     Instant earliest = link.now();
-    const Instant now = earliest;
     if (history.lastRequest) earliest = std::max(earliest, *history.lastRequest + requestSpacing);
     if (history.lastReceived) {
         earliest = std::max(earliest, *history.lastReceived + quietAfterReceive);
     }
-    if (earliest > now) link.waitUntil(earliest);
+    return earliest;
+}
+
+bool mustSettle(const LinkSession& session) {
+    const LineHistory& history = session.link.history;
+    return history.unsettled || history.silentAddress == session.deviceAddress;
+}
+
+// What came back for one request, with an adapter's echo of it taken off.
+struct Received {
+    FrameBuffer bytes{};
+    std::size_t replyLength = 0;  // the reply, up to its first CR and what came with it
+    std::size_t length = 0;       // the reply and what followed it before the next request
+};
+
+// Many two-wire adapters hand the request back before the reply; a reply never equals its
+// request, so those bytes are the echo and the reply follows them.
+void takeOffEcho(Link& link, const FrameBuffer& request, std::size_t requestLength,
+                 std::size_t receiveLimit, Received& in) {
+    if (in.replyLength < requestLength ||
+        !std::equal(request.begin(), request.begin() + requestLength, in.bytes.begin())) {
+        return;
+    }
+    std::copy(in.bytes.begin() + requestLength, in.bytes.begin() + in.replyLength,
+              in.bytes.begin());
+    in.replyLength -= requestLength;
+    const auto end = in.bytes.begin() + in.replyLength;
+    if (std::find(in.bytes.begin(), end, std::uint8_t{0x0D}) == end &&
+        in.replyLength < receiveLimit) {
+        in.replyLength += link.receiveReply(in.bytes.data() + in.replyLength,
+                                            receiveLimit - in.replyLength);
+    }
+}
+
+// Listens in the gap the pacing leaves before the next request anyway, so an exchange is taken
+// only when its reply was followed by silence: a repeat of it (or a second device's answer)
+// arriving after the next request would otherwise pass for that request's reply.
+void listenAfterReply(Link& link, Received& in) {
+    in.length = in.replyLength;
+    FrameBuffer scratch{};
+    for (int round = 0; round < settleRounds; ++round) {
+        const Instant due = nextRequestDue(link);
+        if (due <= link.now()) break;
+        const std::size_t room = maxReplyLength - in.length;
+        std::uint8_t* into = room > 0 ? in.bytes.data() + in.length : scratch.data();
+        const std::size_t n = link.receiveUntil(into, room > 0 ? room : maxReplyLength, due);
+        if (n == 0) break;
+        if (room > 0) in.length += std::min(n, room);
+        link.history.lastReceived = link.now();
+    }
 }
 
 // Sends the request once the line is settled and paced, logs both frames and judges the
@@ -56,23 +106,39 @@ void pace(Link& link) {
 ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_t requestLength,
                     int lineNumber, std::size_t receiveLimit) {
     Link& link = session.link;
+    LineHistory& history = link.history;
     if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
     logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
-    if (link.history.unsettled) settle(link);
-    pace(link);
+    if (mustSettle(session)) settle(link);
+    const Instant due = nextRequestDue(link);
+    if (due > link.now()) link.waitUntil(due);
     link.discardInput();
-    link.history.lastRequest = link.now();
+    history.lastRequest = link.now();
     link.sendFrame(request.data(), requestLength);
-    FrameBuffer reply{};
-    std::size_t received = link.receiveReply(reply.data(), receiveLimit);
-    if (received > receiveLimit) received = receiveLimit;
-    if (received > 0) link.history.lastReceived = link.now();
-    logFrame(session, reply.data(), received, lineNumber + 1, FrameDirection::received);
-    const ReplyCheck check = checkReply({request.data(), requestLength}, {reply.data(), received});
+    Received in;
+    in.replyLength = std::min(link.receiveReply(in.bytes.data(), receiveLimit), receiveLimit);
+    takeOffEcho(link, request, requestLength, receiveLimit, in);
+    if (in.replyLength > 0) history.lastReceived = link.now();
+    listenAfterReply(link, in);
+    logFrame(session, in.bytes.data(), in.length, lineNumber + 1, FrameDirection::received);
+
+    const std::span<const std::uint8_t> sent{request.data(), requestLength};
+    const bool doubled = framesFromAddressed(sent, {in.bytes.data(), in.length}) > 1;
+    if (doubled) {
+        ++session.doubledExchanges;
+        if (session.log) session.log->logNote(severalDevicesLogText(session.deviceAddress));
+    }
+    const ReplyCheck check =
+        in.length == in.replyLength ? checkReply(sent, {in.bytes.data(), in.length}) : ReplyCheck{};
     // A device that refused in a whole frame of its own has answered; anything else may still
-    // be followed by a late reply.
-    link.history.unsettled = session.settleAfterFailure && !check.normal && !check.refusal;
-    if (received == 0) return {};
+    // be followed by more. One that sent nothing had a whole timeout to do so: only its own late
+    // reply could still come, and it would pass only for its own next reply.
+    history.unsettled =
+        session.settleAfterFailure && in.length > 0 && !check.normal && !check.refusal;
+    history.silentAddress = session.settleAfterFailure && in.length == 0
+                                ? std::optional<int>(session.deviceAddress)
+                                : std::nullopt;
+    if (in.length == 0) return {};
     if (!check.normal) return {TransactionOutcome::errorReply, 0};
     return {TransactionOutcome::normalReply, check.value};
 }
