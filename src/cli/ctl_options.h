@@ -2,15 +2,15 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/line_options.h"
 
 namespace kav::cli {
 
-enum class Command { none, read, write, verify, show, diff, report, help };
+enum class Command { none, read, write, verify, show, diff, report, ports, scan, monitor };
 
-// What the command line asked for. Link settings left unset keep the value from KavTool.ini.
+// What read, write, verify, show, report and diff were asked for. Link settings left unset
+// keep the value from KavTool.ini.
 struct CtlOptions : LineOptions {
     Command command = Command::none;
     std::string parameterFile;  // write, verify, show: the file; read: -o (may hold {addr})
@@ -21,19 +21,5 @@ struct CtlOptions : LineOptions {
     std::string reportFile;  // report: -o FILE.pdf
     std::optional<std::string> commLogPath;
 };
-
-struct ParsedCommandLine {
-    CtlOptions options;
-    std::string error;  // one line; empty when the arguments were good
-};
-
-// The arguments after the program name.
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
-
-// --json anywhere among the arguments, also where parsing stopped before it: a failing run
-// then still answers in JSON.
-bool asksForJson(const std::vector<std::string>& args);
-
-extern const char* const kavctlUsage;
 
 }  // namespace kav::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/address_list.h"
+#include "cli/command_line.h"
 #include "cli/complaints.h"
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
@@ -21,7 +22,6 @@
 #include "cli/set_csv.h"
 #include "cli/set_files.h"
 #include "cli/set_report.h"
-#include "cli/subcommand.h"
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
@@ -295,24 +295,24 @@ namespace {
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                Complaints& complaints, link::Port& port, const report::PdfRenderer& drawPdf,
                const Wait& wait) {
-    // Commands with options of their own parse their arguments themselves.
-    const std::string word = commandWord(args);
-    if (word == "ports") return runPorts(args, out, err);
-    if (word == "scan") return runScan(args, out, err);
-    if (word == "monitor") {
-        return runMonitorCommand(args, out, err, complaints,
-                                 &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
-    }
-    const ParsedCommandLine parsed = parseCommandLine(args);
-    if (!parsed.error.empty()) {
-        complaints.say(parsed.error + " (see kavctl --help)");
+    const CommandLine line = parseCommandLine(args);
+    if (!line.error.empty()) {
+        complaints.say(line.error);
         return exitUsage;
     }
-    const CtlOptions& options = parsed.options;
-    switch (options.command) {
-        case Command::help:
-            out << kavctlUsage;
-            return exitSuccess;
+    if (!line.printed.empty()) {
+        out << line.printed;
+        return exitSuccess;
+    }
+    const CtlOptions& options = line.ctl;
+    switch (line.command) {
+        case Command::ports:
+            return runPorts(line.ports, out, err);
+        case Command::scan:
+            return runScan(line.scan, out, err, complaints);
+        case Command::monitor:
+            return runMonitorCommand(line.monitor, out, err, complaints,
+                                     &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
         case Command::show:
             if (options.csv) return runShowCsv(options.parameterFile, out, complaints);
             return runShow(options.parameterFile, options.json, out, complaints);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/kavctl.h"
 #include "cli/monitor_options.h"
@@ -143,16 +144,20 @@ std::string addressesText(const std::vector<int>& addresses) {
 
 int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
-    MonitorOptions options;
-    const std::string error = parseMonitorOptions(args, options);
-    if (!error.empty()) {
-        complaints.say(error + " (see kavctl monitor --help)");
+    const CommandLine line = parseCommandLine(args);
+    if (!line.error.empty()) {
+        complaints.say(line.error);
         return exitUsage;
     }
-    if (options.help) {
-        out << monitorUsage;
+    if (!line.printed.empty()) {
+        out << line.printed;
         return exitSuccess;
     }
+    return runMonitor(line.monitor, out, complaints, err, deps);
+}
+
+int runMonitor(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps) {
     const std::string folder = options.folder();
     model::CommSettings settings = settingsWithOverrides(options, complaints).settings;
 
@@ -197,7 +202,7 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
     return exitSuccess;
 }
 
-int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int runMonitorCommand(const MonitorOptions& options, std::ostream& out, std::ostream& err,
                       Complaints& complaints, bool terminal) {
     link::SerialPort port;
     monitor::SteadySessionTime time;
@@ -210,7 +215,7 @@ int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, s
                          signals.emplace([&monitor] { monitor.requestStop(); });
                      },
                      [&] { signals.reset(); }};
-    return runMonitor(args, out, complaints, err, deps);
+    return runMonitor(options, out, complaints, err, deps);
 }
 
 }  // namespace kav::cli

@@ -16,16 +16,10 @@ struct MonitorOptions : LineOptions {
     std::optional<std::string> recordFile;
     std::optional<std::chrono::seconds> interval;
     std::optional<std::chrono::seconds> duration;
-    bool help = false;
 };
 
 // "90s", "10m", "24h", "2d" or a bare number of seconds; nullopt for anything else, for 0 and
 // beyond a year.
 std::optional<std::chrono::seconds> parseDuration(std::string_view text);
-
-// All arguments, "monitor" among them; the error is one line, empty when they were good.
-std::string parseMonitorOptions(const std::vector<std::string>& args, MonitorOptions& options);
-
-extern const char* const monitorUsage;
 
 }  // namespace kav::cli

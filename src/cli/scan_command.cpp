@@ -1,6 +1,5 @@
 #include "cli/scan_command.h"
 
-#include <charconv>
 #include <optional>
 
 #include "cli/address_list.h"
@@ -8,7 +7,6 @@
 #include "cli/json_output.h"
 #include "cli/kavctl.h"
 #include "cli/line_options.h"
-#include "cli/subcommand.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
 #include "link/serial_port.h"
@@ -23,96 +21,7 @@
 
 namespace kav::cli {
 
-const char* const scanUsage =
-    R"USAGE(Usage: kavctl [--shared-folder DIR] scan [--port N | --device PATH] [--address LIST]
-                  [--speed LIST] [--parity LIST] [--stop-bits LIST] [--timeout MS]
-                  [--first] [--json]
-
-Finds the regulators on a line whose address or line settings are not known. For each
-line setting and each address it sends the identification reads the Read command
-starts with, and on a reply the option query; it only reads, never writes. The line
-setting and address of KavTool.ini come first, so the usual case is found at once. A
-silent address costs one reply timeout; after a reply the line rests 100 ms, as between
-the rows of a read.
-  --port N          COM port 1..24 (default: the port of KavTool.ini)
-  --device PATH     this serial device instead of a COM port
-  --address LIST    addresses to try, such as 1,3,5-8 (default 1-99)
-  --speed LIST      9600,19200 (default both)
-  --parity LIST     even,none,odd (default all three)
-  --stop-bits LIST  1,2 (default both)
-  --timeout MS      reply timeout 50, 100 or 200 (default 50)
-  --first           stop at the first regulator found
-  --json            print one JSON document on stdout; the progress goes to stderr
-Each regulator found is printed as it is found: address, model, options, speed,
-parity, stop bits; then a summary.
-Exit status: 0 something answered; 1 nothing answered; 2 usage error; 3 the port
-could not be opened.
-)USAGE";
-
 namespace {
-
-// Of the line options only the port, the device and the shared folder apply: the request
-// holds the settings and addresses to try.
-struct ScanOptions : LineOptions {
-    ports::ScanRequest request;
-    bool json = false;
-    bool help = false;
-    bool timeoutGiven = false;
-};
-
-std::string parse(const std::vector<std::string>& args, ScanOptions& o) {
-    bool seenWord = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string v;
-        bool missing = false;
-        const std::string& arg = args[i];
-        auto bad = [&](const char* expected) {
-            return missing ? arg + " needs a value" : arg + " must be " + expected;
-        };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--json") {
-            o.json = true;
-        } else if (arg == "--first") {
-            o.request.stopAtFirst = true;
-        } else if (takeValue(args, i, "--shared-folder", v, missing)) {
-            if (missing || v.empty()) return bad("a folder");
-            o.sharedFolder = v;
-        } else if (takeValue(args, i, "--port", v, missing)) {
-            o.comNumber = model::comNumberNamed(v);
-            if (missing || !o.comNumber) return bad("1..24");
-        } else if (takeValue(args, i, "--device", v, missing)) {
-            if (missing || v.empty()) return bad("a device path");
-            o.devicePath = v;
-        } else if (takeValue(args, i, "--address", v, missing)) {
-            const auto a = parseAddressList(v);
-            if (missing || !a) return bad("a list of addresses 1..99 such as 1,3,5-8");
-            o.request.addresses = *a;
-        } else if (takeValue(args, i, "--speed", v, missing)) {
-            const auto s = model::choiceListNamed(model::speedChoices, v);
-            if (missing || !s) return bad("a list of 9600 and 19200");
-            o.request.speeds = *s;
-        } else if (takeValue(args, i, "--parity", v, missing)) {
-            const auto p = model::choiceListNamed(model::parityChoices, v);
-            if (missing || !p) return bad("a list of even, none and odd");
-            o.request.parities = *p;
-        } else if (takeValue(args, i, "--stop-bits", v, missing)) {
-            const auto s = model::choiceListNamed(model::stopBitsChoices, v);
-            if (missing || !s) return bad("a list of 1 and 2");
-            o.request.stopBits = *s;
-        } else if (takeValue(args, i, "--timeout", v, missing)) {
-            const auto t = model::choiceNamed(model::timeoutChoices, v);
-            if (missing || !t) return bad("50, 100 or 200");
-            o.request.timeoutMs = *t;
-        } else if (arg == "scan" && !seenWord) {
-            seenWord = true;
-        } else {
-            return "scan does not take " + arg;
-        }
-    }
-    if (o.comNumber && o.devicePath) return "--port and --device do not go together";
-    return {};
-}
 
 std::string optionsText(const ports::ScanHit& hit) {
     return hit.options ? std::to_string(*hit.options) : std::string("?");
@@ -167,19 +76,8 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
 
 }  // namespace
 
-int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    ScanOptions o;
-    const std::string error = parse(args, o);
-    if (!error.empty()) {
-        err << "kavctl: " << error << " (see kavctl scan --help)\n";
-        return exitUsage;
-    }
-    if (o.help) {
-        out << scanUsage;
-        return exitSuccess;
-    }
+int runScan(const ScanOptions& o, std::ostream& out, std::ostream& err, Complaints& complaints) {
     const std::string folder = o.folder();
-    Complaints complaints(err);
     const model::CommSettings settings = settingsWithOverrides(o, complaints).settings;
     const link::PortLocation location = o.devicePath
                                             ? link::locateDevice(*o.devicePath)
@@ -198,6 +96,7 @@ int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         ConsoleOutput console(err);
         console.showMessage(link::portOpenMessageText(result.portResult),
                             link::portHelpText(result.portResult, location));
+        complaints.keep(console.lastMessage());
         return exitNoPort;
     }
     if (o.json) {

@@ -208,6 +208,20 @@ TEST_F(KavctlMonitorTest, AStopWhileRecordingEndsWithACompleteFileOfDatedSamples
     }
 }
 
+// The line options come over KavTool.ini's, before the command or after it.
+TEST_F(KavctlMonitorTest, TheLineOptionsSetTheLineOpened) {
+    ASSERT_EQ(run({"--speed", "19200", "monitor", "--parity", "none", "--stop-bits=2", "--timeout",
+                   "50", "--duration", "1s"}),
+              exitSuccess)
+        << err.str();
+    EXPECT_EQ(port.openedSettings.baudRate, 19200);
+    EXPECT_EQ(port.openedSettings.parity, model::ParityCode::none);
+    EXPECT_EQ(port.openedSettings.stopBits, 2);
+    EXPECT_EQ(port.openedSettings.timeoutMs, 50);
+    ASSERT_EQ(run({"monitor", "--baud", "9600", "--duration", "1s"}), exitSuccess);
+    EXPECT_EQ(port.openedSettings.baudRate, 9600);
+}
+
 TEST_F(KavctlMonitorTest, ExitStatusesTellWhatStoppedTheRun) {
     struct Case {
         const char* name;
