@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "model/catalogue.h"
+#include "monitor/monitor_layout.h"
 #include "monitor/polling_step.h"
 #include "support/scripted_link.h"
 
@@ -74,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t before = line.requests.size();
         const monitor::PollResult poll = monitor::pollStep(state, unlogged);
         KAV_FUZZ_CHECK(line.requests.size() == before + 1);
-        const model::MonitorEntry& row = model::monitorTable[poll.row];
+        const monitor::MonitorEntry& row = monitor::monitorTable[poll.row];
         KAV_FUZZ_CHECK(!row.isTerminator());
-        KAV_FUZZ_CHECK(model::monitorRowApplies(row, state.modelBit, state.monitorOptions));
+        KAV_FUZZ_CHECK(monitor::monitorRowApplies(row, state.modelBit, state.monitorOptions));
         KAV_FUZZ_CHECK(line.requests.back().substr(5, 4) == row.registerText);
 
         const bool normal = lastKind >= 2;
@@ -101,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (row.registerText == "0100" || row.registerText == "0104") {
             const std::string& recorded =
                 row.registerText == "0100" ? state.latestOutputText : state.latestInputText;
-            KAV_FUZZ_CHECK(recorded == (normal ? std::to_string(static_cast<std::int16_t>(poll.value))
-                                               : std::string()));
+            KAV_FUZZ_CHECK(
+                recorded ==
+                (normal ? std::to_string(static_cast<std::int16_t>(poll.value)) : std::string()));
         }
     }
     return 0;

@@ -39,7 +39,12 @@ public:
         }
         return link::openPortTellingWhy(port_, settings_, folder_, console_);
     }
+    bool reopen() override { return port_.reopen() == link::PortOpenResult::opened; }
     void close() override { port_.closePort(); }
+    // As the user named it: COMn, or the device given.
+    std::string name() const {
+        return devicePath_ ? *devicePath_ : "COM" + std::to_string(settings_.comNumber());
+    }
     link::Link& link() override { return port_; }
 
 private:
@@ -75,13 +80,14 @@ private:
 class CtlMonitorView final : public monitor::LineMonitorView {
 public:
     CtlMonitorView(const MonitorOptions& options, std::ostream& out, std::ostream& err,
-                   const WallClock& clock, bool terminal, RecordLog* record)
+                   const WallClock& clock, bool terminal, RecordLog* record, std::string port)
         : options_(options),
           out_(out),
           err_(err),
           clock_(clock),
           table_(terminal && !options.json ? std::optional<TerminalTable>(out) : std::nullopt),
-          record_(record) {}
+          record_(record),
+          port_(std::move(port)) {}
 
     void watch(monitor::LineMonitor& monitor) { monitor_ = &monitor; }
     bool recordFailed() const { return recordFailed_; }
@@ -90,10 +96,8 @@ public:
         if (table_) {
             drawTable();
         } else {
-            const std::string model = modelLine(r);
             err_ << "address " << r.address << ": "
-                 << (r.answering() ? (model.empty() ? r.title : model)
-                                   : std::string(monitor::texts::noResponse))
+                 << (r.answering() ? modelLine(r) : std::string(monitor::texts::noResponse))
                  << '\n';
         }
     }
@@ -104,9 +108,36 @@ public:
             printJson(out_, monitorJson(r, clock_()));
             out_ << std::flush;
         } else {
-            if (!headerPrinted_) out_ << monitorCsvHeader();
-            headerPrinted_ = true;
-            out_ << monitorCsvLine(r, clock_()) << std::flush;
+            printCsv(r);
+        }
+    }
+    // The table says it in its heading; the lines have a record of it (CSV, which has no place
+    // for one, a line per regulator not answering), and stderr a line.
+    void lineLost(const std::vector<monitor::WatchedRegulator>& regulators) override {
+        lineLost_ = true;
+        if (table_) {
+            drawTable();
+            return;
+        }
+        err_ << "line lost on " << escapeControls(port_) << "; opening it again until it is back"
+             << std::endl;
+        if (options_.json) {
+            printJson(out_, lineJson("lost", port_, clock_()));
+            out_ << std::flush;
+        } else {
+            for (const monitor::WatchedRegulator& r : regulators) printCsv(r);
+        }
+    }
+    void lineBack() override {
+        lineLost_ = false;
+        if (table_) {
+            drawTable();
+            return;
+        }
+        err_ << "line back on " << escapeControls(port_) << std::endl;
+        if (options_.json) {
+            printJson(out_, lineJson("back", port_, clock_()));
+            out_ << std::flush;
         }
     }
     void sampleDue(const std::vector<monitor::WatchedRegulator>& regulators) override {
@@ -121,7 +152,15 @@ public:
     }
 
 private:
-    void drawTable() { table_->draw(monitorTable(monitor_->regulators(), isoText(clock_()))); }
+    void drawTable() {
+        table_->draw(monitorTable(monitor_->regulators(), isoText(clock_()),
+                                  lineLost_ ? monitor::texts::lineLost : std::string_view()));
+    }
+    void printCsv(const monitor::WatchedRegulator& r) {
+        if (!headerPrinted_) out_ << monitorCsvHeader();
+        headerPrinted_ = true;
+        out_ << monitorCsvLine(r, clock_()) << std::flush;
+    }
 
     const MonitorOptions& options_;
     std::ostream& out_;
@@ -132,6 +171,8 @@ private:
     monitor::LineMonitor* monitor_ = nullptr;
     bool recordFailed_ = false;
     bool headerPrinted_ = false;
+    std::string port_;
+    bool lineLost_ = false;
 };
 
 std::string addressesText(const std::vector<int>& addresses) {
@@ -171,7 +212,7 @@ int runMonitor(const MonitorOptions& options, std::ostream& out, Complaints& com
     ConsoleOutput console(err);
     CtlPortLine line(deps.port, settings, folder, options.devicePath, console);
     CtlMonitorView view(options, out, err, deps.wallClock, deps.terminal,
-                        options.recordFile ? &record : nullptr);
+                        options.recordFile ? &record : nullptr, line.name());
     monitor::LineMonitor monitor(line, view, deps.time);
     view.watch(monitor);
 

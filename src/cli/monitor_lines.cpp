@@ -8,13 +8,7 @@
 
 namespace kav::cli {
 
-const std::string_view monitorRowNames[monitor::monitorRowCount] = {
-    "output", "load_voltage", "load_current", "load_power", "control_input", "vr1",
-    "vr2",    "vr3",          "al_do",        "di",         "analog_input",  "analog_output"};
-
 namespace {
-
-constexpr std::string_view titlePrefix = "Monitor - ";
 
 struct RowCells {
     std::optional<std::string> text;  // none: the model has no such row
@@ -54,18 +48,18 @@ std::string isoText(const WallTime& t) {
 }
 
 std::string modelLine(const monitor::WatchedRegulator& regulator) {
-    const std::string& title = regulator.title;
-    if (title.rfind(titlePrefix, 0) != 0) return {};
-    return title.substr(titlePrefix.size());
+    const auto& identity = regulator.state.identity;
+    return identity ? monitor::modelLine(*identity) : std::string();
 }
 
 std::string monitorCsvHeader() {
     std::string header = "time,address,model,answering";
-    for (std::string_view name : monitorRowNames) {
+    for (std::size_t row = 0; row < monitor::monitorRowCount; ++row) {
+        const std::string_view key = monitor::monitorTable[row].key;
         header += ',';
-        header += name;
+        header += key;
         header += "_text,";
-        header += name;
+        header += key;
     }
     return header + '\n';
 }
@@ -86,7 +80,7 @@ Json monitorJson(const monitor::WatchedRegulator& regulator, const WallTime& tim
     Json rows = Json::object();
     for (std::size_t row = 0; row < monitor::monitorRowCount; ++row) {
         const RowCells cells = cellsOf(regulator, row);
-        rows[std::string(monitorRowNames[row])] = {
+        rows[std::string(monitor::monitorTable[row].key)] = {
             {"text", cells.text ? Json(*cells.text) : Json(nullptr)},
             {"value", cells.value ? Json(*cells.value) : Json(nullptr)}};
     }
@@ -96,6 +90,10 @@ Json monitorJson(const monitor::WatchedRegulator& regulator, const WallTime& tim
             {"model", model.empty() ? Json(nullptr) : Json(model)},
             {"answering", regulator.answering()},
             {"rows", std::move(rows)}};
+}
+
+Json lineJson(std::string_view event, const std::string& port, const WallTime& time) {
+    return {{"time", isoText(time)}, {"line", std::string(event)}, {"port", port}};
 }
 
 }  // namespace kav::cli

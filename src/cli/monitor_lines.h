@@ -20,10 +20,8 @@ WallTime systemWallTime();
 // ISO 8601 with milliseconds and the offset: 2026-12-15T21:30:00.200+09:00.
 std::string isoText(const WallTime& time);
 
-// The names of the monitor rows in the lines, in table order.
-extern const std::string_view monitorRowNames[monitor::monitorRowCount];
-
-// The model line of the window's title ("KAV40 - V-FB", "KAV30", "??"); empty before any answer.
+// How the window's title names the regulator ("KAV40 - V-FB", "KAV30", "??"); empty before any
+// answer.
 std::string modelLine(const monitor::WatchedRegulator& regulator);
 
 // The CSV of kavctl monitor (stdout and --record): the header, and one regulator's line, each
@@ -31,5 +29,8 @@ std::string modelLine(const monitor::WatchedRegulator& regulator);
 std::string monitorCsvHeader();
 std::string monitorCsvLine(const monitor::WatchedRegulator& regulator, const WallTime& time);
 Json monitorJson(const monitor::WatchedRegulator& regulator, const WallTime& time);
+// The record of the line itself going ("lost") or coming back ("back") on `port` (COMn or the
+// device path).
+Json lineJson(std::string_view event, const std::string& port, const WallTime& time);
 
 }  // namespace kav::cli

@@ -4,57 +4,29 @@
 #include <optional>
 
 #include "cli/monitor_lines.h"
+#include "monitor/monitor_layout.h"
 #include "monitor/monitor_texts.h"
 
 namespace kav::cli {
 
 namespace {
 
-using monitor::Lamp;
 using monitor::WatchedRegulator;
 namespace texts = monitor::texts;
 
-constexpr std::size_t outputRow = 0;
-
-// The captions of the numeric rows after the output, in table order; the lamp rows are drawn as
-// lamps.
-struct NumericRow {
-    std::size_t row;
-    std::string_view caption;
-};
-constexpr NumericRow numericRows[] = {
-    {1, texts::loadVoltageLabel},  {2, texts::loadCurrentLabel},  {3, texts::loadPowerLabel},
-    {4, texts::controlInputLabel}, {5, texts::vr1Label},          {6, texts::vr2Label},
-    {7, texts::vr3Label},          {10, texts::analogInputLabel}, {11, texts::analogOutputLabel},
-};
-
-constexpr Lamp outputLamps[] = {Lamp::al1, Lamp::al2, Lamp::do1, Lamp::do2};
-constexpr Lamp inputLamps[] = {Lamp::di1, Lamp::di2, Lamp::di3};
-
-// The lamps the window shows for the model: the smaller models have AL1 only, and the KAV30E
-// also DI1.
-bool showsLamp(const WatchedRegulator& r, Lamp lamp) {
-    switch (r.layout) {
-        case model::DeviceModel::KAV40:
-            return true;
-        case model::DeviceModel::KAV30:
-            return lamp == Lamp::al1;
-        case model::DeviceModel::KAV30E:
-            return lamp == Lamp::al1 || lamp == Lamp::di1;
-    }
-    return true;
-}
-
-template <std::size_t N>
-std::string lampCell(const WatchedRegulator& r, const Lamp (&lamps)[N]) {
+// A lamp row's cell: each lamp the regulator's model has, with O lit and _ dark.
+std::string lampCell(const WatchedRegulator& r, std::size_t row) {
     std::string cell;
-    for (Lamp lamp : lamps) {
-        if (!showsLamp(r, lamp)) continue;
-        const auto i = static_cast<std::size_t>(lamp);
+    for (const monitor::MonitorLamp& lamp : monitor::monitorLamps) {
+        if (lamp.row != row || !monitor::lampShownFor(lamp.lamp, r.layout())) continue;
         if (!cell.empty()) cell += ' ';
-        cell += std::string(texts::lampCaptions[i]) + (r.lamps[i] ? " O" : " _");
+        cell += std::string(lamp.caption) + (r.lamps[monitor::lampIndex(lamp.lamp)] ? " O" : " _");
     }
     return cell;
+}
+
+bool isLampRow(std::size_t row) {
+    return row == monitor::outputLampsRow || row == monitor::inputLampsRow;
 }
 
 std::string padded(const std::string& cell, int width) {
@@ -64,7 +36,7 @@ std::string padded(const std::string& cell, int width) {
 
 // The output row's caption follows each one's control mode: shared when they agree, else the
 // unit goes into each cell.
-std::string outputCaption(const std::vector<WatchedRegulator>& regulators) {
+std::string sharedOutputCaption(const std::vector<WatchedRegulator>& regulators) {
     for (const WatchedRegulator& r : regulators) {
         if (r.outputLabel != regulators.front().outputLabel) return "出力";
     }
@@ -90,7 +62,7 @@ int terminalWidth(std::string_view utf8) {
 }
 
 std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regulators,
-                                      const std::string& timeText) {
+                                      const std::string& timeText, std::string_view lineStatus) {
     if (regulators.empty()) return {};
     // Caption, then one cell per regulator.
     std::vector<std::vector<std::string>> grid;
@@ -99,26 +71,31 @@ std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regul
         for (const WatchedRegulator& r : regulators) row.push_back(cellOf(r));
         grid.push_back(std::move(row));
     };
-    const std::string output = outputCaption(regulators);
+    const std::string output = sharedOutputCaption(regulators);
     addRow("", [](const WatchedRegulator& r) { return "address " + std::to_string(r.address); });
     addRow("", [](const WatchedRegulator& r) { return modelLine(r); });
     addRow(output, [&](const WatchedRegulator& r) {
-        std::string cell = r.state.shownTexts[outputRow];
+        std::string cell = r.state.shownTexts[monitor::outputRow];
         if (output != r.outputLabel) cell += r.outputLabel.substr(std::string_view("出力").size());
         return cell;
     });
-    for (const NumericRow& n : numericRows) {
-        addRow(std::string(n.caption), [&](const WatchedRegulator& r) {
-            return r.hasRow(n.row) ? r.state.shownTexts[n.row] : std::string();
-        });
-        if (n.row == 7) {
-            const bool anyKav40 = std::any_of(regulators.begin(), regulators.end(), [](auto& r) {
-                return r.layout == model::DeviceModel::KAV40;
+    // The output lamps' caption is the KAV40's while any regulator is laid out as one.
+    const bool anyKav40 = std::any_of(regulators.begin(), regulators.end(), [](auto& r) {
+        return r.layout() == model::DeviceModel::KAV40;
+    });
+    for (std::size_t row = monitor::outputRow + 1; row < monitor::monitorRowCount; ++row) {
+        if (isLampRow(row)) {
+            const std::string_view caption =
+                row == monitor::outputLampsRow
+                    ? monitor::outputLampsCaption(anyKav40 ? model::DeviceModel::KAV40
+                                                           : model::DeviceModel::KAV30)
+                    : monitor::monitorTable[row].caption;
+            addRow(std::string(caption),
+                   [&](const WatchedRegulator& r) { return lampCell(r, row); });
+        } else {
+            addRow(std::string(monitor::monitorTable[row].caption), [&](const WatchedRegulator& r) {
+                return r.hasRow(row) ? r.state.shownTexts[row] : std::string();
             });
-            addRow(std::string(anyKav40 ? texts::outputLampsKav40 : texts::outputLampsSmallModels),
-                   [](const WatchedRegulator& r) { return lampCell(r, outputLamps); });
-            addRow(std::string(texts::inputLampsLabel),
-                   [](const WatchedRegulator& r) { return lampCell(r, inputLamps); });
         }
     }
     addRow("", [](const WatchedRegulator& r) {
@@ -131,7 +108,9 @@ std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regul
             widths[c] = std::max(widths[c], terminalWidth(row[c]) + 3);
         }
     }
-    std::vector<std::string> lines{std::string(texts::title) + "  " + timeText};
+    std::string heading = std::string(texts::title) + "  " + timeText;
+    if (!lineStatus.empty()) heading += "  " + std::string(lineStatus);
+    std::vector<std::string> lines{std::move(heading)};
     for (const auto& row : grid) {
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c) line += padded(row[c], widths[c]);

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_window.h"
 #include "gui/monitor/trend_graph_window.h"
-#include "gui/monitor/monitor_ids.h"
 #include "link/comm_log.h"
 #include "link/link.h"
 #include "monitor/monitor_start.h"
@@ -46,6 +46,7 @@ public:
     explicit DirectLink(sim::Regulator& regulator) : regulator_(regulator) {}
 
     bool isOpen() const override { return true; }
+    bool lineLost() const override { return false; }
     void discardInput() override { pending_.clear(); }
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
         const sim::Reply reply = regulator_.handle({bytes, length});
@@ -145,7 +146,7 @@ bool feedTrendGraph(gui::monitor::TrendGraphWindow& graph, sim::Regulator& regul
     link::LinkSession logged(line, log, 1);
     kav::monitor::MonitorState state;
     const kav::monitor::StartResult started = kav::monitor::startMonitor(state, unlogged, logged);
-    if (started.layout != model::DeviceModel::KAV40) {
+    if (!started.identity || started.identity->model != model::DeviceModel::KAV40) {
         fail("the monitor did not identify the simulated KAV40");
         return false;
     }

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     }
     PtyServer server(line, options.linkPath);
     server.hangUpAfter(options.hangUpAfter);
+    server.backAfter(std::chrono::seconds(options.backAfter));
     if (!server.start()) {
         std::fprintf(stderr, "kavsim: %s\n", server.error().c_str());
         return 1;

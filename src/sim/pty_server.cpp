@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,46 +48,73 @@ PtyServer::PtyServer(std::vector<Regulator*> line, std::string linkPath)
 PtyServer::~PtyServer() { stop(); }
 
 bool PtyServer::start() {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error_ = lastError("pipe");
+        return false;
+    }
+    wakeRead_ = wake[0];
+    wakeWrite_ = wake[1];
+    // Without inotify the server still serves; only a killed client's exclusive flag stays.
+    clientWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (!openLine()) {
+        closeAll();
+        return false;
+    }
+    stopping_.store(false);
+    thread_ = std::thread([this] { serve(); });
+    return true;
+}
+
+// A fresh pseudo-terminal, raw, under the link. On failure `error_` says why and the line stays
+// closed.
+bool PtyServer::openLine() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::fcntl(master_, F_SETFL, O_NONBLOCK) != 0) {
         error_ = lastError("posix_openpt");
-        closeAll();
+        closeLine();
         return false;
     }
     char name[PATH_MAX];
     if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
         ::ptsname_r(master_, name, sizeof name) != 0) {
         error_ = lastError("pty setup");
-        closeAll();
+        closeLine();
         return false;
     }
-    slavePath_ = name;
     slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios tio{};
     if (slave_ < 0 || ::tcgetattr(slave_, &tio) != 0) {
         error_ = lastError("pty slave");
-        closeAll();
+        closeLine();
         return false;
     }
     // A fresh pty echoes and translates CR; the line must be raw before anyone can reach it.
     ::cfmakeraw(&tio);
-    int wake[2];
-    if (::tcsetattr(slave_, TCSANOW, &tio) != 0 || ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (::tcsetattr(slave_, TCSANOW, &tio) != 0) {
         error_ = lastError("pty raw mode");
-        closeAll();
+        closeLine();
         return false;
     }
-    wakeRead_ = wake[0];
-    wakeWrite_ = wake[1];
     if (::symlink(name, linkPath_.c_str()) != 0) {
         error_ = lastError(("cannot create " + linkPath_).c_str());
-        closeAll();
+        closeLine();
         return false;
     }
+    {
+        const std::lock_guard<std::mutex> lock(slavePathMutex_);
+        slavePath_ = name;
+    }
     linked_ = true;
-    stopping_.store(false);
-    thread_ = std::thread([this] { serve(); });
+    clients_ = 0;
+    // Our own descriptor was opened before the watch, so only the clients count.
+    if (clientWatch_ >= 0) ::inotify_add_watch(clientWatch_, name, IN_OPEN | IN_CLOSE);
     return true;
+}
+
+std::string PtyServer::slavePath() const {
+    const std::lock_guard<std::mutex> lock(slavePathMutex_);
+    return slavePath_;
 }
 
 void PtyServer::stop() {
@@ -104,17 +133,43 @@ void PtyServer::removeLink() {
     if (!linked_) return;
     char target[PATH_MAX];
     const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
-    if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath_) {
+    if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath()) {
         ::unlink(linkPath_.c_str());
     }
     linked_ = false;
 }
 
-void PtyServer::closeAll() {
-    for (int* fd : {&master_, &slave_, &wakeRead_, &wakeWrite_}) {
+void PtyServer::closeLine() {
+    for (int* fd : {&master_, &slave_}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
     }
+}
+
+void PtyServer::closeAll() {
+    closeLine();
+    for (int* fd : {&wakeRead_, &wakeWrite_, &clientWatch_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+}
+
+// The terminal's exclusive flag belongs to the line, not to a descriptor, and our own
+// descriptor keeps the line alive: a client killed before its close would leave every later
+// open refused. Once no client holds the slave, the flag goes.
+void PtyServer::clientsOpenedOrClosed() {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(clientWatch_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_OPEN) ++clients_;
+            if (event->mask & IN_CLOSE && clients_ > 0) --clients_;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    if (clients_ == 0 && slave_ >= 0) ::ioctl(slave_, TIOCNXCL);
 }
 
 // Sleeps up to `timeoutMs`, returning true at once when stop() was called.
@@ -128,25 +183,33 @@ bool PtyServer::waitOrStop(int timeoutMs) {
 // pulled out. The link goes with it: the released pseudo-terminal may be handed to another
 // program. Only the serving thread uses the master; stop() joins it before it looks at the link.
 void PtyServer::hangUp() {
-    ::close(master_);
-    master_ = -1;
-    ::close(slave_);
-    slave_ = -1;
+    closeLine();
     removeLink();
+    clients_ = 0;
 }
 
 void PtyServer::serve() {
     FrameAssembler assembler;
     std::vector<std::uint8_t> buffer(256);
     int answered = 0;
+    std::chrono::steady_clock::time_point hungUpAt{};
     while (!stopping_.load()) {
         if (master_ < 0) {
+            const std::chrono::milliseconds back(backAfterMs_.load());
+            if (back.count() > 0 && std::chrono::steady_clock::now() >= hungUpAt + back) {
+                // Once: a path taken meanwhile keeps the line away.
+                backAfterMs_.store(0);
+                assembler = FrameAssembler();
+                openLine();
+                continue;
+            }
             if (waitOrStop(idlePollMs)) break;
             continue;
         }
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, idlePollMs);
+        pollfd fds[3] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}, {clientWatch_, POLLIN, 0}};
+        const int ready = ::poll(fds, clientWatch_ >= 0 ? 3 : 2, idlePollMs);
         if (ready <= 0 || stopping_.load()) continue;
+        if (clientWatch_ >= 0 && (fds[2].revents & POLLIN)) clientsOpenedOrClosed();
         if (!(fds[0].revents & POLLIN)) {
             // Hung up with no data: wait instead of polling the same state again at once.
             if (fds[0].revents & (POLLHUP | POLLERR) && waitOrStop(idlePollMs)) break;
@@ -163,6 +226,8 @@ void PtyServer::serve() {
             const int limit = hangUpAfter_.load();
             if (limit > 0 && answered >= limit) {
                 hangUp();
+                hungUpAt = std::chrono::steady_clock::now();
+                hangUpAfter_.store(0);
                 break;
             }
             ++answered;

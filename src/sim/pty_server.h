@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,29 +33,44 @@ public:
     // line dead, as with an adapter pulled out: the tool's side sees a hang-up, nothing more
     // is answered and the link is removed. 0: never. May be set while serving.
     void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
+    // This long after a hang-up the line is back, as with the adapter plugged in again: a new
+    // pseudo-terminal under the same link, answering as before; it does not hang up again.
+    // Zero: it stays away. May be set while serving.
+    void backAfter(std::chrono::milliseconds wait) { backAfterMs_.store(wait.count()); }
 
     const std::string& linkPath() const { return linkPath_; }
-    const std::string& slavePath() const { return slavePath_; }
+    // The pseudo-terminal's slave now; another once the line is back after a hang-up.
+    std::string slavePath() const;
     const std::string& error() const { return error_; }
 
 private:
+    bool openLine();
     void serve();
     bool waitOrStop(int timeoutMs);
     void closeAll();
+    void closeLine();
     void hangUp();
     void removeLink();
+    void watchClients();
+    void clientsOpenedOrClosed();
 
     std::vector<Regulator*> line_;
     std::string linkPath_;
     std::string slavePath_;
     std::string error_;
+    mutable std::mutex slavePathMutex_;
     int master_ = -1;
     int slave_ = -1;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
+    // Opens and closes of the slave by others (inotify), so that an exclusive flag a client
+    // left set (it was killed before it could clear it) is cleared once it has gone.
+    int clientWatch_ = -1;
+    int clients_ = 0;
     bool linked_ = false;
     std::atomic<bool> stopping_{false};
     std::atomic<int> hangUpAfter_{0};
+    std::atomic<long> backAfterMs_{0};
     std::thread thread_;
 };
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "link/model_signature.h"
 #include "model/catalogue.h"
 #include "model/options.h"
+#include "monitor/monitor_layout.h"
 #include "sim/live_values.h"
 
 namespace kav::sim {
@@ -41,17 +43,6 @@ long parseHex(std::span<const std::uint8_t> text) {
     return v;
 }
 
-int modelBit(model::DeviceModel m) {
-    switch (m) {
-        case model::DeviceModel::KAV40:
-            return 1;
-        case model::DeviceModel::KAV30:
-            return 2;
-        default:
-            return 4;
-    }
-}
-
 Regulator::Clock secondsSinceNow() {
     const auto start = std::chrono::steady_clock::now();
     return [start] {
@@ -75,8 +66,9 @@ void Regulator::addRegisters(std::uint16_t options) {
         registers_[r] = {v, Access::writable};
     };
 
+    const link::ModelSignature& signature = link::signatureOf(model_);
+    fixed(signature.registerNumber, static_cast<std::uint16_t>(signature.value));
     if (kav40) {
-        fixed(0x0110, 40);
         using namespace model::options;
         fixed(0x0116, has(options, analogAuxInput) ? 1 : 0);
         fixed(0x0117, has(options, alarmOutput2) ? 1 : 0);
@@ -87,17 +79,15 @@ void Regulator::addRegisters(std::uint16_t options) {
         setting(0x0114, 90);   // low-current display selector
         setting(0x0115, 20);   // current scale
         setting(0x013C, 100);  // voltage scale
-    } else {
-        fixed(0x0119, model_ == model::DeviceModel::KAV30 ? 0x3330 : 0x3045);
     }
     for (const model::ParamEntry& row : model::catalogueFor(model_)) {
         if (row.isTerminator()) break;
         setting(model::registerNumber(row), static_cast<std::uint16_t>(row.defaultValue));
     }
     const bool currentDetection = model::options::has(options, model::options::currentDetection);
-    for (const model::MonitorEntry& row : model::monitorTable) {
+    for (const monitor::MonitorEntry& row : monitor::monitorTable) {
         if (row.isTerminator()) break;
-        if (!model::monitorRowApplies(row, modelBit(model_), options)) continue;
+        if (!monitor::monitorRowApplies(row, monitor::modelBit(model_), options)) continue;
         const auto r =
             static_cast<std::uint16_t>(std::stoul(std::string(row.registerText), nullptr, 16));
         // The smaller models measure the load current only with the detection option.

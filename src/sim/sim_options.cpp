@@ -23,7 +23,7 @@ const std::string usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]...\n"
     "              [--fault REG=noreply|error|short|garbage|split|ignore-write]...\n"
-    "              [--delay REG=MS]... [--hang-up-after N]\n"
+    "              [--delay REG=MS]... [--hang-up-after N [--back-after SECONDS]]\n"
     "       kavsim --device MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]] [--device ...]...\n"
     "              --link PATH [...]\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
@@ -42,7 +42,9 @@ const std::string usageText =
     "--delay waits before the reply; with --fault REG=split the first 8 bytes of the reply\n"
     "come at once and the rest after the delay.\n"
     "--fault REG=ignore-write acknowledges every write to REG but keeps the old value.\n"
-    "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter.\n";
+    "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter;\n"
+    "--back-after SECONDS brings it back that long after (a new pseudo-terminal under the same\n"
+    "link), as the adapter plugged in again.\n";
 
 namespace {
 
@@ -177,6 +179,10 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             const auto v = parseNumber(value, 1, 1000000);
             if (!v) return fail("bad --hang-up-after '" + std::string(value) + "'");
             o.hangUpAfter = static_cast<int>(*v);
+        } else if (name == "--back-after") {
+            const auto v = parseNumber(value, 1, 86400);
+            if (!v) return fail("bad --back-after '" + std::string(value) + "' (seconds)");
+            o.backAfter = static_cast<int>(*v);
         } else if (name == "--link") {
             if (value.empty()) return fail("empty --link");
             o.linkPath = value;
@@ -212,6 +218,7 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
         }
     }
     if (o.linkPath.empty()) return fail("--link is required");
+    if (o.backAfter > 0 && o.hangUpAfter == 0) return fail("--back-after needs --hang-up-after");
     return result;
 }
 

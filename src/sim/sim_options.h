@@ -29,6 +29,7 @@ struct SimOptions {
     std::vector<DeviceOptions> devices;
     std::string linkPath;
     int hangUpAfter = 0;  // requests; 0: never
+    int backAfter = 0;    // seconds from the hang-up until the line is back; 0: never
     bool help = false;
 };
 

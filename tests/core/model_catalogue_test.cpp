@@ -26,15 +26,6 @@ std::vector<int> applyingRows(std::span<const ParamEntry> table, std::uint16_t o
     return out;
 }
 
-std::vector<std::string> polledRegisters(int modelBit, std::uint16_t options) {
-    std::vector<std::string> out;
-    for (const MonitorEntry& row : monitorTable) {
-        if (row.isTerminator()) break;
-        if (monitorRowApplies(row, modelBit, options)) out.emplace_back(row.registerText);
-    }
-    return out;
-}
-
 TEST(CatalogueWidth, CountsAsciiAndHalfWidthKatakanaOnceOthersTwice) {
     const struct {
         std::string_view text;
@@ -60,7 +51,6 @@ TEST(CatalogueLabels, AreTwentyOneCp932BytesPaddedWithBlanks) {
             }
         }
     }
-    for (const MonitorEntry& row : monitorTable) EXPECT_EQ(cp932Width(row.label), 21) << row.label;
 
     EXPECT_EQ(catalogueKav40[0].label, "ｷｰﾛｯｸ" + std::string(16, ' '));
     EXPECT_EQ(catalogueKav40[1].label, "ﾋｭｰｽﾞ溶断警報" + std::string(8, ' '));
@@ -90,11 +80,6 @@ TEST(CatalogueTables, HoldTheRegistersInTransferOrderWithOneTerminatorAtTheEnd) 
         EXPECT_TRUE(end.isTerminator());
         EXPECT_EQ(end.minValue | end.maxValue | end.defaultValue | end.optionMask, 0);
     }
-    std::vector<std::string> monitor;
-    for (const MonitorEntry& row : monitorTable) monitor.emplace_back(row.registerText);
-    EXPECT_EQ(monitor,
-              (std::vector<std::string>{"0100", "0101", "0102", "0103", "0104", "0105", "0106",
-                                        "0107", "0108", "0109", "010A", "010B", "0000"}));
 }
 
 TEST(CatalogueTables, RowsCarryTheirRangesDefaultsAndFields) {
@@ -192,31 +177,6 @@ TEST(CatalogueRowApplies, FollowsTheOptionMask) {
     for (const auto& c : cases) {
         EXPECT_EQ(applyingRows(c.table, c.options), c.rows)
             << registersOf(c.table).size() << " rows, options " << c.options;
-    }
-}
-
-TEST(CatalogueMonitorRowApplies, FollowsModelAndOptionMasks) {
-    using R = std::vector<std::string>;
-    const struct {
-        int modelBit;
-        std::uint16_t options;
-        R registers;
-    } cases[] = {
-        {2, 0, {"0100", "0102", "0104", "0105", "0106", "0107", "0108"}},
-        {2, 0xFFFF, {"0100", "0102", "0104", "0105", "0106", "0107", "0108"}},
-        {4, 1, {"0100", "0102", "0104", "0105", "0106", "0107", "0108", "0109"}},
-        {1, 0, {"0100", "0101", "0102", "0103", "0104", "0105", "0106", "0107", "0108", "0109"}},
-        {1,
-         1,
-         {"0100", "0101", "0102", "0103", "0104", "0105", "0106", "0107", "0108", "0109", "010A"}},
-        {1,
-         8,
-         {"0100", "0101", "0102", "0103", "0104", "0105", "0106", "0107", "0108", "0109", "010B"}},
-        {0, 0xFFFF, {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(polledRegisters(c.modelBit, c.options), c.registers)
-            << "model bit " << c.modelBit << ", options " << c.options;
     }
 }
 

@@ -23,12 +23,17 @@ struct ScriptedLine final : MonitorLine {
         ++opens;
         return opens_;
     }
+    bool reopen() override {
+        ++reopens;
+        return opens_;
+    }
     void close() override { ++closes; }
     link::Link& link() override { return device; }
 
     ScriptedLink device;
     bool opens_ = true;
     int opens = 0;
+    int reopens = 0;
     int closes = 0;
 };
 
@@ -36,7 +41,8 @@ struct ScriptedLine final : MonitorLine {
 struct Told final : LineMonitorView {
     explicit Told(ScriptedLink& l) : link(l) {}
     void identified(const WatchedRegulator& r) override {
-        events.push_back("identified " + std::to_string(r.address) + " " + r.title);
+        events.push_back("identified " + std::to_string(r.address) + " " +
+                         monitorTitle(r.state.identity));
     }
     void cycleCompleted(const WatchedRegulator& r) override {
         events.push_back("cycle " + std::to_string(r.address) + (r.answering() ? "" : " lost"));
@@ -47,6 +53,8 @@ struct Told final : LineMonitorView {
             link.now() - ScriptedLink::start));
         events.push_back("sample of " + std::to_string(regulators.size()));
     }
+    void lineLost(const std::vector<WatchedRegulator>&) override { events.push_back("line lost"); }
+    void lineBack() override { events.push_back("line back"); }
     ScriptedLink& link;
     Strings events;
     std::vector<WatchedRegulator> cycles;

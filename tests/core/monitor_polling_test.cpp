@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/catalogue.h"
+#include "monitor/monitor_layout.h"
 #include "monitor/monitor_tick.h"
 #include "monitor/polling_step.h"
 #include "support/scripted_link.h"
@@ -26,7 +26,7 @@ struct MonitorPolling : ::testing::Test {
         Strings registers;
         for (int i = 0; i < ticks; ++i) {
             const PollResult r = pollStep(state, unlogged);
-            registers.emplace_back(model::monitorTable[r.row].registerText);
+            registers.emplace_back(monitorTable[r.row].registerText);
         }
         return registers;
     }
@@ -145,7 +145,7 @@ TEST_F(MonitorPolling, ALateReplyIsNeverShownForTheNextRow) {
     const PollResult output = pollStep(state, unlogged);
     EXPECT_EQ(output.text, "xxxx");
     const PollResult voltage = pollStep(state, unlogged);
-    EXPECT_EQ(model::monitorTable[voltage.row].registerText, "0101");
+    EXPECT_EQ(monitorTable[voltage.row].registerText, "0101");
     EXPECT_EQ(voltage.text, "56");
 }
 

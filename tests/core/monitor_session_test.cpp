@@ -70,6 +70,10 @@ struct ScriptedLine final : MonitorLine {
         timeline.events.push_back(opens ? "open" : "open failed");
         return opens;
     }
+    bool reopen() override {
+        timeline.events.push_back(opens ? "reopen" : "reopen failed");
+        return opens;
+    }
     void close() override { timeline.events.push_back("close"); }
     link::Link& link() override { return device; }
 
@@ -85,7 +89,8 @@ struct RecordingView final : MonitorView {
         timeline.events.push_back("opened '" + status + "'");
     }
     void identified(const StartResult& result) override {
-        timeline.events.push_back("identified " + result.title.value_or("-"));
+        timeline.events.push_back("identified " +
+                                  (result.identity ? monitorTitle(result.identity) : "-"));
     }
     void polled(const TickResult& tick) override {
         timeline.events.push_back("polled " + tick.poll.text + " at " +

@@ -23,6 +23,24 @@ struct MonitorStart : ::testing::Test {
 
     StartResult start() { return startMonitor(state, unlogged, logged); }
 
+    // What the window shows after the start; nullopt where it keeps what it showed.
+    static std::optional<std::string> title(const StartResult& r) {
+        if (!r.identity) return std::nullopt;
+        return monitorTitle(r.identity);
+    }
+    static std::optional<DeviceModel> layout(const StartResult& r) {
+        return r.identity ? r.identity->model : std::nullopt;
+    }
+    static std::optional<std::string> outputLampsLabel(const StartResult& r) {
+        if (!layout(r)) return std::nullopt;
+        return std::string(outputLampsCaption(*layout(r)));
+    }
+    static std::optional<std::string> outputLabel(const StartResult& r) {
+        if (!r.identity) return std::nullopt;
+        const auto caption = outputCaption(*r.identity);
+        return caption ? std::optional<std::string>(*caption) : std::nullopt;
+    }
+
     // A KAV40 with every start-up register answering; the rest answers 0.
     void kav40(std::int16_t controlMode = 0) {
         link.unscripted = ScriptedLink::Unscripted::normalReply;
@@ -115,8 +133,8 @@ TEST_F(MonitorStart, IdentificationDecidesTitleModelAndLayout) {
         if (c.r0110 == value && c.model == 40) link.answerRead("0119", 0);
 
         const StartResult result = start();
-        EXPECT_EQ(result.title, c.title);
-        EXPECT_EQ(result.layout, c.layout);
+        EXPECT_EQ(title(result), c.title);
+        EXPECT_EQ(layout(result), c.layout);
         EXPECT_EQ(state.modelBit, c.modelBit);
         EXPECT_EQ(link.asked(), c.asked);
     }
@@ -126,8 +144,8 @@ TEST_F(MonitorStart, SmallModelsShowTheirLabelsAndKeepControlModeSix) {
     kav30Family(0x3045);
     state.controlMode = 0;
     const StartResult result = start();
-    EXPECT_EQ(result.outputLampsLabel, "AL 出力");
-    EXPECT_EQ(result.outputLabel, "出力 ( × 0.1% )");
+    EXPECT_EQ(outputLampsLabel(result), "AL 出力");
+    EXPECT_EQ(outputLabel(result), "出力 ( × 0.1% )");
     EXPECT_EQ(state.controlMode, 6);
     EXPECT_EQ(result.scaling, (GraphScaling{6, 100, 20}));
 }
@@ -154,18 +172,18 @@ TEST_F(MonitorStart, ControlModeDigitGivesTitleAndOutputLabel) {
         SCOPED_TRACE(c.title);
         kav40(c.r0112);
         const StartResult result = start();
-        EXPECT_EQ(result.title, c.title);
-        EXPECT_EQ(result.outputLabel, c.label);
+        EXPECT_EQ(title(result), c.title);
+        EXPECT_EQ(outputLabel(result), c.label);
         EXPECT_EQ(state.controlMode, c.controlMode);
         EXPECT_EQ(result.scaling.controlMode, c.controlMode);
     }
     kav40();
     link.answerError("0112");
     const StartResult unreadable = start();
-    EXPECT_EQ(unreadable.title, "Monitor - KAV40 - UNKNOWN");
-    EXPECT_EQ(unreadable.outputLabel, std::nullopt);
+    EXPECT_EQ(title(unreadable), "Monitor - KAV40 - UNKNOWN");
+    EXPECT_EQ(outputLabel(unreadable), std::nullopt);
     EXPECT_EQ(state.controlMode, 6);
-    EXPECT_EQ(unreadable.outputLampsLabel, "AL/DO 出力");
+    EXPECT_EQ(outputLampsLabel(unreadable), "AL/DO 出力");
 }
 
 TEST_F(MonitorStart, Kav40StartUpReadsTheScalingWithShortReceivesAndLogsOnlyTheOptionQuery) {
@@ -238,8 +256,8 @@ TEST_F(MonitorStart, OnlyAKav40StartSetsTheStartUpValues) {
     link = ScriptedLink{};
     const StartResult nobody = start();
     EXPECT_EQ(state.modelBit, kav30Bit);
-    EXPECT_EQ(nobody.layout, std::nullopt);
-    EXPECT_EQ(nobody.outputLampsLabel, std::nullopt);
+    EXPECT_EQ(layout(nobody), std::nullopt);
+    EXPECT_EQ(outputLampsLabel(nobody), std::nullopt);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/trend_graph_window.h"
-#include "model/catalogue.h"
+#include "monitor/monitor_layout.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
 
@@ -84,7 +84,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return spy->count() >= count; }, 12000));
         Strings registers;
         for (const QList<QVariant>& signal : *spy) {
-            registers.emplace_back(model::monitorTable[signal.at(0).toInt()].registerText);
+            registers.emplace_back(kav::monitor::monitorTable[signal.at(0).toInt()].registerText);
         }
         registers.resize(static_cast<std::size_t>(count));
         return registers;
@@ -123,10 +123,10 @@ TEST_F(MonitorWindowTest, OpensStoppedWithPlaceholdersDarkLampsAndAHiddenGraph) 
         EXPECT_EQ(label(ids::rowMarkers[row])->accessibleName().toStdString(),
                   std::string(ids::rowNames[row]));
     }
+    const char* lampNames[] = {"AL1", "AL2", "DO1", "DO2", "DI1", "DI2", "DI3"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(lampState(i), "off") << i;
-        EXPECT_EQ(label(ids::lamps[i])->accessibleName().toStdString(),
-                  std::string(ids::lampNames[i]));
+        EXPECT_EQ(label(ids::lamps[i])->accessibleName().toStdString(), lampNames[i]);
         EXPECT_FALSE(label(ids::lamps[i])->pixmap().isNull());
     }
     EXPECT_EQ(label(ids::valueControls[0])->accessibleName(), "OUT");

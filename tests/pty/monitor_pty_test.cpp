@@ -13,7 +13,7 @@
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_window.h"
 #include "gui/monitor/trend_graph_window.h"
-#include "model/catalogue.h"
+#include "monitor/monitor_layout.h"
 #include "support/scripted_messages.h"
 #include "support/sim_fixture.h"
 
@@ -49,7 +49,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return spy->count() >= count; }, 20000));
         Strings registers;
         for (const QList<QVariant>& signal : *spy) {
-            registers.emplace_back(model::monitorTable[signal.at(0).toInt()].registerText);
+            registers.emplace_back(kav::monitor::monitorTable[signal.at(0).toInt()].registerText);
         }
         registers.resize(static_cast<std::size_t>(count));
         return registers;

@@ -41,6 +41,7 @@ public:
     };
 
     bool open = true;
+    bool lost = false;  // what lineLost() says
     Unscripted unscripted = Unscripted::noReply;
     std::vector<std::string> requests;       // every frame sent, byte for byte
     std::deque<std::string> sequence;        // replies used before any per-register script
@@ -155,6 +156,7 @@ public:
         return n;
     }
     std::chrono::milliseconds replyTimeout() const override { return timeout; }
+    bool lineLost() const override { return lost; }
     link::Instant now() const override { return clock_; }
     void waitUntil(link::Instant when) override {
         if (when > clock_) clock_ = when;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "link/port.h"
 #include "link/serial_port.h"
@@ -21,6 +23,7 @@ namespace kav::testing {
 //
 // The reply timeout follows the settings at each open (50, 100, else 200 ms). For the waits of
 // the transfer sequences, pass port.line.waitOnLine() so that they pass on the same clock.
+// dropLine() pulls the line out at a moment of that clock, and may bring it back later.
 class ScriptedPort : public link::Port {
 public:
     ScriptedLink line;
@@ -29,6 +32,16 @@ public:
     int closes = 0;
     std::string openedDevice;            // "COMn" or the explicit device path of the last open
     model::CommSettings openedSettings;  // the line as the last open set it
+    int reopens = 0;                     // reopen() calls, counted in `opens` too
+    std::vector<ScriptedLink::Ms> reopenTimes;  // when each reopen() came, from the line's start
+
+    // The line goes away at `from` on its clock, as an adapter pulled out: a port opened before
+    // then is lost from then on (nothing is sent or received on it), and every open is refused
+    // as missing until `back` (for good when none); an open from then on finds the line again.
+    void dropLine(link::Instant from, std::optional<link::Instant> back = std::nullopt) {
+        dropFrom_ = from;
+        dropBack_ = back;
+    }
 
     link::PortOpenResult openPort(model::CommSettings& settings,
                                   const std::string& /*sharedFolder*/) override {
@@ -38,6 +51,12 @@ public:
     link::PortOpenResult openDevice(const std::string& devicePath,
                                     const model::CommSettings& settings) override {
         return open(devicePath, settings);
+    }
+    link::PortOpenResult reopen() override {
+        ++reopens;
+        reopenTimes.push_back(line.elapsed());
+        if (openedDevice.empty()) return link::PortOpenResult::missing;
+        return open(openedDevice, openedSettings);
     }
     bool closePort() override {
         if (!open_) return false;
@@ -49,14 +68,17 @@ public:
     bool isOpen() const override { return open_; }
     void discardInput() override { line.discardInput(); }
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
-        return open_ && line.sendFrame(bytes, length);
+        return open_ && !lineLost() && line.sendFrame(bytes, length);
     }
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
-        return open_ ? line.receiveReply(buffer, maxLength) : 0;
+        return open_ && !lineLost() ? line.receiveReply(buffer, maxLength) : 0;
+    }
+    bool lineLost() const override {
+        return open_ && (line.lost || (dropFrom_ && openedAt_ < *dropFrom_ && now() >= *dropFrom_));
     }
     std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
                              link::Instant deadline) override {
-        return open_ ? line.receiveUntil(buffer, maxLength, deadline) : 0;
+        return open_ && !lineLost() ? line.receiveUntil(buffer, maxLength, deadline) : 0;
     }
     std::chrono::milliseconds replyTimeout() const override { return line.replyTimeout(); }
     link::Instant now() const override { return line.now(); }
@@ -67,7 +89,11 @@ private:
         closePort();
         ++opens;
         if (openResult != link::PortOpenResult::opened) return openResult;
+        if (dropFrom_ && now() >= *dropFrom_ && (!dropBack_ || now() < *dropBack_)) {
+            return link::PortOpenResult::missing;
+        }
         open_ = true;
+        openedAt_ = now();
         openedDevice = device;
         openedSettings = settings;
         line.timeout = std::chrono::milliseconds(link::readTimeoutFor(settings.timeoutMs));
@@ -76,6 +102,9 @@ private:
     }
 
     bool open_ = false;
+    link::Instant openedAt_{};
+    std::optional<link::Instant> dropFrom_;
+    std::optional<link::Instant> dropBack_;
 };
 
 }  // namespace kav::testing

@@ -45,6 +45,11 @@ public:
     // The line's clock and a wait on it.
     virtual Instant now() const = 0;
     virtual void waitUntil(Instant when) = 0;
+    // The open line went away under it: the device hung up, a read or write failed for good,
+    // or the device it was opened on is gone (a serial adapter pulled out, a network line's
+    // connection dropped). It stays so until the line is closed: nothing more is exchanged on
+    // it, and only opening it again can bring it back.
+    virtual bool lineLost() const = 0;
 
     LineHistory history;
 };

@@ -30,6 +30,10 @@ public:
     // The same on an explicit device path (the command-line companion's --device).
     virtual PortOpenResult openDevice(const std::string& devicePath,
                                       const model::CommSettings& settings) = 0;
+    // Opens again the line the last successful open reached, with its settings: the same path,
+    // and only while it leads to the same device as then (a COM link since removed or pointed
+    // elsewhere is `missing`). It never falls back to another device. `missing` before any open.
+    virtual PortOpenResult reopen() = 0;
     // Also called when the port may not be open; false then.
     virtual bool closePort() = 0;
 };

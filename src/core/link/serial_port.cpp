@@ -14,6 +14,7 @@
 
 #include "link/line_settings.h"
 #include "link/port_location.h"
+#include "model/file_io.h"
 #include "model/line_choices.h"
 
 namespace kav::link {
@@ -87,18 +88,29 @@ bool acceptedExceptFraming(int fd, const termios& asked) {
            now.c_cc[VMIN] == asked.c_cc[VMIN] && now.c_cc[VTIME] == asked.c_cc[VTIME];
 }
 
-// Waits for `events` on fd until the deadline; false on timeout, hang-up or error.
-bool waitFor(int fd, short events, const timespec& deadline) {
+enum class Wait { ready, timedOut, hungUp };
+
+// Waits for `events` on fd until the deadline. A hang-up or an error on the descriptor ends
+// the wait at once, also when the awaited event is flagged with it (a hung-up terminal reads
+// as readable and gives nothing).
+Wait waitFor(int fd, short events, const timespec& deadline) {
     for (;;) {
         timespec left{};
-        if (!remainingUntil(deadline, left)) return false;
+        if (!remainingUntil(deadline, left)) return Wait::timedOut;
         pollfd p{fd, events, 0};
         const int ready = ppoll(&p, 1, &left, nullptr);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        if (p.revents & events) return true;
-        return false;  // POLLHUP, POLLERR or POLLNVAL without the awaited event
+        if (ready < 0) return Wait::hungUp;
+        if (ready == 0) return Wait::timedOut;
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return Wait::hungUp;
+        return Wait::ready;
     }
+}
+
+// Errors after which the line will not come back on this descriptor.
+bool lineGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF ||
+           error == EPIPE || error == ENOTTY;
 }
 
 }  // namespace
@@ -200,6 +212,7 @@ PortOpenResult SerialPort::openDevice(const std::string& devicePath,
         return unusableReason(error);
     }
     fd_ = fd;
+    lost_ = false;
     saved_ = saved;
 
     termios line = saved;
@@ -211,13 +224,45 @@ PortOpenResult SerialPort::openDevice(const std::string& devicePath,
     tcflush(fd_, TCIOFLUSH);
     history = {};
     readTimeoutMs_ = readTimeoutFor(settings.timeoutMs);
+    struct stat named {};
+    const bool viaLink = lstat(devicePath.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
+    opened_ = Opened{devicePath, viaLink ? model::readLinkTarget(devicePath) : std::string(),
+                     settings};
     return PortOpenResult::opened;
+}
+
+// The name is not resolved again (a COM number whose link is gone would fall back to another
+// device): the path opened last time, and through the same link target.
+PortOpenResult SerialPort::reopen() {
+    if (!opened_) return PortOpenResult::missing;
+    const Opened last = *opened_;
+    if (!last.linkTarget.empty() && model::readLinkTarget(last.path) != last.linkTarget) {
+        closePort();
+        return PortOpenResult::missing;
+    }
+    return openDevice(last.path, last.settings);
+}
+
+bool SerialPort::stillLeadsHere() const {
+    if (!opened_) return true;
+    if (!opened_->linkTarget.empty() && model::readLinkTarget(opened_->path) != opened_->linkTarget) {
+        return false;
+    }
+    struct stat named {};
+    struct stat held {};
+    if (stat(opened_->path.c_str(), &named) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return fstat(fd_, &held) == 0 && named.st_rdev == held.st_rdev;
+}
+
+void SerialPort::noteLostAfter(int error) {
+    if (lineGone(error)) lost_ = true;
 }
 
 // The line settings go back to what they were before the open, and the exclusive flag, which
 // only this port can have set (a port held that way is refused), is cleared: another holder of
 // the device (the simulator keeps its own descriptor) would otherwise keep it past our close.
 bool SerialPort::closePort() {
+    lost_ = false;
     if (fd_ < 0) return false;
     tcsetattr(fd_, TCSANOW, &saved_);
     ioctl(fd_, TIOCNXCL);
@@ -231,7 +276,7 @@ void SerialPort::discardInput() {
 }
 
 bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || lost_) return false;
     const timespec deadline = after(monotonicNow(), writeTimeoutMs);
     std::size_t sent = 0;
     while (sent < length) {
@@ -241,21 +286,26 @@ bool SerialPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) return false;
-        if (!waitFor(fd_, POLLOUT, deadline)) return false;
+        if (n < 0 && errno != EAGAIN) {
+            noteLostAfter(errno);
+            return false;
+        }
+        const Wait wait = waitFor(fd_, POLLOUT, deadline);
+        if (wait == Wait::hungUp) lost_ = true;
+        if (wait != Wait::ready) return false;
     }
     return true;
 }
 
 std::size_t SerialPort::receiveReply(std::uint8_t* buffer, std::size_t maxLength) {
-    if (fd_ < 0) return 0;
+    if (fd_ < 0 || lost_) return 0;
     return receiveBy(buffer, maxLength, after(monotonicNow(), readTimeoutMs_));
 }
 
 // The line's clock is the monotonic clock, so an instant on it is a deadline for poll.
 std::size_t SerialPort::receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
                                      Instant deadline) {
-    if (fd_ < 0) return 0;
+    if (fd_ < 0 || lost_) return 0;
     const auto sinceStart = deadline.time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceStart);
     timespec at{};
@@ -266,22 +316,31 @@ std::size_t SerialPort::receiveUntil(std::uint8_t* buffer, std::size_t maxLength
 }
 
 // Returns once a CR has arrived (with whatever came in the same read), maxLength bytes have
-// come, or the deadline has passed. A hang-up ends the wait at once with what has arrived.
+// come, or the deadline has passed. A hang-up ends the wait at once with what has arrived, and
+// the line is lost; so is a line that stayed silent while its name came to lead elsewhere or
+// nowhere.
 std::size_t SerialPort::receiveBy(std::uint8_t* buffer, std::size_t maxLength,
                                   const timespec& deadline) {
     std::size_t received = 0;
     while (received < maxLength) {
-        if (!waitFor(fd_, POLLIN, deadline)) break;
+        const Wait wait = waitFor(fd_, POLLIN, deadline);
+        if (wait == Wait::hungUp) lost_ = true;
+        if (wait != Wait::ready) break;
         const ssize_t n = read(fd_, buffer + received, maxLength - received);
         if (n > 0) {
             std::uint8_t* end = buffer + received + n;
             const bool frameEnded = std::find(buffer + received, end, cr) != end;
             received += static_cast<std::size_t>(n);
             if (frameEnded) break;
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        } else if (n == 0) {
+            lost_ = true;  // readable, yet nothing to read: a hung-up terminal
+            break;
+        } else if (errno != EINTR && errno != EAGAIN) {
+            noteLostAfter(errno);
             break;
         }
     }
+    if (received == 0 && !lost_ && !stillLeadsHere()) lost_ = true;
     return received;
 }
 

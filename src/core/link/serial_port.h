@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include <optional>
 #include <string>
 
 #include "link/port.h"
@@ -25,9 +26,11 @@ public:
     // The same on an explicit device path (the command-line companion's --device).
     PortOpenResult openDevice(const std::string& devicePath,
                               const model::CommSettings& settings) override;
+    PortOpenResult reopen() override;
     bool closePort() override;
 
     bool isOpen() const override { return fd_ >= 0; }
+    bool lineLost() const override { return fd_ >= 0 && lost_; }
     void discardInput() override;
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override;
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override;
@@ -38,11 +41,23 @@ public:
     void waitUntil(Instant when) override;
 
 private:
+    // What the last successful open reached: reopen() goes there and nowhere else.
+    struct Opened {
+        std::string path;
+        std::string linkTarget;  // what `path` pointed to when it was a link, else empty
+        model::CommSettings settings;
+    };
+
+    void noteLostAfter(int error);
+    // The name opened still leads to the device held (checked when the line is silent).
+    bool stillLeadsHere() const;
     std::size_t receiveBy(std::uint8_t* buffer, std::size_t maxLength, const timespec& deadline);
 
     int fd_ = -1;
+    bool lost_ = false;
     termios saved_{};  // the line settings found at open, restored at close
     int readTimeoutMs_ = 200;
+    std::optional<Opened> opened_;
 };
 
 // The device path that COMn maps to (pure; no file is touched).

@@ -173,23 +173,38 @@ TransactionOutcome writeRegister(LinkSession& session, std::string_view register
     return exchange(session, request, writeRequestLength, lineNumber, maxReplyLength).outcome;
 }
 
+namespace {
+
+IdentifyResult resultFor(std::optional<model::DeviceModel> named) {
+    if (!named) return IdentifyResult::unrecognised;
+    switch (*named) {
+        case model::DeviceModel::KAV40:
+            return IdentifyResult::KAV40;
+        case model::DeviceModel::KAV30:
+            return IdentifyResult::KAV30;
+        case model::DeviceModel::KAV30E:
+            return IdentifyResult::KAV30E;
+    }
+    return IdentifyResult::unrecognised;
+}
+
+// The three digits a read request names a register by.
+std::string digitsOf(std::uint16_t registerNumber) {
+    return formatValue(static_cast<std::int16_t>(registerNumber)).substr(1);
+}
+
+}  // namespace
+
 Identification identifyModel(LinkSession& session) {
-    const ReadResult model = readRegister(session, "110", 1);
-    if (model.outcome == TransactionOutcome::normalReply) {
-        return {
-            model.value == kav40ModelNumber ? IdentifyResult::KAV40 : IdentifyResult::unrecognised,
-            3};
+    const ReadResult number = readRegister(session, digitsOf(modelNumberRegister), 1);
+    if (number.outcome == TransactionOutcome::normalReply) {
+        return {resultFor(modelNamedBy(modelNumberRegister, number.value)), 3};
     }
-    const ReadResult name = readRegister(session, "119", 3);
-    if (name.outcome != TransactionOutcome::normalReply) return {IdentifyResult::noAnswer, 5};
-    switch (name.value) {
-        case kav30Characters:
-            return {IdentifyResult::KAV30, 5};
-        case kav30ECharacters:
-            return {IdentifyResult::KAV30E, 5};
-        default:
-            return {IdentifyResult::unrecognised, 5};
+    const ReadResult characters = readRegister(session, digitsOf(modelCharactersRegister), 3);
+    if (characters.outcome != TransactionOutcome::normalReply) {
+        return {IdentifyResult::noAnswer, 5};
     }
+    return {resultFor(modelNamedBy(modelCharactersRegister, characters.value)), 5};
 }
 
 std::optional<model::DeviceModel> identifiedModel(IdentifyResult result) {

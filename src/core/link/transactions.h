@@ -8,6 +8,7 @@
 #include "link/comm_log.h"
 #include "link/frame_codec.h"
 #include "link/link.h"
+#include "link/model_signature.h"
 #include "model/device_model.h"
 
 namespace kav::link {
@@ -51,12 +52,6 @@ ReadResult readRegister(LinkSession& session, std::string_view registerDigits, i
                         std::size_t receiveLimit = maxReplyLength);
 TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
                                  std::int16_t value, int lineNumber);
-
-// What the identification registers hold: 0110 the model number of a KAV40, 0119 the two
-// characters "30" or "0E" of the smaller models.
-inline constexpr std::int16_t kav40ModelNumber = 40;
-inline constexpr std::int16_t kav30Characters = 0x3330;
-inline constexpr std::int16_t kav30ECharacters = 0x3045;
 
 enum class IdentifyResult { KAV40, KAV30, KAV30E, unrecognised, noAnswer };
 struct Identification {

@@ -82,22 +82,11 @@ constexpr ParamEntry kav30ERows[] = {
     {"                     ", nullptr, "0000", 0, 0, 0, 0},
 };
 
-constexpr MonitorEntry monitorRows[] = {
-    {"出力                 ", "0100", 7, 0},   {"負荷電圧             ", "0101", 1, 0},
-    {"負荷電流             ", "0102", 7, 0},   {"負荷電力             ", "0103", 1, 0},
-    {"制御入力             ", "0104", 7, 0},   {"VR1                  ", "0105", 7, 0},
-    {"VR2                  ", "0106", 7, 0},   {"VR3                  ", "0107", 7, 0},
-    {"AL/Do出力            ", "0108", 7, 0},   {"Di入力               ", "0109", 5, 0},
-    {"ｱﾅﾛｸﾞ入力            ", "010A", 1, aux}, {"ｱﾅﾛｸﾞ出力            ", "010B", 1, aout},
-    {"                     ", "0000", 0, 0},
-};
-
 }  // namespace
 
 const std::span<const ParamEntry> catalogueKav40{kav40Rows};
 const std::span<const ParamEntry> catalogueKav30{kav30Rows};
 const std::span<const ParamEntry> catalogueKav30E{kav30ERows};
-const std::span<const MonitorEntry> monitorTable{monitorRows};
 
 std::span<const ParamEntry> catalogueFor(DeviceModel model) {
     switch (model) {
@@ -111,11 +100,6 @@ std::span<const ParamEntry> catalogueFor(DeviceModel model) {
 }
 
 bool rowApplies(const ParamEntry& row, std::uint16_t optionWord) {
-    return row.optionMask == 0 || (row.optionMask & optionWord) != 0;
-}
-
-bool monitorRowApplies(const MonitorEntry& row, int modelBit, std::uint16_t optionWord) {
-    if ((row.modelMask & modelBit) == 0) return false;
     return row.optionMask == 0 || (row.optionMask & optionWord) != 0;
 }
 

@@ -29,24 +29,13 @@ struct ParamEntry {
     bool isTerminator() const { return registerText == "0000"; }
 };
 
-struct MonitorEntry {
-    std::string_view label;
-    std::string_view registerText;
-    std::int16_t modelMask;  // 1 KAV40, 2 KAV30, 4 KAV30E
-    std::uint16_t optionMask;
-
-    bool isTerminator() const { return registerText == "0000"; }
-};
-
 // Each table includes its terminator row as the last element.
 extern const std::span<const ParamEntry> catalogueKav40;   // 27 rows + terminator
 extern const std::span<const ParamEntry> catalogueKav30;   // 13 rows + terminator
 extern const std::span<const ParamEntry> catalogueKav30E;  // 15 rows + terminator
-extern const std::span<const MonitorEntry> monitorTable;   // 12 rows + terminator
 
 std::span<const ParamEntry> catalogueFor(DeviceModel model);
 bool rowApplies(const ParamEntry& row, std::uint16_t optionWord);
-bool monitorRowApplies(const MonitorEntry& row, int modelBit, std::uint16_t optionWord);
 std::uint16_t registerNumber(const ParamEntry& row);
 
 // The options of the given model: optionFlags for KAV40, currentDetectOption otherwise.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/catalogue.h"
+#include "link/reopen_backoff.h"
 #include "monitor/monitor_start.h"
 #include "monitor/monitor_tick.h"
 #include "monitor/polling_step.h"
@@ -14,14 +14,11 @@ namespace {
 
 using TimePoint = SessionTime::Clock::time_point;
 
-// A start with an answer always names something: a model, or "??".
-bool answered(const StartResult& result) { return result.title.has_value() && !result.cutShort; }
-
 }  // namespace
 
 bool WatchedRegulator::hasRow(std::size_t row) const {
     return row < monitorRowCount &&
-           model::monitorRowApplies(model::monitorTable[row], state.modelBit, state.monitorOptions);
+           monitorRowApplies(monitorTable[row], state.modelBit, state.monitorOptions);
 }
 
 void LineMonitor::requestStop() {
@@ -35,11 +32,10 @@ void LineMonitor::start(WatchedRegulator& regulator) {
     const StartResult result =
         startMonitor(regulator.state, session, session, [this] { return stopAsked(); });
     if (result.cutShort) return;
-    regulator.startAnswered = answered(result);
-    if (result.title) regulator.title = *result.title;
-    if (result.layout) regulator.layout = *result.layout;
-    if (result.outputLabel) regulator.outputLabel = *result.outputLabel;
-    if (result.outputLampsLabel) regulator.outputLampsLabel = *result.outputLampsLabel;
+    regulator.startAnswered = result.identity.has_value();
+    if (result.identity) {
+        if (const auto caption = outputCaption(*result.identity)) regulator.outputLabel = *caption;
+    }
     regulator.values = {};
     view_.identified(regulator);
 }
@@ -59,6 +55,27 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
     if (nextPolledRow(regulator.state) <= result.row) view_.cycleCompleted(regulator);
 }
 
+// A regulator not reached before the line went is left for the identification once it is back.
+void LineMonitor::startAll() {
+    for (WatchedRegulator& regulator : regulators_) {
+        if (stopAsked() || line_.link().lineLost()) return;
+        start(regulator);
+    }
+}
+
+void LineMonitor::lose() {
+    line_.close();
+    for (WatchedRegulator& regulator : regulators_) {
+        regulator.state.contactLost = true;
+        regulator.state.shownTexts.fill(regulator.state.placeholderText);
+        regulator.state.latestInputText.clear();
+        regulator.state.latestOutputText.clear();
+        regulator.values = {};
+        regulator.lamps = {};
+    }
+    view_.lineLost(regulators_);
+}
+
 LineRunEnd LineMonitor::run(const LinePlan& plan) {
     regulators_.clear();
     for (int address : plan.addresses) regulators_.push_back(WatchedRegulator{address, {}});
@@ -66,16 +83,22 @@ LineRunEnd LineMonitor::run(const LinePlan& plan) {
 
     const TimePoint began = time_.now();
     const TimePoint end = plan.duration ? began + *plan.duration : TimePoint::max();
-    for (WatchedRegulator& regulator : regulators_) {
-        if (!stopAsked()) start(regulator);
-    }
-    if (!stopAsked() && std::none_of(regulators_.begin(), regulators_.end(),
-                                     [](const WatchedRegulator& r) { return r.startAnswered; })) {
+    startAll();
+    bool lost = line_.link().lineLost();
+    if (!stopAsked() && !lost &&
+        std::none_of(regulators_.begin(), regulators_.end(),
+                     [](const WatchedRegulator& r) { return r.startAnswered; })) {
         line_.close();
         return LineRunEnd::noneAnswered;
     }
 
     const auto cut = [this] { return stopAsked(); };
+    link::ReopenBackoff backoff;
+    TimePoint nextReopen{};
+    if (lost) {
+        lose();
+        nextReopen = time_.now() + backoff.next();
+    }
     time_.waitUntil(std::min(time_.now() + waitBeforeFirstTick, end), cut);
     TickGrid grid(time_.now() + tickPeriod);
     std::optional<TimePoint> nextSample;
@@ -83,7 +106,7 @@ LineRunEnd LineMonitor::run(const LinePlan& plan) {
     std::size_t turn = 0;
     LineRunEnd ended = LineRunEnd::stopped;
     while (!stopAsked()) {
-        TimePoint wake = std::min(grid.due(), end);
+        TimePoint wake = std::min(lost ? nextReopen : grid.due(), end);
         if (nextSample) wake = std::min(wake, *nextSample);
         time_.waitUntil(wake, cut);
         if (stopAsked()) break;
@@ -97,10 +120,25 @@ LineRunEnd LineMonitor::run(const LinePlan& plan) {
             ended = LineRunEnd::durationOver;
             break;
         }
-        if (now >= grid.due()) {
+        if (lost && now >= nextReopen) {
+            if (!line_.reopen()) {
+                nextReopen = now + backoff.next();
+                continue;
+            }
+            lost = false;
+            backoff.reset();
+            view_.lineBack();
+            startAll();
+            grid = TickGrid(time_.now() + tickPeriod);
+        } else if (!lost && now >= grid.due()) {
             poll(regulators_[turn % regulators_.size()]);
             ++turn;
             grid.ticked(now);
+        }
+        if (!lost && line_.link().lineLost()) {
+            lost = true;
+            lose();
+            nextReopen = time_.now() + backoff.next();
         }
     }
     line_.close();

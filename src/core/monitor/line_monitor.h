@@ -10,22 +10,19 @@
 
 #include "model/device_model.h"
 #include "monitor/lamps.h"
+#include "monitor/monitor_layout.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_state.h"
 #include "monitor/session_time.h"
 
 namespace kav::monitor {
 
-inline constexpr std::size_t lampCount = 7;
-
 // One regulator of a monitored line: the window's state for it and what the window would show.
 struct WatchedRegulator {
     int address;
-    MonitorState state;
-    std::string title{texts::title};  // the window's title for it ("Monitor - KAV30")
+    MonitorState state;  // its identity is what the window's title names
+    // The output row's caption, which a start with an unknown control mode leaves as it was.
     std::string outputLabel{texts::outputInTenthPercent};
-    std::string outputLampsLabel{texts::outputLampsKav40};
-    model::DeviceModel layout = model::DeviceModel::KAV40;  // the window's layout for it
     // Each row's value as the register last gave it; none until a normal reply, and none again
     // after a read without one.
     std::array<std::optional<std::int16_t>, monitorRowCount> values{};
@@ -33,6 +30,8 @@ struct WatchedRegulator {
     bool startAnswered = false;           // the last identification got a normal reply
 
     bool answering() const { return startAnswered && !state.contactLost; }
+    // The model the window is laid out for: that of the last start that found a known one.
+    model::DeviceModel layout() const { return modelOfBit(state.modelBit); }
     // Whether the window polls row `row` (index in monitorTable) for it.
     bool hasRow(std::size_t row) const;
 };
@@ -48,6 +47,11 @@ public:
     virtual void cycleCompleted(const WatchedRegulator& regulator) = 0;
     // A sampling interval has passed since the last sample (or the start).
     virtual void sampleDue(const std::vector<WatchedRegulator>& regulators) = 0;
+    // The line went away: every regulator is now taken as not answering, each row as not
+    // read, until the line is back.
+    virtual void lineLost(const std::vector<WatchedRegulator>& regulators) = 0;
+    // The lost line was opened again; each regulator is identified anew next.
+    virtual void lineBack() = 0;
 };
 
 struct LinePlan {
@@ -62,8 +66,10 @@ enum class LineRunEnd { notOpened, noneAnswered, durationOver, stopped };
 // window's start-up reads, then the window's 200 ms timer polls one row per tick, one regulator
 // per tick in turn, so each regulator's rows come round in the window's order, n times slower.
 // A regulator that stops answering is polled on; when it answers again it is identified again
-// (it may have been restarted or replaced). The run ends when the duration is over or a stop
-// is asked for; if no regulator answered its identification it ends at once.
+// (it may have been restarted or replaced). When the line itself is lost, it is closed and
+// opened again with a backoff, the same device only, while the samples go on as not answered;
+// once it is back every regulator is identified anew. The run ends when the duration is over
+// or a stop is asked for; if no regulator answered its identification it ends at once.
 //
 // Threads: run() blocks; requestStop() may be called from any thread (a signal watcher) and
 // takes effect once the exchange in flight has ended.
@@ -80,7 +86,10 @@ public:
 private:
     bool stopAsked() const { return stopAsked_.load(std::memory_order_acquire); }
     void start(WatchedRegulator& regulator);
+    void startAll();
     void poll(WatchedRegulator& regulator);
+    // The line is found lost: it is closed and every regulator taken as not answering.
+    void lose();
 
     MonitorLine& line_;
     LineMonitorView& view_;

@@ -1,5 +1,8 @@
 #include "monitor/monitor_session.h"
 
+#include <optional>
+
+#include "link/reopen_backoff.h"
 #include "monitor/monitor_texts.h"
 
 namespace kav::monitor {
@@ -53,22 +56,43 @@ RunEnd MonitorSession::run(bool record) {
     view_.opened(state_.recordingStatus);
     if (fileFailed) messages_.showMessage(std::string(texts::recordFileFailed));
 
-    if (!stopAsked()) {
-        const StartResult started =
-            startMonitor(state_, unlogged, logged, [this] { return stopAsked(); });
-        if (!started.cutShort) view_.identified(started);
-    }
+    identify(unlogged, logged);
     wait(waitBeforeFirstTick, false);
 
     TickGrid grid(time_.now() + tickPeriod);
+    link::ReopenBackoff backoff;
+    std::optional<SessionTime::Clock::time_point> nextReopen;
     while (!stopAsked()) {
         time_.waitUntil(grid.due(), [this] { return stopAsked(); });
         if (stopAsked()) break;
         const auto began = time_.now();
+        if (nextReopen && began >= *nextReopen) {
+            nextReopen.reset();
+            if (line_.reopen()) {
+                state_.lineLost = false;
+                backoff.reset();
+                identify(unlogged, logged);
+                grid = TickGrid(time_.now() + tickPeriod);
+                continue;
+            }
+            nextReopen = began + backoff.next();
+        }
         view_.polled(monitorTick(state_, recorder_, clock_, unlogged));
         grid.ticked(began);
+        // Held no longer than needed: a device that comes back may be named anew otherwise.
+        if (state_.lineLost && !nextReopen) {
+            line_.close();
+            nextReopen = time_.now() + backoff.next();
+        }
     }
     return finish();
+}
+
+void MonitorSession::identify(link::LinkSession& unlogged, link::LinkSession& logged) {
+    if (stopAsked()) return;
+    const StartResult started =
+        startMonitor(state_, unlogged, logged, [this] { return stopAsked(); });
+    if (!started.cutShort) view_.identified(started);
 }
 
 RunEnd MonitorSession::finish() {

@@ -22,6 +22,9 @@ public:
     virtual ~MonitorLine() = default;
     // False when it did not open; the user has then been told why.
     virtual bool open() = 0;
+    // After the line was lost: the same line again (the device the open reached, never
+    // another), telling nobody; false while it is not back.
+    virtual bool reopen() = 0;
     virtual void close() = 0;
     virtual link::Link& link() = 0;
 };
@@ -51,6 +54,9 @@ inline constexpr std::chrono::milliseconds waitAfterStop{200};
 // port, start the recording, identify the device with its start-up reads, wait 100 ms, then one
 // tick every 200 ms (a tick that overruns its period is followed by the next at once, never by
 // two), and at the end stop (port closed, then 200 ms) or close (recording and port closed).
+// When the line is lost, the port is closed and the ticks go on without exchanges (the rows
+// and the recording take them as not answered) while the line is opened again with a backoff;
+// once it is back the device is identified anew and polled as before.
 //
 // Threads: run() blocks for the whole run and is meant for a worker thread; every call it makes
 // to the line, the view, `messages` and the clock is made on that thread, and the view's calls
@@ -81,6 +87,7 @@ private:
     bool stopAsked() const { return asked_.load(std::memory_order_acquire) != none; }
     bool closeAsked() const { return asked_.load(std::memory_order_acquire) == close; }
     void wait(std::chrono::milliseconds span, bool onlyForClose);
+    void identify(link::LinkSession& unlogged, link::LinkSession& logged);
     RunEnd finish();
 
     ToolState& tool_;

@@ -1,10 +1,5 @@
 #include "monitor/monitor_start.h"
 
-#include <array>
-#include <string_view>
-
-#include "monitor/monitor_texts.h"
-
 namespace kav::monitor {
 
 namespace {
@@ -15,21 +10,6 @@ using link::TransactionOutcome;
 // The start-up reads of these registers end as soon as a whole read reply has come.
 constexpr std::size_t readReplyLength = 16;
 constexpr int potentiometerRangeDigit = 5;
-
-struct ControlModeTexts {
-    std::string_view mode;
-    std::string_view outputLabel;
-};
-
-constexpr std::array<ControlModeTexts, 7> controlModes{{
-    {"V-FB", "出力 ( V )"},
-    {"C-FB", "出力 ( A )"},
-    {"W-FB", "出力 ( kVA )"},
-    {"VVFB", texts::outputInTenthPercent},
-    {"PA  ", texts::outputInTenthPercent},
-    {"ZC  ", texts::outputInTenthPercent},
-    {"PA-Z", texts::outputInTenthPercent},
-}};
 
 bool good(const ReadResult& reply) { return reply.outcome == TransactionOutcome::normalReply; }
 
@@ -44,17 +24,13 @@ bool goOn(const std::function<bool()>& stopAsked, StartResult& result) {
 
 void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSession& logged,
                 const std::function<bool()>& stopAsked, StartResult& result) {
-    std::string_view modeText = texts::unknownMode;
+    DeviceIdentity& identity =
+        result.identity.emplace(DeviceIdentity{model::DeviceModel::KAV40, {}});
     const ReadResult mode = link::readRegister(unlogged, "112", 0);
     if (good(mode)) {
-        const int digit = lastDigit(mode);
-        state.controlMode = digit;
-        if (digit < static_cast<int>(controlModes.size())) {
-            modeText = controlModes[digit].mode;
-            result.outputLabel = std::string(controlModes[digit].outputLabel);
-        }
+        state.controlMode = lastDigit(mode);
+        identity.controlMode = state.controlMode;
     }
-    result.title = std::string(texts::titleKav40Prefix) + std::string(modeText);
 
     if (!goOn(stopAsked, result)) return;
     const ReadResult inputRange = link::readRegister(unlogged, "13D", 0);
@@ -81,17 +57,6 @@ void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSess
     if (good(current)) state.currentScale = current.value;
 
     state.modelBit = kav40Bit;
-    result.outputLampsLabel = std::string(texts::outputLampsKav40);
-    result.layout = model::DeviceModel::KAV40;
-}
-
-void startSmallModel(MonitorState& state, model::DeviceModel model, StartResult& result) {
-    const bool kav30 = model == model::DeviceModel::KAV30;
-    result.title = std::string(kav30 ? texts::titleKav30 : texts::titleKav30E);
-    state.modelBit = kav30 ? kav30Bit : kav30EBit;
-    result.layout = model;
-    result.outputLampsLabel = std::string(texts::outputLampsSmallModels);
-    result.outputLabel = std::string(texts::outputInTenthPercent);
 }
 
 }  // namespace
@@ -102,6 +67,7 @@ StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
     state.latestOutputText.clear();
     state.failedPollsInARow = 0;
     state.contactLost = false;
+    state.lineLost = false;
     state.rowIndex = 0;
     state.clampControlInput = false;
     state.controlMode = defaultControlMode;
@@ -114,17 +80,19 @@ StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
             startKav40(state, unlogged, logged, stopAsked, result);
             break;
         case link::IdentifyResult::KAV30:
-            startSmallModel(state, model::DeviceModel::KAV30, result);
+        case link::IdentifyResult::KAV30E: {
+            const model::DeviceModel model = *link::identifiedModel(found.result);
+            result.identity = DeviceIdentity{model, {}};
+            state.modelBit = modelBit(model);
             break;
-        case link::IdentifyResult::KAV30E:
-            startSmallModel(state, model::DeviceModel::KAV30E, result);
-            break;
+        }
         case link::IdentifyResult::unrecognised:
-            result.title = std::string(texts::titleUnknownModel);
+            result.identity = DeviceIdentity{};
             break;
         case link::IdentifyResult::noAnswer:
             break;
     }
+    if (!result.cutShort && result.identity) state.identity = result.identity;
     result.scaling = {state.controlMode, state.voltageScale, state.currentScale};
     return result;
 }

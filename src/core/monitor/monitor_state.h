@@ -3,18 +3,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "monitor/device_identity.h"
+#include "monitor/monitor_layout.h"
 #include "monitor/monitor_texts.h"
 
 namespace kav::monitor {
-
-inline constexpr std::size_t monitorRowCount = 12;
-
-// Model bits of the monitor table's model mask.
-inline constexpr int kav40Bit = 1;
-inline constexpr int kav30Bit = 2;
-inline constexpr int kav30EBit = 4;
 
 // The control mode of the smaller models, and of a KAV40 whose mode is not known.
 inline constexpr int defaultControlMode = 6;
@@ -24,6 +20,9 @@ inline constexpr int defaultControlMode = 6;
 struct MonitorState {
     bool running = false;
     bool recording = false;
+    // What the last start that got an answer found; the title names it. A start without an
+    // answer leaves it, as it leaves the model bit.
+    std::optional<DeviceIdentity> identity;
     int modelBit = kav40Bit;
     std::uint16_t monitorOptions = 0;
     int controlMode = defaultControlMode;
@@ -40,6 +39,8 @@ struct MonitorState {
     // Polls in a row that got no normal reply; a whole cycle of them means contact is lost.
     std::size_t failedPollsInARow = 0;
     bool contactLost = false;
+    // The line itself went away (the port says so); it is opened again until it is back.
+    bool lineLost = false;
     // What the status line shows for the recording ("" when none), and what it shows now.
     std::string recordingStatus;
     std::string shownStatus;

@@ -31,6 +31,7 @@ PollResult pollWatchingContact(MonitorState& state, link::LinkSession& unlogged)
 }
 
 std::string statusLine(const MonitorState& state) {
+    if (state.lineLost) return std::string(texts::lineLost);
     return state.contactLost ? std::string(texts::noResponse) : state.recordingStatus;
 }
 
@@ -46,6 +47,7 @@ TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock
         }
     }
     result.poll = pollWatchingContact(state, unlogged);
+    if (unlogged.link.lineLost()) state.lineLost = true;
     std::string status = statusLine(state);
     if (status != state.shownStatus) {
         state.shownStatus = status;

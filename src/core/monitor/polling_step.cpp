@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "model/catalogue.h"
+#include "monitor/monitor_layout.h"
 #include "monitor/value_decoding.h"
 
 namespace kav::monitor {
@@ -10,14 +10,14 @@ namespace kav::monitor {
 namespace {
 
 bool polled(const MonitorState& state, std::size_t row) {
-    return model::monitorRowApplies(model::monitorTable[row], state.modelBit, state.monitorOptions);
+    return monitorRowApplies(monitorTable[row], state.modelBit, state.monitorOptions);
 }
 
 }  // namespace
 
 std::size_t nextPolledRow(const MonitorState& state) {
     std::size_t row = state.rowIndex;
-    if (row >= monitorRowCount || model::monitorTable[row].isTerminator()) row = 0;
+    if (row >= monitorRowCount || monitorTable[row].isTerminator()) row = 0;
     for (std::size_t i = row; i < monitorRowCount; ++i) {
         if (polled(state, i)) return i;
     }
@@ -37,8 +37,10 @@ std::size_t polledRowCount(const MonitorState& state) {
 
 PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
     const std::size_t row = nextPolledRow(state);
-    const std::string_view registerText = model::monitorTable[row].registerText;
-    const link::ReadResult reply = link::readRegister(unlogged, registerText.substr(1), 0);
+    const std::string_view registerText = monitorTable[row].registerText;
+    const bool usable = unlogged.link.isOpen() && !unlogged.link.lineLost();
+    const link::ReadResult reply =
+        usable ? link::readRegister(unlogged, registerText.substr(1), 0) : link::ReadResult{};
     DecodedValue decoded = decodeValue(state, registerText, reply);
 
     const bool answered = reply.outcome == link::TransactionOutcome::normalReply;
@@ -52,8 +54,8 @@ PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
     // A value not read is left empty, never recorded as a number the device did not send.
     const std::string valueText =
         answered ? std::to_string(static_cast<std::int16_t>(result.value)) : std::string();
-    if (registerText == "0100") state.latestOutputText = valueText;
-    if (registerText == "0104") {
+    if (row == outputRow) state.latestOutputText = valueText;
+    if (row == controlInputRow) {
         state.latestInputText = valueText;
         result.trendPair =
             TrendPair{textAsNumber(state.latestInputText), textAsNumber(state.latestOutputText)};

@@ -39,7 +39,8 @@ std::size_t nextPolledRow(const MonitorState& state);
 // How many rows one polling cycle reads with the model and options.
 std::size_t polledRowCount(const MonitorState& state);
 
-// Reads that row in one unlogged exchange and moves on.
+// Reads that row in one unlogged exchange and moves on. On a line that is closed or lost the
+// row is taken as not answering, and nothing is sent.
 PollResult pollStep(MonitorState& state, link::LinkSession& unlogged);
 
 // A latest value text as the graph takes it: its leading decimal number, 0 for a value not read.

@@ -13,6 +13,7 @@ public:
     ToolPortLine(ToolState& tool, UserMessages& messages) : tool_(tool), messages_(messages) {}
 
     bool open() override;
+    bool reopen() override { return tool_.port.reopen() == link::PortOpenResult::opened; }
     void close() override { tool_.port.closePort(); }
     link::Link& link() override { return tool_.port; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "monitor/monitor_layout.h"
 #include "monitor/monitor_texts.h"
 
 namespace kav::monitor {
@@ -11,27 +12,18 @@ namespace {
 
 constexpr std::int16_t lowMark = static_cast<std::int16_t>(0x8000);
 constexpr std::int16_t highMark = 0x7FFF;
-constexpr std::size_t loadCurrentRow = 2;
 
-struct Mark {
-    std::uint16_t bit;
-    Lamp lamp;
-};
-constexpr Mark outputMarks[] = {{8, Lamp::do2}, {4, Lamp::do1}, {2, Lamp::al2}, {1, Lamp::al1}};
-constexpr Mark inputMarks[] = {{4, Lamp::di3}, {2, Lamp::di2}, {1, Lamp::di1}};
-
-// "O" for a set bit, "_" for a clear one, highest bit first, separated by blanks; the lamps
-// listed lowest bit first.
-template <std::size_t N>
-DecodedValue marks(std::int16_t v, const Mark (&order)[N]) {
+// The row's lamps as "O" for a set bit and "_" for a clear one, highest bit first, separated by
+// blanks; the lamps listed lowest bit first, as the table has them.
+DecodedValue marks(std::int16_t v, std::size_t row) {
     DecodedValue decoded{{}, v, {}};
     const auto bits = static_cast<std::uint16_t>(v);
-    for (std::size_t i = 0; i < N; ++i) {
-        if (i > 0) decoded.text += ' ';
-        decoded.text += (bits & order[i].bit) ? 'O' : '_';
-    }
-    for (std::size_t i = N; i-- > 0;) {
-        decoded.lamps.push_back({order[i].lamp, (bits & order[i].bit) != 0});
+    for (const MonitorLamp& lamp : monitorLamps) {
+        if (lamp.row != row) continue;
+        const char mark = (bits & lamp.bit) ? 'O' : '_';
+        decoded.text.insert(0,
+                            decoded.text.empty() ? std::string(1, mark) : std::string{mark, ' '});
+        decoded.lamps.push_back({lamp.lamp, (bits & lamp.bit) != 0});
     }
     return decoded;
 }
@@ -71,8 +63,8 @@ DecodedValue decodeValue(const MonitorState& state, std::string_view registerTex
             break;
     }
     std::int16_t v = reply.value;
-    if (registerText == "0108") return marks(v, outputMarks);
-    if (registerText == "0109") return marks(v, inputMarks);
+    if (registerText == monitorTable[outputLampsRow].registerText) return marks(v, outputLampsRow);
+    if (registerText == monitorTable[inputLampsRow].registerText) return marks(v, inputLampsRow);
     if (v == lowMark) {
         return {std::string(registerText == "0102" ? texts::notShown : texts::belowRange), v, {}};
     }

@@ -24,12 +24,11 @@ Probe probeAddress(link::Link& port, int address, const LineSetting& setting) {
     if (model.outcome == link::TransactionOutcome::noReply) return probe;
     probe.answered = true;
     if (model.outcome == link::TransactionOutcome::normalReply) {
-        if (model.value == link::kav40ModelNumber) probe.hit.model = model::DeviceModel::KAV40;
+        probe.hit.model = link::modelNamedBy(link::modelNumberRegister, model.value);
     } else {
         const link::ReadResult name = link::readRegister(session, "119", 3);
         if (name.outcome == link::TransactionOutcome::normalReply) {
-            if (name.value == link::kav30Characters) probe.hit.model = model::DeviceModel::KAV30;
-            if (name.value == link::kav30ECharacters) probe.hit.model = model::DeviceModel::KAV30E;
+            probe.hit.model = link::modelNamedBy(link::modelCharactersRegister, name.value);
         }
     }
     if (!probe.hit.model) return probe;

@@ -36,10 +36,9 @@ inline constexpr int inputLampsBox = 1397;
 inline constexpr int analogInputLabel = 1355;
 inline constexpr int analogOutputLabel = 1356;
 
-// Lamps AL1, AL2, DO1, DO2, DI1, DI2, DI3 and the captions above them.
+// Lamps AL1, AL2, DO1, DO2, DI1, DI2, DI3 (as the monitor table lists them) and the captions
+// above them.
 inline constexpr std::array<int, 7> lamps{1359, 1360, 1361, 1362, 1363, 1364, 1365};
-inline constexpr std::array<std::string_view, 7> lampNames{"AL1", "AL2", "DO1", "DO2",
-                                                           "DI1", "DI2", "DI3"};
 inline constexpr std::array<int, 7> lampCaptions{unnumbered, 1406, 1324, 1325, 1321, 1322, 1323};
 
 inline constexpr int width = 630;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "model/device_model.h"
+#include "monitor/lamps.h"
 
 namespace kav::gui::monitor {
 
@@ -21,17 +23,20 @@ enum class MonitorControlKind {
 };
 
 // One control of the monitor window, placed in pixels of its 630 x 280 client area; controls
-// placed below that area are part of the layout but never seen.
+// placed below that area are part of the layout but never seen. A control that belongs to a
+// monitor row or a lamp is shown for the models that have that row or lamp.
 struct MonitorControl {
     MonitorControlKind kind;
     int id;
     std::string_view text;
     int x, y, w, h;
+    std::optional<std::size_t> row{};  // index in the monitor table
+    std::optional<kav::monitor::Lamp> lamp{};
 };
 
 std::span<const MonitorControl> monitorTemplate();
 
-// The controls a start with this model hides; a KAV40 start shows them all again.
-std::span<const int> controlsHiddenFor(model::DeviceModel model);
+// Whether a start with this model shows the control; the window opens with every one shown.
+bool shownFor(const MonitorControl& control, model::DeviceModel model);
 
 }  // namespace kav::gui::monitor

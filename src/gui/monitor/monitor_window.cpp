@@ -13,10 +13,11 @@
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
 #include "gui/forms/window_centring.h"
-#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_template.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "gui/transfer/ui_hand_over.h"
+#include "monitor/monitor_layout.h"
 #include "monitor/monitor_texts.h"
 
 namespace kav::gui::monitor {
@@ -27,8 +28,6 @@ namespace t = texts;
 using K = MonitorControlKind;
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-int lampIndex(kav::monitor::Lamp lamp) { return static_cast<int>(lamp); }
 
 QWidget* makeControl(const MonitorControl& placed, QWidget* parent) {
     switch (placed.kind) {
@@ -153,7 +152,7 @@ private:
 };
 
 MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
-           kav::monitor::LocalClock clock)
+                             kav::monitor::LocalClock clock)
     : QDialog(parent),
       tool_(state),
       messages_(messages),
@@ -191,6 +190,7 @@ void MonitorWindow::build() {
     for (const MonitorControl& placed : monitorTemplate()) {
         QWidget* widget = makeControl(placed, this);
         widget->setGeometry(placed.x, placed.y, placed.w, placed.h);
+        if (placed.row || placed.lamp) laidOut_.push_back({widget, &placed});
         if (placed.kind == K::box) {
             lampBoxes_[lampBoxes_[0] ? 1 : 0] = static_cast<QFrame*>(widget);
         }
@@ -343,14 +343,18 @@ void MonitorWindow::applyOpened(const std::string& statusText) {
 }
 
 void MonitorWindow::applyStart(const kav::monitor::StartResult& result) {
-    if (result.title) setWindowTitle(QString::fromStdString(*result.title));
-    if (result.layout) showLayoutFor(*result.layout);
-    if (result.outputLampsLabel) {
-        label(ids::outputLampsLabel)->setText(QString::fromStdString(*result.outputLampsLabel));
-        lampBoxes_[0]->setAccessibleName(label(ids::outputLampsLabel)->text());
-    }
-    if (result.outputLabel) {
-        label(ids::outputLabel)->setText(QString::fromStdString(*result.outputLabel));
+    if (result.identity) {
+        const kav::monitor::DeviceIdentity& identity = *result.identity;
+        setWindowTitle(QString::fromStdString(kav::monitor::monitorTitle(identity)));
+        if (identity.model) {
+            showLayoutFor(*identity.model);
+            label(ids::outputLampsLabel)
+                ->setText(text(kav::monitor::outputLampsCaption(*identity.model)));
+            lampBoxes_[0]->setAccessibleName(label(ids::outputLampsLabel)->text());
+        }
+        if (const auto caption = kav::monitor::outputCaption(identity)) {
+            label(ids::outputLabel)->setText(text(*caption));
+        }
     }
     if (graph_) {
         graph_->setScaling(result.scaling);
@@ -360,9 +364,7 @@ void MonitorWindow::applyStart(const kav::monitor::StartResult& result) {
 }
 
 void MonitorWindow::showLayoutFor(model::DeviceModel model) {
-    // The KAV30 hides the most; every control it hides is shown again first.
-    for (int id : controlsHiddenFor(model::DeviceModel::KAV30)) control(id)->setVisible(true);
-    for (int id : controlsHiddenFor(model)) control(id)->setVisible(false);
+    for (const auto& [widget, placed] : laidOut_) widget->setVisible(shownFor(*placed, model));
     describeLampBoxes();
 }
 
@@ -406,7 +408,7 @@ void MonitorWindow::applyPoll(const kav::monitor::PollResult& poll) {
     value->setText(QString::fromStdString(poll.text));
     value->setAccessibleDescription(value->text());
     for (const kav::monitor::LampSetting& setting : poll.lamps) {
-        setLampAt(lampIndex(setting.lamp), setting.on);
+        setLampAt(static_cast<int>(kav::monitor::lampIndex(setting.lamp)), setting.on);
     }
     if (!poll.lamps.empty()) describeLampBoxes();
     if (poll.trendPair && graph_) graph_->handOver(*poll.trendPair);
@@ -431,7 +433,8 @@ void MonitorWindow::describeLampBoxes() {
         const std::size_t last = box == 0 ? 4 : lamps_.size();
         for (std::size_t i = first; i < last; ++i) {
             if (lamps_[i]->isHidden()) continue;
-            states << text(ids::lampNames[i]) + ' ' + lamps_[i]->accessibleDescription();
+            states << text(kav::monitor::monitorLamps[i].caption) + ' ' +
+                          lamps_[i]->accessibleDescription();
         }
         lampBoxes_[box]->setAccessibleDescription(states.join(QStringLiteral(", ")));
     }

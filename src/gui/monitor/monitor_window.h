@@ -7,9 +7,12 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
-#include "gui/monitor/trend_graph_window.h"
 #include "gui/monitor/lamp_images.h"
+#include "gui/monitor/monitor_template.h"
+#include "gui/monitor/trend_graph_window.h"
 #include "monitor/local_clock.h"
 #include "monitor/monitor_session.h"
 #include "monitor/session_time.h"
@@ -37,7 +40,7 @@ class MonitorWindow : public QDialog {
     Q_OBJECT
 public:
     MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
-         kav::monitor::LocalClock clock = kav::monitor::systemLocalTime);
+                  kav::monitor::LocalClock clock = kav::monitor::systemLocalTime);
     ~MonitorWindow() override;
 
     // The control with the given id, or nullptr.
@@ -109,6 +112,8 @@ private:
     std::thread worker_;
 
     QHash<int, QWidget*> controls_;
+    // The controls that belong to a monitor row or lamp, which a start shows per model.
+    std::vector<std::pair<QWidget*, const MonitorControl*>> laidOut_;
     QPushButton* startStop_ = nullptr;
     QCheckBox* recordCheck_ = nullptr;
     QProgressBar* progress_ = nullptr;
