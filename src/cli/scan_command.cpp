@@ -35,7 +35,7 @@ std::string hitLine(const ports::ScanHit& hit) {
     return "address " + std::string(hit.address < 10 ? " " : "") + std::to_string(hit.address) +
            "  " + modelText(hit) + "  options " + optionsText(hit) + "  " +
            std::to_string(hit.line.baudRate) + " " +
-           std::string(model::choiceName(model::parityChoices, hit.line.parity)) + " " +
+           std::string(ports::parityName(hit.line.parity)) + " " +
            std::to_string(hit.line.stopBits);
 }
 
@@ -64,7 +64,7 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
             {"model", hit.model ? Json(model::modelName(*hit.model)) : Json(nullptr)},
             {"options", hit.options ? Json(*hit.options) : Json(nullptr)},
             {"speed", hit.line.baudRate},
-            {"parity", model::choiceName(model::parityChoices, hit.line.parity)},
+            {"parity", ports::parityName(hit.line.parity)},
             {"stopBits", hit.line.stopBits},
         });
     }

@@ -19,9 +19,14 @@ void applyLineSetting(const LineSetting& line, model::CommSettings& settings) {
     settings.stopBits = line.stopBits;
 }
 
+std::string_view parityName(int parity) {
+    // Any code but even's and none's is odd.
+    const std::string_view name = model::choiceName(model::parityChoices, parity);
+    return name.empty() ? model::choiceName(model::parityChoices, model::ParityCode::odd) : name;
+}
+
 std::string describe(const LineSetting& line) {
-    return std::to_string(line.baudRate) + " " +
-           std::string(model::choiceName(model::parityChoices, line.parity)) + " " +
+    return std::to_string(line.baudRate) + " " + std::string(parityName(line.parity)) + " " +
            std::to_string(line.stopBits);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/comm_settings.h"
 
@@ -19,6 +20,9 @@ struct LineSetting {
 LineSetting lineSettingOf(const model::CommSettings& settings);
 // Puts the line setting into the settings, leaving everything else as it was.
 void applyLineSetting(const LineSetting& line, model::CommSettings& settings);
+
+// The parity's word as a command line spells it: "even", "none", "odd".
+std::string_view parityName(int parity);
 
 // "19200 odd 1" as a person reads it.
 std::string describe(const LineSetting& line);
