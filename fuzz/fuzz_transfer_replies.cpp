@@ -1,11 +1,13 @@
 // Whole read and write sequences against a device whose every answer the input shapes: on
 // time, silent, late (after the next request went out), with any byte damaged, from another
-// address, cut in two, joined to a second frame, or any bytes at all.
+// address, cut in two, joined to a second frame, repeated a while later (as two devices at one
+// address answer), or any bytes at all; the line may echo every request first.
 // Properties: every request is a well-formed frame for this device address; every value the
 // read stores, the model it adopts and every row either sequence counts came from a
 // well-formed reply of the addressed device to that very request; a write sends nothing before
 // its reads are done and only the set's values; a read changes only what the identified model
-// holds; the log keeps its limits.
+// holds; the log keeps its limits. Without repeats, the rows counted are exactly the clean ones;
+// a repeat may cost its own row or the next one, never give a value.
 // A reply later than two reply timeouts cannot be told from one sent on its own and is not
 // drawn: the silent wait after a failed exchange lasts one timeout.
 #include <algorithm>
@@ -41,6 +43,7 @@ struct Answer {
     bool read;
     std::int16_t value;
     bool clean;
+    bool repeated = false;  // sent again later: the tool may or may not take the first copy
 };
 
 bool sameIgnoringCheckDigitCase(const std::string& a, const std::string& b) {
@@ -75,7 +78,7 @@ ScriptedLink::Ms lateBy(fuzz::Input& input) {
 
 // Shapes the answer to one request as the input says and notes what the device meant.
 std::vector<std::pair<Ms, std::string>> shape(const std::string& request, int address,
-                                              fuzz::Input& input, Answer& meant) {
+                                              fuzz::Input& input, bool mustAnswer, Answer& meant) {
     const std::string head = request.substr(1, 3);
     const bool read = request[4] == 'R';
     const std::string reg = request.substr(5, 4);
@@ -83,7 +86,15 @@ std::vector<std::pair<Ms, std::string>> shape(const std::string& request, int ad
     const std::string genuine =
         read ? ScriptedLink::readReply(head, meant.value) : ScriptedLink::writeReply(head);
     std::vector<std::pair<Ms, std::string>> out;
-    const std::uint8_t mode = input.byte();
+    const std::uint8_t mode = mustAnswer ? 0 : input.byte();
+    if (mode >= 0xF0) {
+        // The whole reply again, from before the next request to well after it.
+        out.push_back({replyTime, genuine});
+        out.push_back({replyTime + Ms(1 + input.byte() % (3 * timeout.count())), genuine});
+        meant.clean = true;
+        meant.repeated = true;
+        return out;
+    }
     switch (mode % 8) {
         case 0:
             out.push_back({replyTime, genuine});
@@ -147,23 +158,32 @@ std::vector<std::pair<Ms, std::string>> shape(const std::string& request, int ad
 
 // The device answers its requests in order: nothing of a reply before the reply ahead of it.
 // A clean answer must also have arrived whole within the timeout.
+// A repeat's lateness does not make its first copy unclean, and the request after it is
+// answered, as by two devices that both answer every request: a repeat followed by silence
+// would be one frame in the next exchange, which nothing can tell from its reply. An echo comes
+// from the adapter at once, whatever the device is still sending.
 struct Device {
     int address;
     fuzz::Input& input;
     ScriptedLink& line;
+    bool echo;
     std::vector<Answer> answers;
     link::Instant busyUntil{};
 
     std::vector<std::pair<Ms, std::string>> operator()(const std::string& request) {
         Answer meant;
-        std::vector<std::pair<Ms, std::string>> pieces = shape(request, address, input, meant);
+        const bool mustAnswer = !answers.empty() && answers.back().repeated;
+        std::vector<std::pair<Ms, std::string>> pieces =
+            shape(request, address, input, mustAnswer, meant);
         const link::Instant sent = line.now();
-        for (auto& [after, bytes] : pieces) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            auto& [after, bytes] = pieces[i];
             const link::Instant at = std::max(sent + after, busyUntil);
             busyUntil = at;
             after = std::chrono::duration_cast<Ms>(at - sent);
-            if (after > timeout) meant.clean = false;
+            if (after > timeout && !(meant.repeated && i == 1)) meant.clean = false;
         }
+        if (echo) pieces.insert(pieces.begin(), {Ms(0), request});
         answers.push_back(meant);
         return pieces;
     }
@@ -263,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ScriptedLink line;
     line.timeout = timeout;
-    Device device{address, input, line, {}, {}};
+    Device device{address, input, line, (setup & 0x80) != 0, {}, {}};
     line.responder = [&](const std::string& request) { return device(request); };
     const std::vector<Answer>& answers = device.answers;
     link::CommLog log;
@@ -290,10 +310,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Answer& first = answers.at(0);
         KAV_FUZZ_CHECK(first.reg == "0110");
         model::DeviceModel found;
-        if (first.clean) {
-            KAV_FUZZ_CHECK(first.value == 40);
+        // A repeated model reply may be refused, and the name register asked after all.
+        const bool askedName = answers.size() > 1 && answers[1].reg == "0119";
+        if (!askedName) {
+            KAV_FUZZ_CHECK(first.clean && first.value == 40);
             found = model::DeviceModel::KAV40;
         } else {
+            KAV_FUZZ_CHECK(!first.clean || first.repeated);
             const Answer& second = answers.at(1);
             KAV_FUZZ_CHECK(second.reg == "0119" && second.clean);
             KAV_FUZZ_CHECK(second.value == 0x3330 || second.value == 0x3045);
@@ -313,7 +336,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool rowExchange = a.read ? !write && rowRegisters.count(a.reg) : ++writesSeen > 3;
         if (rowExchange && a.clean) ++cleanRows;
     }
-    KAV_FUZZ_CHECK(result == cleanRows);
+    const bool repeats =
+        std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.repeated; });
+    KAV_FUZZ_CHECK(repeats ? result <= cleanRows : result == cleanRows);
 
     if (write) {
         KAV_FUZZ_CHECK(values == before && currentModel == toolModel);
@@ -345,7 +370,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (a.reg == "0118" && a.value != 0) word |= 4;
                 if (a.reg == "0119" && a.value == 6) word |= 8;
             }
-            KAV_FUZZ_CHECK(values.optionFlags == (clean ? word : 0));
+            const auto queried = answers.begin() + std::min<std::ptrdiff_t>(5, answers.size());
+            const bool nearRepeat =
+                std::any_of(answers.begin(), queried, [](const Answer& a) { return a.repeated; });
+            KAV_FUZZ_CHECK(values.optionFlags == (clean ? word : 0) ||
+                           (nearRepeat && values.optionFlags == 0));
         }
         // A value that changed is the one the device sent, cleanly, for that very register.
         for (const model::ParamEntry& row : model::catalogueFor(currentModel)) {

@@ -40,6 +40,8 @@ inline constexpr std::string_view noKnownModelText = "no known model answered";
 
 // Says on stderr which rows (and the option query) got no normal reply; true when any did.
 bool reportMissingRows(Run& run, const transfer::TransferTally& tally);
+// Says that more than one regulator may be answering, when an exchange heard one twice.
+void reportSeveralDevices(Run& run, const transfer::TransferTally& tally);
 
 // Reads the device at `address` on the open port into the state, from `startModel`'s defaults
 // as the read command does, and saves its frames; the port stays open for the next device.

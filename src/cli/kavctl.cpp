@@ -25,6 +25,7 @@
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
+#include "link/port_texts.h"
 #include "link/serial_port.h"
 #include "model/catalogue.h"
 #include "model/model_texts.h"
@@ -100,7 +101,10 @@ DeviceOutcome noKnownModel(Run& run, int address) {
 DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
     transfer::TransferTally tally;
     const TransferRun transfer = readAt(run, address, startModel, tally);
-    if (noKnownModelAnswered(tally)) return noKnownModel(run, address);
+    if (noKnownModelAnswered(tally)) {
+        reportSeveralDevices(run, tally);
+        return noKnownModel(run, address);
+    }
     const std::string result =
         transfer::readResultText(run.state.currentModel, transfer.count != 0);
     run.out << result << '\n';
@@ -140,6 +144,7 @@ VerifiedDevice writeDevice(Run& run, int address, const model::ParameterSet& set
 
     VerifiedDevice device{{address, exitTransferFailed, {}}, std::nullopt, {}, false};
     if (noKnownModelAnswered(tally)) {
+        reportSeveralDevices(run, tally);
         device.outcome = noKnownModel(run, address);
         return device;
     }
@@ -277,11 +282,17 @@ TransferRun readAt(Run& run, int address, model::DeviceModel startModel,
     return transferAt(run, address, link::TransferKind::read, tally);
 }
 
+void reportSeveralDevices(Run& run, const transfer::TransferTally& tally) {
+    if (tally.severalDevicesAt)
+        run.complaints.say(link::severalDevicesText(*tally.severalDevicesAt));
+}
+
 bool noKnownModelAnswered(const transfer::TransferTally& tally) {
     return !link::identifiedModel(tally.identification).has_value();
 }
 
 bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
+    reportSeveralDevices(run, tally);
     if (tally.optionsUnanswered) run.complaints.say("the option registers got no normal reply");
     if (tally.rowsFailed() != 0) {
         run.complaints.say(std::to_string(tally.rowsFailed()) + " of " +

@@ -11,6 +11,7 @@
 #include "cli/monitor_table.h"
 #include "cli/stop_signals.h"
 #include "link/port_open.h"
+#include "link/port_texts.h"
 #include "link/serial_port.h"
 #include "model/file_io.h"
 #include "model/settings_file.h"
@@ -139,6 +140,11 @@ public:
             printJson(out_, lineJson("back", port_, clock_()));
             out_ << std::flush;
         }
+    }
+    // Not over the table drawn in place, where the row left empty shows it.
+    void severalDevicesAnswering(const monitor::WatchedRegulator& r) override {
+        if (!table_)
+            err_ << "address " << r.address << ": " << link::severalDevicesText(r.address) << '\n';
     }
     void sampleDue(const std::vector<monitor::WatchedRegulator>& regulators) override {
         if (!record_ || recordFailed_) return;

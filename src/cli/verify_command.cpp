@@ -34,6 +34,7 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
     std::ostream& text = run.options.json ? run.err : run.out;
     // The tool's result text would name the model the run started from.
     if (noKnownModelAnswered(tally)) {
+        reportSeveralDevices(run, tally);
         text << deviceName(address) << ": " << noKnownModelText << '\n';
         return v;
     }
@@ -53,6 +54,7 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
         v.outcome.text = incomplete ? incompleteText : differsText;
     }
     text << deviceName(address) << ": " << v.outcome.text << '\n';
+    reportSeveralDevices(run, tally);
     if (tally.optionsUnanswered) text << "the option registers got no normal reply\n";
     if (!run.options.json) {
         printComparison(text, v.comparison, file, held, "file", deviceName(address));
@@ -69,6 +71,7 @@ VerifiedDevice readBackDevice(Run& run, int address, const model::ParameterSet& 
     const transfer::TransferTally& tally = read.tally;
 
     VerifiedDevice v{{address, exitTransferFailed, readBackLostText}, std::nullopt, {}, false};
+    reportSeveralDevices(run, tally);
     if (noKnownModelAnswered(tally)) return v;
     model::ParameterSet held{state.currentModel, state.values, {}};
     held.unknownRegisters.insert(tally.failedRegisters.begin(), tally.failedRegisters.end());

@@ -220,6 +220,7 @@ void PtyServer::serve() {
             if (waitOrStop(idlePollMs)) break;
             continue;
         }
+        if (echo_) writeAll(master_, buffer.data(), static_cast<std::size_t>(n));
         for (const auto& request : assembler.feed(buffer.data(), static_cast<std::size_t>(n))) {
             // The next request finds the line gone, once the last answer has been read: a
             // hang-up throws away what the tool has not read yet.

@@ -37,6 +37,9 @@ public:
     // pseudo-terminal under the same link, answering as before; it does not hang up again.
     // Zero: it stays away. May be set while serving.
     void backAfter(std::chrono::milliseconds wait) { backAfterMs_.store(wait.count()); }
+    // Every byte the tool sends comes back to it at once, before any reply, as behind an
+    // adapter that echoes. Set before start().
+    void echoRequests(bool echo) { echo_ = echo; }
 
     const std::string& linkPath() const { return linkPath_; }
     // The pseudo-terminal's slave now; another once the line is back after a hang-up.
@@ -71,6 +74,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> hangUpAfter_{0};
     std::atomic<long> backAfterMs_{0};
+    bool echo_ = false;
     std::thread thread_;
 };
 

@@ -127,6 +127,12 @@ void Regulator::setDelay(std::uint16_t registerNumber, int delayMs) {
     delays_[registerNumber] = delayMs;
 }
 
+void Regulator::setDuplicate(std::uint16_t registerNumber, int afterMs) {
+    std::lock_guard lock(mutex_);
+    faults_[registerNumber] = Fault::duplicate;
+    duplicateDelays_[registerNumber] = afterMs;
+}
+
 Reply Regulator::handle(std::span<const std::uint8_t> request) {
     const std::size_t n = request.size();
     if (n < 8 || request[0] != stx || request[n - 1] != cr || request[n - 4] != etx) return {};
@@ -172,7 +178,8 @@ Reply Regulator::answerWrite(char sub, std::uint16_t registerNumber, std::uint16
     const auto fault = faults_.find(registerNumber);
     const Fault injected = fault != faults_.end() ? fault->second : Fault::none;
     // A reply cut in two still comes from a regulator that took the value.
-    const bool faulty = injected != Fault::none && injected != Fault::splitReply;
+    const bool faulty =
+        injected != Fault::none && injected != Fault::splitReply && injected != Fault::duplicate;
     const char* code = "00";
     if (it == registers_.end()) {
         code = codeNoRegister;
@@ -198,6 +205,12 @@ Reply Regulator::withFault(char sub, char command, std::uint16_t registerNumber,
         case Fault::none:
         case Fault::ignoreWrite:
             break;
+        case Fault::duplicate: {
+            const auto after = duplicateDelays_.find(registerNumber);
+            reply.rest = reply.bytes;
+            reply.restDelayMs = after != duplicateDelays_.end() ? after->second : 0;
+            break;
+        }
         case Fault::noReply:
             reply.bytes.clear();
             break;

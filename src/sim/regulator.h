@@ -15,7 +15,18 @@ namespace kav::sim {
 
 // splitReply: the reply's first bytes at once, the rest after the register's delay.
 // ignoreWrite: a write is acknowledged normally, but the register keeps its value.
-enum class Fault { none, noReply, errorReply, shortReply, garbage, splitReply, ignoreWrite };
+// duplicate: the reply is sent again a while after it (setDuplicate), as two regulators at one
+// address would answer.
+enum class Fault {
+    none,
+    noReply,
+    errorReply,
+    shortReply,
+    garbage,
+    splitReply,
+    ignoreWrite,
+    duplicate
+};
 
 struct Reply {
     std::vector<std::uint8_t> bytes;  // empty: the regulator stays silent
@@ -62,6 +73,8 @@ public:
     void setRegister(std::uint16_t registerNumber, std::int16_t value);
     void setFault(std::uint16_t registerNumber, Fault fault);
     void setDelay(std::uint16_t registerNumber, int delayMs);
+    // The register's reply comes twice, the second time `afterMs` after the first.
+    void setDuplicate(std::uint16_t registerNumber, int afterMs);
 
 private:
     enum class Access { readOnly, writable, live };
@@ -87,6 +100,7 @@ private:
     std::map<std::uint16_t, Register> registers_;
     std::map<std::uint16_t, Fault> faults_;
     std::map<std::uint16_t, int> delays_;
+    std::map<std::uint16_t, int> duplicateDelays_;
 };
 
 }  // namespace kav::sim

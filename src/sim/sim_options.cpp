@@ -23,7 +23,8 @@ const std::string usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]...\n"
     "              [--fault REG=noreply|error|short|garbage|split|ignore-write]...\n"
-    "              [--delay REG=MS]... [--hang-up-after N [--back-after SECONDS]]\n"
+    "              [--fault REG=duplicate:MS]... [--delay REG=MS]... [--echo]\n"
+    "              [--hang-up-after N [--back-after SECONDS]]\n"
     "       kavsim --device MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]] [--device ...]...\n"
     "              --link PATH [...]\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
@@ -42,6 +43,9 @@ const std::string usageText =
     "--delay waits before the reply; with --fault REG=split the first 8 bytes of the reply\n"
     "come at once and the rest after the delay.\n"
     "--fault REG=ignore-write acknowledges every write to REG but keeps the old value.\n"
+    "--fault REG=duplicate:MS sends the reply again MS milliseconds later, as a second\n"
+    "regulator at the same address would.\n"
+    "--echo hands every request back before the replies, as many two-wire adapters do.\n"
     "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter;\n"
     "--back-after SECONDS brings it back that long after (a new pseudo-terminal under the same\n"
     "link), as the adapter plugged in again.\n";
@@ -151,6 +155,10 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             return result;
         }
         if (name.rfind("--", 0) != 0) return fail("unexpected argument '" + name + "'");
+        if (name == "--echo") {
+            o.echo = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return fail(name + " needs a value");
         const std::string_view value = args[++i];
         if (name == "--model") {
@@ -195,6 +203,10 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
                 const auto v = parseNumber(a->second, -32768, 65535);
                 if (!v) return fail(bad);
                 target.values.emplace_back(a->first, static_cast<std::int16_t>(*v));
+            } else if (name == "--fault" && a->second.rfind("duplicate:", 0) == 0) {
+                const auto v = parseNumber(a->second.substr(10), 0, 60000);
+                if (!v) return fail(bad);
+                target.duplicates.emplace_back(a->first, static_cast<int>(*v));
             } else if (name == "--fault") {
                 const auto f = parseFault(a->second);
                 if (!f) return fail(bad);
@@ -227,6 +239,7 @@ void configure(Regulator& regulator, const DeviceOptions& options) {
     for (const auto& [reg, value] : options.values) regulator.setRegister(reg, value);
     for (const auto& [reg, fault] : options.faults) regulator.setFault(reg, fault);
     for (const auto& [reg, ms] : options.delays) regulator.setDelay(reg, ms);
+    for (const auto& [reg, ms] : options.duplicates) regulator.setDuplicate(reg, ms);
 }
 
 }  // namespace kav::sim

@@ -20,6 +20,7 @@ struct DeviceOptions {
     std::vector<std::pair<std::uint16_t, std::int16_t>> values;
     std::vector<std::pair<std::uint16_t, Fault>> faults;
     std::vector<std::pair<std::uint16_t, int>> delays;
+    std::vector<std::pair<std::uint16_t, int>> duplicates;  // the repeat's delay in ms
     std::optional<ports::LineSetting> line;  // none: it hears the line however it is set
 };
 
@@ -30,6 +31,7 @@ struct SimOptions {
     std::string linkPath;
     int hangUpAfter = 0;  // requests; 0: never
     int backAfter = 0;    // seconds from the hang-up until the line is back; 0: never
+    bool echo = false;  // the line hands every request back before the replies, as some adapters do
     bool help = false;
 };
 

@@ -13,6 +13,12 @@ using model::ParameterValues;
 using transfer::TransferResult;
 using transfer::TransferStatus;
 
+// A transfer on which one exchange heard the device at `address` twice.
+TransferResult heardTwice(TransferResult r, int address) {
+    r.tally.severalDevicesAt = address;
+    return r;
+}
+
 TransferResult walked(std::vector<std::string_view> failed, int trailingSilent = 0,
                       bool optionsUnanswered = false) {
     TransferResult r{TransferStatus::rowsExchanged, {}};
@@ -64,6 +70,17 @@ TEST(TransferReport, ReadEndsTellWhatWasNotRead) {
          "2 個のﾊﾟﾗﾒｰﾀを読み出せませんでした: 制御入力 (013D), 電源瞬停 (013F)", 2},
         {"three are", walked({"012F", "0130", "0131"}, 3), DeviceModel::KAV40,
          "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗", "回線が切断されました (3 個のﾊﾟﾗﾒｰﾀを読み出せませんでした)", 3},
+        // A second device at the address puts every value in doubt, the ones read included.
+        {"heard twice, a row lost", heardTwice(walked({"0120"}), 7), DeviceModel::KAV40,
+         "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗",
+         "ｱﾄﾞﾚｽ 7 に複数の機器が応答している可能性があります\n"
+         "1 個のﾊﾟﾗﾒｰﾀを読み出せませんでした: ｷｰﾛｯｸ (0120)",
+         1},
+        {"heard twice, every row read", heardTwice(walked({}), 7), DeviceModel::KAV40,
+         "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗", "ｱﾄﾞﾚｽ 7 に複数の機器が応答している可能性があります", 0},
+        {"heard twice in the identification", heardTwice({TransferStatus::notDone, {}}, 1),
+         DeviceModel::KAV40, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗",
+         "ｱﾄﾞﾚｽ 1 に複数の機器が応答している可能性があります", 0},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);

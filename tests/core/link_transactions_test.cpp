@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -275,6 +276,132 @@ TEST_F(LateReply, RequestsArePacedByTheLineNotByTheTimeout) {
     EXPECT_EQ(readRegister(r, "102", 5).outcome, TransactionOutcome::normalReply);
     // The damaged reply's exchange listened up to 100 ms, then the line stayed silent 200 ms.
     EXPECT_EQ(refusing.requestTimes(), (std::vector<Ms>{Ms(0), Ms(50), Ms(100 + 200)}));
+}
+
+// After no byte at all only the same device's next request waits for a silent line: another
+// device's reply names its own address.
+TEST_F(LateReply, ASilentDeviceCostsOneTimeoutBeforeAnotherDevicesRequest) {
+    link.unscripted = ScriptedLink::Unscripted::normalReply;
+    link.noReply("0110");
+    LinkSession second{link, 2};
+    EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(readRegister(second, "104", 1).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(readRegister(session, "104", 1).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(link.requestTimes(), (std::vector<Ms>{Ms(0), Ms(200), Ms(250), Ms(650)}));
+}
+
+// The device heard twice (its reply repeated, as by two devices at one address): no value is
+// taken from an exchange that heard more than its reply, whenever the repeat comes, and the
+// log says that more than one device may answer.
+TEST_F(LateReply, ARepeatedReplyIsNeverTakenForAValue) {
+    struct Case {
+        const char* name;
+        Ms repeatAfter;  // from the first reply
+        Ms pause;        // the caller's own wait before the next request
+        TransactionOutcome first;
+        TransactionOutcome second;
+    };
+    const Case cases[] = {
+        {"before the next request may go", Ms(40), Ms(0), TransactionOutcome::errorReply,
+         TransactionOutcome::normalReply},
+        {"after the next request went", Ms(60), Ms(0), TransactionOutcome::normalReply,
+         TransactionOutcome::errorReply},
+        {"while the caller paused", Ms(100), Ms(150), TransactionOutcome::normalReply,
+         TransactionOutcome::normalReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLink device;
+        CommLog deviceLog;
+        LinkSession s{device, deviceLog, 1};
+        device.responder = [&c](const std::string& request) {
+            const bool first = request.substr(5, 4) == "012C";
+            const std::string reply = ScriptedLink::readReply("011", first ? 11 : 22);
+            std::vector<std::pair<Ms, std::string>> pieces{{Ms(3), reply}};
+            if (first) pieces.push_back({Ms(3) + c.repeatAfter, reply});
+            return pieces;
+        };
+        const ReadResult one = readRegister(s, "12C", 1);
+        device.waitUntil(device.now() + c.pause);
+        const ReadResult two = readRegister(s, "12D", 3);
+        EXPECT_EQ(one.outcome, c.first);
+        EXPECT_EQ(two.outcome, c.second);
+        if (one.outcome == TransactionOutcome::normalReply) EXPECT_EQ(one.value, 11);
+        if (two.outcome == TransactionOutcome::normalReply) EXPECT_EQ(two.value, 22);
+        EXPECT_EQ(s.doubledExchanges, 1);
+        EXPECT_NE(deviceLog.text().find(severalDevicesLogText(1)), std::string::npos);
+    }
+
+    // Noise after a good frame spoils the exchange too, but is no second device.
+    link.answerRaw("0110", ScriptedLink::readReply("011", 40) + "\x7F");
+    EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(session.doubledExchanges, 0);
+}
+
+// Behind an adapter that echoes, the received bytes start with the request itself: the reply
+// after it is taken and logged, however the two arrive.
+TEST_F(ReadRegister, TheReplyAfterAnEchoOfTheRequestIsTaken) {
+    const std::string reply = ScriptedLink::readReply("011", 40);
+    using Pieces = std::vector<std::pair<Ms, std::string>>;
+    struct Case {
+        const char* name;
+        std::function<Pieces(const std::string&)> line;
+        TransactionOutcome outcome;
+        std::string logged;  // the reply line's frame
+    };
+    const Case cases[] = {
+        {"apart",
+         [&](const std::string& r) {
+             return Pieces{{Ms(0), r}, {Ms(5), reply}};
+         },
+         TransactionOutcome::normalReply, reply},
+        {"in one read",
+         [&](const std::string& r) {
+             return Pieces{{Ms(1), r + reply}};
+         },
+         TransactionOutcome::normalReply, reply},
+        {"reply split after the echo",
+         [&](const std::string& r) {
+             return Pieces{{Ms(1), r + reply.substr(0, 6)}, {Ms(9), reply.substr(6)}};
+         },
+         TransactionOutcome::normalReply, reply},
+        {"a silent device",
+         [](const std::string& r) {
+             return Pieces{{Ms(0), r}};
+         },
+         TransactionOutcome::noReply, ""},
+        {"not quite the request",
+         [&](const std::string& r) {
+             return Pieces{{Ms(0), r.substr(1) + reply}};
+         },
+         TransactionOutcome::errorReply, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLink device;
+        CommLog deviceLog;
+        LinkSession s{device, deviceLog, 1};
+        device.responder = c.line;
+        const ReadResult result = readRegister(s, "110", 1);
+        EXPECT_EQ(result.outcome, c.outcome);
+        if (c.outcome == TransactionOutcome::normalReply) {
+            EXPECT_EQ(result.value, 40);
+            CommLog expected;
+            expected.logFrame(reinterpret_cast<const std::uint8_t*>(device.requests[0].data()),
+                              device.requests[0].size(), 1, FrameDirection::sent);
+            expected.logFrame(reinterpret_cast<const std::uint8_t*>(c.logged.data()),
+                              c.logged.size(), 2, FrameDirection::received);
+            EXPECT_EQ(deviceLog.text(), expected.text());
+        }
+    }
+    // A write behind the echo as well.
+    ScriptedLink device;
+    LinkSession s{device, 1};
+    device.responder = [](const std::string& r) {
+        return Pieces{{Ms(0), r}, {Ms(4), ScriptedLink::writeReply("011")}};
+    };
+    EXPECT_EQ(writeRegister(s, "012E", 100, 1), TransactionOutcome::normalReply);
 }
 
 using WriteRegister = TransactionFixture;

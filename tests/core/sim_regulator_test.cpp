@@ -389,17 +389,19 @@ TEST(SimFrameAssembler, DropsRunawayFrames) {
 }
 
 TEST(SimOptions, ParsesAFullCommandLine) {
-    const ParsedOptions p = parseArguments({"--model",         "KAV30E",
-                                            "--options",       "1",
-                                            "--address",       "99",
-                                            "--link",          "/tmp/x",
-                                            "--set",           "012e=-2",
-                                            "--set",           "0119=65535",
-                                            "--fault",         "0120=garbage",
-                                            "--fault",         "0102=noreply",
-                                            "--delay",         "0110=300",
-                                            "--fault",         "0122=split",
-                                            "--hang-up-after", "12"});
+    const ParsedOptions p = parseArguments({"--model",   "KAV30E",
+                                            "--options", "1",
+                                            "--address", "99",
+                                            "--link",    "/tmp/x",
+                                            "--set",     "012e=-2",
+                                            "--set",     "0119=65535",
+                                            "--fault",   "0120=garbage",
+                                            "--fault",   "0102=noreply",
+                                            "--delay",   "0110=300",
+                                            "--fault",   "0122=split",
+                                            "--fault",   "0117=duplicate:40",
+                                            "--echo",    "--hang-up-after",
+                                            "12"});
     ASSERT_EQ(p.error, "");
     ASSERT_EQ(p.options.devices.size(), 1u);
     EXPECT_EQ(p.options.linkPath, "/tmp/x");
@@ -417,14 +419,24 @@ TEST(SimOptions, ParsesAFullCommandLine) {
     EXPECT_EQ(o.faults[1], (std::pair<std::uint16_t, Fault>{0x0102, Fault::noReply}));
     ASSERT_EQ(o.delays.size(), 1u);
     EXPECT_EQ(o.delays[0], (std::pair<std::uint16_t, int>{0x0110, 300}));
+    EXPECT_EQ(o.duplicates, (std::vector<std::pair<std::uint16_t, int>>{{0x0117, 40}}));
+    EXPECT_TRUE(p.options.echo);
 
     Regulator r(o.model, o.options, o.address);
     configure(r, o);
     EXPECT_EQ(r.registerValue(0x012E), -2);
     EXPECT_EQ(r.handle(readRequest("0110", 99)).delayMs, 300);
     EXPECT_TRUE(r.handle(readRequest("0102", 99)).bytes.empty());
+    // The repeat is the reply itself, after its delay.
+    r.setRegister(0x0117, 1);
+    const Reply doubled = r.handle(readRequest("0117", 99));
+    EXPECT_EQ(doubled.rest, doubled.bytes);
+    EXPECT_EQ(doubled.restDelayMs, 40);
 
     EXPECT_TRUE(parseArguments({"--link", "x", "--help"}).options.help);
+    EXPECT_NE(
+        parseArguments({"--model", "KAV40", "--link", "x", "--fault", "0117=duplicate:"}).error,
+        "");
 }
 
 TEST(SimOptions, DevicesOfALineTakeTheSettingsNamedAfterThem) {

@@ -137,7 +137,6 @@ public:
     }
     std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
                              link::Instant deadline) override {
-        if (deadline <= clock_) return 0;
         return receiveBy(buffer, maxLength, deadline);
     }
     std::size_t receiveBy(std::uint8_t* buffer, std::size_t maxLength, link::Instant deadline) {
@@ -145,7 +144,7 @@ public:
             arriveUntil(clock_);
             if (waiting_.find('\r') != std::string::npos || waiting_.size() >= maxLength) break;
             if (incoming_.empty() || incoming_.front().at > deadline) {
-                clock_ = deadline;
+                clock_ = std::max(clock_, deadline);
                 break;
             }
             clock_ = incoming_.front().at;

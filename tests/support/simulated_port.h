@@ -59,6 +59,8 @@ public:
     // Requests after this many answered ones find the line dead: nothing answers any more, as
     // with an adapter pulled out. 0: never.
     void hangUpAfter(int requests) { hangUpAfter_ = requests; }
+    // Every request comes back at once, before the replies, as behind an adapter that echoes.
+    void echoRequests() { echo_ = true; }
 
 private:
     double secondsOnLine() const {
@@ -79,6 +81,7 @@ private:
         ++answered_;
         const std::optional<ports::LineSetting> heard = heardSetting();
         std::vector<std::pair<ScriptedLink::Ms, std::string>> arriving;
+        if (echo_) arriving.push_back({ScriptedLink::Ms(0), request});
         // The server takes one request at a time: it comes to this one once it has sent the
         // last reply, however late that was.
         const link::Instant now = port_.line.now();
@@ -106,6 +109,7 @@ private:
     link::Instant busyUntil_ = ScriptedLink::start;
     int hangUpAfter_ = 0;
     int answered_ = 0;
+    bool echo_ = false;
 };
 
 // One simulated regulator behind the port.

@@ -1,5 +1,6 @@
 #include "commands/transfer_report.h"
 
+#include "link/port_texts.h"
 #include "model/catalogue.h"
 #include "report/set_differences.h"
 #include "transfer/transfer_texts.h"
@@ -48,13 +49,24 @@ std::string detailFor(const TransferResult& result, const Missing& missing,
     return counted + ": " + parameterNamesList(missing.names);
 }
 
+// The possible second device is named first: it is why every other value is in doubt.
+std::string withSeveralDevices(const TransferResult& result, std::string detail) {
+    if (!result.tally.severalDevicesAt) return detail;
+    std::string text = link::severalDevicesText(*result.tally.severalDevicesAt);
+    if (!detail.empty()) text += "\n" + detail;
+    return text;
+}
+
 TransferReport reportFor(const TransferResult& result, model::DeviceModel model,
                          std::string (*resultText)(model::DeviceModel, bool),
                          std::string_view verbPhrase) {
-    if (!result.rowsWalked()) return {resultText(model, false), {}, {}};
+    if (!result.rowsWalked()) return {resultText(model, false), withSeveralDevices(result, {}), {}};
     if (result.complete()) return {resultText(model, true), {}, {}};
     Missing missing = missingOf(result, model);
-    return {resultText(model, false), detailFor(result, missing, verbPhrase),
+    std::string detail = missing.names.empty() && !result.tally.lineLost()
+                             ? std::string()
+                             : detailFor(result, missing, verbPhrase);
+    return {resultText(model, false), withSeveralDevices(result, std::move(detail)),
             std::move(missing.fields)};
 }
 

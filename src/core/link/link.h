@@ -38,7 +38,8 @@ public:
     // with it, or when `maxLength` bytes are in, or at the timeout. 0 = nothing came.
     virtual std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) = 0;
     // The same, but bounded by `deadline` on the line's clock instead of the reply timeout: for
-    // listening to the line after a reply. 0 at once when the deadline has passed.
+    // listening to the line after a reply. Once the deadline has passed, it takes only what has
+    // already arrived.
     virtual std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
                                      Instant deadline) = 0;
     virtual std::chrono::milliseconds replyTimeout() const = 0;

@@ -92,11 +92,12 @@ enum class Wait { ready, timedOut, hungUp };
 
 // Waits for `events` on fd until the deadline. A hang-up or an error on the descriptor ends
 // the wait at once, also when the awaited event is flagged with it (a hung-up terminal reads
-// as readable and gives nothing).
+// as readable and gives nothing). Past the deadline it still looks once, so what has already
+// arrived is taken.
 Wait waitFor(int fd, short events, const timespec& deadline) {
     for (;;) {
         timespec left{};
-        if (!remainingUntil(deadline, left)) return Wait::timedOut;
+        if (!remainingUntil(deadline, left)) left = {};
         pollfd p{fd, events, 0};
         const int ready = ppoll(&p, 1, &left, nullptr);
         if (ready < 0 && errno == EINTR) continue;

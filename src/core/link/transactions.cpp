@@ -78,8 +78,8 @@ void takeOffEcho(Link& link, const FrameBuffer& request, std::size_t requestLeng
     const auto end = in.bytes.begin() + in.replyLength;
     if (std::find(in.bytes.begin(), end, std::uint8_t{0x0D}) == end &&
         in.replyLength < receiveLimit) {
-        in.replyLength += link.receiveReply(in.bytes.data() + in.replyLength,
-                                            receiveLimit - in.replyLength);
+        in.replyLength +=
+            link.receiveReply(in.bytes.data() + in.replyLength, receiveLimit - in.replyLength);
     }
 }
 
@@ -101,6 +101,23 @@ void listenAfterReply(Link& link, Received& in) {
     }
 }
 
+void noteDoubled(LinkSession& session) {
+    ++session.doubledExchanges;
+    if (session.log) session.log->logNote(severalDevicesLogText(session.deviceAddress));
+}
+
+// A frame of this device that came after the last exchange's listening, while the caller
+// paused, is its reply once more: it cannot pass for the next reply any more, but the device
+// (or a second one at its address) answered twice.
+void noticeLateRepeat(LinkSession& session, const FrameBuffer& request) {
+    FrameBuffer waiting{};
+    Link& link = session.link;
+    const std::size_t n = link.receiveUntil(waiting.data(), maxReplyLength, link.now());
+    if (n > 0 && framesFromAddressed({request.data(), 4}, {waiting.data(), n}) > 0) {
+        noteDoubled(session);
+    }
+}
+
 // Sends the request once the line is settled and paced, logs both frames and judges the
 // reply. Bytes still waiting from an earlier exchange are dropped first.
 ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_t requestLength,
@@ -108,10 +125,11 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
     Link& link = session.link;
     LineHistory& history = link.history;
     if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
-    logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
     if (mustSettle(session)) settle(link);
     const Instant due = nextRequestDue(link);
     if (due > link.now()) link.waitUntil(due);
+    noticeLateRepeat(session, request);
+    logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
     link.discardInput();
     history.lastRequest = link.now();
     link.sendFrame(request.data(), requestLength);
@@ -124,10 +142,7 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
 
     const std::span<const std::uint8_t> sent{request.data(), requestLength};
     const bool doubled = framesFromAddressed(sent, {in.bytes.data(), in.length}) > 1;
-    if (doubled) {
-        ++session.doubledExchanges;
-        if (session.log) session.log->logNote(severalDevicesLogText(session.deviceAddress));
-    }
+    if (doubled) noteDoubled(session);
     const ReplyCheck check =
         in.length == in.replyLength ? checkReply(sent, {in.bytes.data(), in.length}) : ReplyCheck{};
     // A device that refused in a whole frame of its own has answered; anything else may still

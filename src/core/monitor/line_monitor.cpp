@@ -31,6 +31,7 @@ void LineMonitor::start(WatchedRegulator& regulator) {
     link::LinkSession session(line_.link(), regulator.address);
     const StartResult result =
         startMonitor(regulator.state, session, session, [this] { return stopAsked(); });
+    noteDoubled(regulator, session);
     if (result.cutShort) return;
     regulator.startAnswered = result.identity.has_value();
     if (result.identity) {
@@ -44,6 +45,7 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
     link::LinkSession session(line_.link(), regulator.address);
     const bool wasAnswering = regulator.answering();
     const PollResult result = pollWatchingContact(regulator.state, session);
+    noteDoubled(regulator, session);
     regulator.values[result.row] = result.rawValue;
     for (const LampSetting& lamp : result.lamps) {
         regulator.lamps[static_cast<std::size_t>(lamp.lamp)] = lamp.on;
@@ -53,6 +55,12 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
         return;
     }
     if (nextPolledRow(regulator.state) <= result.row) view_.cycleCompleted(regulator);
+}
+
+void LineMonitor::noteDoubled(WatchedRegulator& regulator, const link::LinkSession& session) {
+    if (session.doubledExchanges == 0 || regulator.heardTwice) return;
+    regulator.heardTwice = true;
+    view_.severalDevicesAnswering(regulator);
 }
 
 // A regulator not reached before the line went is left for the identification once it is back.

@@ -28,6 +28,7 @@ struct WatchedRegulator {
     std::array<std::optional<std::int16_t>, monitorRowCount> values{};
     std::array<bool, lampCount> lamps{};  // indexed by Lamp
     bool startAnswered = false;           // the last identification got a normal reply
+    bool heardTwice = false;              // an exchange of the run heard it twice
 
     bool answering() const { return startAnswered && !state.contactLost; }
     // The model the window is laid out for: that of the last start that found a known one.
@@ -52,6 +53,9 @@ public:
     virtual void lineLost(const std::vector<WatchedRegulator>& regulators) = 0;
     // The lost line was opened again; each regulator is identified anew next.
     virtual void lineBack() = 0;
+    // An exchange heard it twice, for the first time in the run: more than one regulator may be
+    // answering at its address (that exchange gave no value).
+    virtual void severalDevicesAnswering(const WatchedRegulator& /*regulator*/) {}
 };
 
 struct LinePlan {
@@ -90,6 +94,7 @@ private:
     void poll(WatchedRegulator& regulator);
     // The line is found lost: it is closed and every regulator taken as not answering.
     void lose();
+    void noteDoubled(WatchedRegulator& regulator, const link::LinkSession& session);
 
     MonitorLine& line_;
     LineMonitorView& view_;

@@ -38,6 +38,7 @@ std::size_t polledRowCount(const MonitorState& state) {
 PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
     const std::size_t row = nextPolledRow(state);
     const std::string_view registerText = monitorTable[row].registerText;
+    const int doubledBefore = unlogged.doubledExchanges;
     const bool usable = unlogged.link.isOpen() && !unlogged.link.lineLost();
     const link::ReadResult reply =
         usable ? link::readRegister(unlogged, registerText.substr(1), 0) : link::ReadResult{};
@@ -50,7 +51,8 @@ PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
                       answered,
                       answered ? std::optional<std::int16_t>(reply.value) : std::nullopt,
                       std::move(decoded.lamps),
-                      {}};
+                      {},
+                      unlogged.doubledExchanges != doubledBefore};
     // A value not read is left empty, never recorded as a number the device did not send.
     const std::string valueText =
         answered ? std::to_string(static_cast<std::int16_t>(result.value)) : std::string();

@@ -30,6 +30,8 @@ struct PollResult {
     std::optional<std::int16_t> rawValue;  // the register's value as read, after a normal reply
     std::vector<LampSetting> lamps;
     std::optional<TrendPair> trendPair;
+    // The exchange heard the device twice: more than one regulator may answer at its address.
+    bool doubled = false;
 };
 
 // The row the next tick reads: the first at or after `rowIndex` that the model and options

@@ -27,6 +27,7 @@ TransferResult readAllParameters(TransferContext& ctx, TransferView& view, const
     if (!found) {
         TransferResult silent{TransferStatus::notDone, {}};
         silent.tally.identification = identification.result;
+        if (session.doubledExchanges > 0) silent.tally.severalDevicesAt = ctx.deviceAddress;
         return silent;
     }
 
@@ -58,6 +59,7 @@ TransferResult readAllParameters(TransferContext& ctx, TransferView& view, const
     TransferResult result{TransferStatus::rowsExchanged, walkRows(walk, view, wait, readRow, {})};
     result.tally.optionsUnanswered = optionsUnanswered;
     result.tally.identification = identification.result;
+    if (session.doubledExchanges > 0) result.tally.severalDevicesAt = ctx.deviceAddress;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,10 +50,15 @@ struct TransferTally {
     // What the model request found: a device that answered it and failed later is not a silent
     // one.
     link::IdentifyResult identification = link::IdentifyResult::noAnswer;
+    // The address at which an exchange heard the device twice: more than one regulator may
+    // answer there, so nothing read or written can be trusted.
+    std::optional<int> severalDevicesAt;
 
     int rowsFailed() const { return static_cast<int>(failedRegisters.size()); }
     // The set moved is not the whole set: kavctl refuses it, the tool reports it.
-    bool incomplete() const { return optionsUnanswered || rowsFailed() != 0; }
+    bool incomplete() const {
+        return optionsUnanswered || rowsFailed() != 0 || severalDevicesAt.has_value();
+    }
     // The line went silent for good: the last few exchanges up to the end got nothing back.
     bool lineLost() const { return trailingSilentRows >= silentRowsForLineLost; }
 

@@ -132,6 +132,7 @@ TransferResult writeAllParameters(TransferContext& ctx, TransferView& view, cons
             break;
     }
     result.tally.identification = identification.result;
+    if (session.doubledExchanges > 0) result.tally.severalDevicesAt = ctx.deviceAddress;
     return result;
 }
 
