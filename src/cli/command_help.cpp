@@ -42,8 +42,9 @@ Exit status: 0 success (verify: the device holds the file's set; diff: the files
 the same set); 1 the transfer failed, was refused or left rows without a normal reply
 (verify: the device differs or its read was incomplete; write --verify: the same of
 the read-back; diff: the sets differ); 2 usage
-or file error (read -o FILE is checked before the port is opened); 3 the port could not
-be opened; 4 the transfer succeeded but the
+or file error (read -o FILE is checked before the port is opened), also when the
+output cannot be written (a full disk); 3 the port could not be opened;
+4 the transfer succeeded but the
 communication log could not be written. A failed transfer gives 1 whatever became of
 its log. With several addresses the exit status is the highest of theirs.
 )~"};
@@ -57,8 +58,8 @@ CommandHelp readHelp() {
 Read command does: the same frames and waits, the communication log written as for a Read.)~",
         std::string(lineOutput) + R"~(
 Exit status: 0 success; 1 the read failed, or left the option query or rows without a
-normal reply (then nothing is saved); 2 usage error, or FILE.kav cannot be written
-(checked before the port is opened); 3 the port could not be opened; 4 the read
+normal reply (then nothing is saved); 2 usage error, or FILE.kav (checked before the
+port is opened) or the output cannot be written; 3 the port could not be opened; 4 the read
 succeeded but the communication log could not be written.
 )~"};
 }
@@ -71,7 +72,8 @@ writes the file's values into it, exactly as the tool's Write command does.)~",
             std::string(lineOutput) + jsonFailure + R"~(
 Exit status: 0 success; 1 the write was refused, failed or left rows without a normal
 reply (--verify: the read-back differs from the file or was incomplete); 2 usage or
-file error; 3 the port could not be opened; 4 the write succeeded but the
+file error, or the output cannot be written; 3 the port could not be opened; 4 the
+write succeeded but the
 communication log could not be written. A failed write gives 1 whatever became of its
 log.
 )~"};
@@ -86,8 +88,9 @@ written as for a read), writes nothing to it, and compares its model, options an
 parameter that applies with the file; prints the differences as diff does.)~",
         std::string(lineOutput) + jsonFailure + R"~(
 Exit status: 0 the device holds the file's set; 1 the device differs or its read was
-incomplete; 2 usage or file error; 3 the port could not be opened; 4 the device holds
-the file's set but the communication log could not be written.
+incomplete; 2 usage or file error, or the output cannot be written; 3 the port could
+not be opened; 4 the device holds the file's set but the communication log could not
+be written.
 )~"};
 }
 
@@ -99,7 +102,8 @@ applies: register, label, value with its unit ("× 0.1%"), the meaning of a choi
 ("4-20mA", "AL2", ...); a value outside the parameter's range is flagged
 "!out of range LOW..HIGH".)~",
             std::string(jsonFailure) + R"~(
-Exit status: 0 shown; 2 usage error, or the file cannot be read.
+Exit status: 0 shown; 2 usage error, or the file cannot be read, or the output cannot
+be written.
 )~"};
 }
 
@@ -122,7 +126,7 @@ value beside B's as show prints them; "(does not apply)" where a row is not part
 set.)~",
             std::string(jsonFailure) + R"~(
 Exit status: 0 the files hold the same set; 1 the sets differ; 2 usage error, or a file
-cannot be read.
+cannot be read, or the output cannot be written.
 )~"};
 }
 
@@ -135,7 +139,8 @@ CommandHelp portsHelp() {
 and whether a device is there, then the serial devices present with their stable paths
 (/dev/serial/by-id/... where the system has one), kernel names and what the system knows
 of them (vendor, product, serial number).)~",
-        R"~(Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error.
+        R"~(Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error, or
+the output cannot be written.
 )~"};
 }
 
@@ -150,8 +155,8 @@ silent address costs one reply timeout; after a reply the line rests 100 ms, as 
 the rows of a read.)~",
         R"~(Each regulator found is printed as it is found: address, model, options, speed,
 parity, stop bits; then a summary.
-Exit status: 0 something answered; 1 nothing answered; 2 usage error; 3 the port
-could not be opened.
+Exit status: 0 something answered; 1 nothing answered; 2 usage error, or the output
+cannot be written; 3 the port could not be opened.
 )~"};
 }
 
@@ -184,8 +189,8 @@ the model does not have the row); never a stand-in number.
 
 Exit status: 0 the run ended as asked (the duration passed, or SIGINT/SIGTERM); 1 no
 regulator answered the identification at the start; 2 usage error, or FILE.csv cannot
-be created; 3 the port could not be opened; 4 writing FILE.csv failed during the run
-(the run ends there).
+be created, or the output cannot be written (the run ends there); 3 the port could not
+be opened; 4 writing FILE.csv failed during the run (the run ends there).
 )~"};
 }
 

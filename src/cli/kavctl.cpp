@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/address_list.h"
+#include "cli/cannot_write.h"
 #include "cli/command_line.h"
 #include "cli/complaints.h"
 #include "cli/console_output.h"
@@ -65,8 +66,15 @@ transfer::CommLogTarget commLogTargetFor(const Run& run, int address) {
 
 // Saves the frames logged for the device at `address`; true when the log could not be written.
 bool saveLogFailed(Run& run, int address, link::TransferKind kind) {
-    return transfer::saveCommLog(run.state, kind, commLogTargetFor(run, address), run.console) ==
-           link::LogFileResult::failed;
+    const transfer::CommLogTarget target = commLogTargetFor(run, address);
+    if (transfer::saveCommLog(run.state, kind, target, run.console) !=
+        link::LogFileResult::failed) {
+        return false;
+    }
+    if (target.explicitPath && !model::plantedLinkOn(*target.explicitPath).empty()) {
+        run.complaints.say(cannotWriteText(*target.explicitPath));
+    }
+    return true;
 }
 
 // Runs one sequence on the open port for the device at `address` and saves its frames; the port
@@ -120,8 +128,9 @@ DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
         return {address, exitTransferFailed, "read incomplete, not saved"};
     }
     if (!model::writeParameterFile(file, run.state.values, run.state.currentModel)) {
-        run.complaints.say("cannot write " + file);
-        return {address, exitUsage, "cannot write " + file};
+        const std::string text = cannotWriteText(file);
+        run.complaints.say(text);
+        return {address, exitUsage, escapeControls(text)};
     }
     return {address, exitStatusOf(true, transfer),
             std::string(model::modelName(run.state.currentModel)) + " read, saved as " + file};
@@ -228,7 +237,7 @@ int runDevices(Run& run) {
         for (int address : addressesOf(run)) {
             const std::string file = outputFileFor(run, address);
             if (!file.empty() && !model::canWriteFileAtomically(file)) {
-                run.complaints.say("cannot write " + file);
+                run.complaints.say(cannotWriteText(file));
                 return exitUsage;
             }
         }
@@ -303,10 +312,9 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
 
 namespace {
 
-int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
                Complaints& complaints, link::Port& port, const report::PdfRenderer& drawPdf,
                const Wait& wait) {
-    const CommandLine line = parseCommandLine(args);
     if (!line.error.empty()) {
         complaints.say(line.error);
         return exitUsage;
@@ -358,15 +366,25 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return runKavctl(args, out, err, port, drawPdf, wait);
 }
 
+int withOutputChecked(int code, std::ostream& out, Complaints& complaints) {
+    if (out.flush()) return code;
+    complaints.say("cannot write the output");
+    return std::max<int>(code, exitUsage);
+}
+
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               link::Port& port, const report::PdfRenderer& drawPdf, const Wait& wait) {
     Complaints complaints(err);
-    const int code = runCommand(args, out, err, complaints, port, drawPdf, wait);
+    const CommandLine line = parseCommandLine(args);
+    int code = runCommand(line, out, err, complaints, port, drawPdf, wait);
     // A script that asked for JSON gets a document on failure too, not an empty stdout.
     if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);
     }
-    return code;
+    // A monitor run checks its own, as it goes.
+    const bool monitorRan =
+        line.command == Command::monitor && line.error.empty() && line.printed.empty();
+    return monitorRan ? code : withOutputChecked(code, out, complaints);
 }
 
 }  // namespace kav::cli

@@ -20,6 +20,12 @@ enum ExitCode : int {
     exitLogFailed = 4,
 };
 
+class Complaints;
+
+// What was printed is the result, so output that could not be written (a full disk or
+// device) is a file error: `code`, or 2 when it was lower, and a complaint.
+int withOutputChecked(int code, std::ostream& out, Complaints& complaints);
+
 // Runs one kavctl invocation (arguments after the program name). The tool's texts go to `out`,
 // kavctl's own complaints to `err`. `drawPdf` draws `kavctl report`'s PDF; a build without Qt
 // has none. `wait` makes the waits between rows, as in the sequences.

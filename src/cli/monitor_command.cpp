@@ -1,9 +1,8 @@
 #include "cli/monitor_command.h"
 
-#include <unistd.h>
-
 #include <optional>
 
+#include "cli/cannot_write.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/kavctl.h"
@@ -13,11 +12,10 @@
 #include "link/port_open.h"
 #include "link/port_texts.h"
 #include "link/serial_port.h"
-#include "model/file_io.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
-#include "model/user_file.h"
 #include "model/working_paths.h"
+#include "monitor/record_file.h"
 
 namespace kav::cli {
 
@@ -56,32 +54,11 @@ private:
     ConsoleOutput& console_;
 };
 
-// --record's file: every line reaches the disk before the next sample, so a power cut loses
-// at most the line being written.
-class RecordLog {
-public:
-    RecordLog() = default;
-    RecordLog(const RecordLog&) = delete;
-    RecordLog& operator=(const RecordLog&) = delete;
-    ~RecordLog() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool create(const std::string& path) {
-        fd_ = model::createHeldUserFile(path);
-        return fd_ >= 0;
-    }
-    bool write(const std::string& line) {
-        return fd_ >= 0 && model::writeAll(fd_, line) && ::fdatasync(fd_) == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 class CtlMonitorView final : public monitor::LineMonitorView {
 public:
     CtlMonitorView(const MonitorOptions& options, std::ostream& out, std::ostream& err,
-                   const WallClock& clock, bool terminal, RecordLog* record, std::string port)
+                   const WallClock& clock, bool terminal, monitor::RecordFile* record,
+                   std::string port)
         : options_(options),
           out_(out),
           err_(err),
@@ -96,6 +73,7 @@ public:
     void identified(const monitor::WatchedRegulator& r) override {
         if (table_) {
             drawTable();
+            stopIfOutputFailed();
         } else {
             err_ << "address " << r.address << ": "
                  << (r.answering() ? modelLine(r) : std::string(monitor::texts::noResponse))
@@ -111,6 +89,7 @@ public:
         } else {
             printCsv(r);
         }
+        stopIfOutputFailed();
     }
     // The table says it in its heading; the lines have a record of it (CSV, which has no place
     // for one, a line per regulator not answering), and stderr a line.
@@ -118,6 +97,7 @@ public:
         lineLost_ = true;
         if (table_) {
             drawTable();
+            stopIfOutputFailed();
             return;
         }
         err_ << "line lost on " << escapeControls(port_) << "; opening it again until it is back"
@@ -128,11 +108,13 @@ public:
         } else {
             for (const monitor::WatchedRegulator& r : regulators) printCsv(r);
         }
+        stopIfOutputFailed();
     }
     void lineBack() override {
         lineLost_ = false;
         if (table_) {
             drawTable();
+            stopIfOutputFailed();
             return;
         }
         err_ << "line back on " << escapeControls(port_) << std::endl;
@@ -140,6 +122,7 @@ public:
             printJson(out_, lineJson("back", port_, clock_()));
             out_ << std::flush;
         }
+        stopIfOutputFailed();
     }
     // Not over the table drawn in place, where the row left empty shows it.
     void severalDevicesAnswering(const monitor::WatchedRegulator& r) override {
@@ -150,7 +133,7 @@ public:
         if (!record_ || recordFailed_) return;
         const WallTime now = clock_();
         for (const monitor::WatchedRegulator& r : regulators) {
-            if (record_->write(monitorCsvLine(r, now))) continue;
+            if (record_->writeLine(monitorCsvLine(r, now))) continue;
             recordFailed_ = true;
             monitor_->requestStop();
             return;
@@ -158,6 +141,10 @@ public:
     }
 
 private:
+    // Nobody sees the values any more: a run of hours must not go on into a full device.
+    void stopIfOutputFailed() {
+        if (!out_) monitor_->requestStop();
+    }
     void drawTable() {
         table_->draw(monitorTable(monitor_->regulators(), isoText(clock_()),
                                   lineLost_ ? monitor::texts::lineLost : std::string_view()));
@@ -173,7 +160,7 @@ private:
     std::ostream& err_;
     const WallClock& clock_;
     std::optional<TerminalTable> table_;
-    RecordLog* record_;
+    monitor::RecordFile* record_;
     monitor::LineMonitor* monitor_ = nullptr;
     bool recordFailed_ = false;
     bool headerPrinted_ = false;
@@ -187,31 +174,17 @@ std::string addressesText(const std::vector<int>& addresses) {
     return text;
 }
 
-}  // namespace
-
-int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
-               std::ostream& err, MonitorDeps& deps) {
-    const CommandLine line = parseCommandLine(args);
-    if (!line.error.empty()) {
-        complaints.say(line.error);
-        return exitUsage;
-    }
-    if (!line.printed.empty()) {
-        out << line.printed;
-        return exitSuccess;
-    }
-    return runMonitor(line.monitor, out, complaints, err, deps);
-}
-
-int runMonitor(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
+int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
     const std::string folder = options.folder();
     model::CommSettings settings = settingsWithOverrides(options, complaints).settings;
 
-    RecordLog record;
+    // Every line reaches the disk before the next sample, so a power cut loses at most the
+    // line being written.
+    monitor::RecordFile record(monitor::RecordFile::Durability::eachLine);
     if (options.recordFile) {
-        if (!record.create(*options.recordFile) || !record.write(monitorCsvHeader())) {
-            complaints.say("cannot write " + escapeControls(*options.recordFile));
+        if (!record.createUserFile(*options.recordFile) || !record.writeLine(monitorCsvHeader())) {
+            complaints.say(cannotWriteText(*options.recordFile));
             return exitUsage;
         }
     }
@@ -247,6 +220,27 @@ int runMonitor(const MonitorOptions& options, std::ostream& out, Complaints& com
         return exitLogFailed;
     }
     return exitSuccess;
+}
+
+}  // namespace
+
+int runMonitor(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps) {
+    return withOutputChecked(monitorRun(options, out, complaints, err, deps), out, complaints);
+}
+
+int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps) {
+    const CommandLine line = parseCommandLine(args);
+    if (!line.error.empty()) {
+        complaints.say(line.error);
+        return exitUsage;
+    }
+    if (!line.printed.empty()) {
+        out << line.printed;
+        return exitSuccess;
+    }
+    return runMonitor(line.monitor, out, complaints, err, deps);
 }
 
 int runMonitorCommand(const MonitorOptions& options, std::ostream& out, std::ostream& err,

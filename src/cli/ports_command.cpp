@@ -5,6 +5,7 @@
 
 #include "cli/json_output.h"
 #include "cli/kavctl.h"
+#include "cli/printable.h"
 #include "model/line_choices.h"
 #include "model/working_paths.h"
 #include "ports/com_link.h"
@@ -37,9 +38,10 @@ std::string padded(std::string text, std::size_t width) {
 void printText(std::ostream& out, const std::string& folder,
                const std::vector<ports::ComMapEntry>& map,
                const std::vector<ports::SerialDevice>& devices) {
-    out << "COM map (" << folder << "/ports)\n";
+    out << "COM map (" << escapeControls(folder) << "/ports)\n";
     for (const ports::ComMapEntry& e : map) {
-        std::string leads = e.location.device();
+        // Where a link leads is whatever someone wrote into it.
+        std::string leads = escapeControls(e.location.device());
         if (e.location.viaLink()) leads += " (link)";
         out << "  " << padded(e.location.name, 5) << padded(leads, 44) << presenceWord(e.presence)
             << '\n';
@@ -48,7 +50,8 @@ void printText(std::ostream& out, const std::string& folder,
     if (devices.empty()) out << "  (none found)\n";
     for (const ports::SerialDevice& d : devices) {
         const std::string label = d.label() == d.kernelName ? std::string() : d.label();
-        out << "  " << padded(d.path, 44) << padded(d.kernelName, 8) << label << '\n';
+        out << "  " << padded(escapeControls(d.path), 44) << padded(escapeControls(d.kernelName), 8)
+            << escapeControls(label) << '\n';
     }
 }
 
@@ -96,9 +99,10 @@ int runPorts(const PortsOptions& o, std::ostream& out, std::ostream& err) {
     int status = exitSuccess;
     auto report = [&](ports::ComLinkResult result, int n, const std::string& done) {
         if (result == ports::ComLinkResult::done) {
-            out << done << '\n';
+            out << escapeControls(done) << '\n';
         } else {
-            err << "kavctl: " << ports::comLinkMessage(result, folder, n) << '\n';
+            err << "kavctl: "
+                << escapeControlsKeepingLayout(ports::comLinkMessage(result, folder, n)) << '\n';
             status = 1;
         }
     };

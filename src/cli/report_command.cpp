@@ -1,5 +1,6 @@
 #include "cli/report_command.h"
 
+#include "cli/cannot_write.h"
 #include "cli/kavctl.h"
 #include "cli/set_files.h"
 #include "commands/document_state.h"
@@ -17,7 +18,7 @@ int runReport(const std::string& setPath, const std::string& pdfPath,
     const std::optional<model::ParameterSet> set = loadSetFile(setPath, complaints);
     if (!set) return exitUsage;
     if (!model::canWriteFileAtomically(pdfPath)) {
-        complaints.say("cannot write " + pdfPath);
+        complaints.say(cannotWriteText(pdfPath));
         return exitUsage;
     }
     // Named as the tool's title bar names the file once opened.

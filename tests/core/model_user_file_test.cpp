@@ -14,13 +14,14 @@
 #include "model/parameter_file.h"
 #include "model/user_file.h"
 #include "model_temp_folder.h"
+#include "support/as_other_user.h"
 #include "support/exclusive_holder.h"
 
 namespace kav::model {
 namespace {
 
-using testing::TempFolder;
 using kav::testing::ExclusiveHolder;
+using testing::TempFolder;
 
 struct stat statOf(const std::string& path) {
     struct stat st {};
@@ -138,6 +139,80 @@ TEST(WriteFileAtomically, AFailedSaveLeavesTheOldFileIntact) {
     }
     EXPECT_TRUE(canWriteFileAtomically(folder / "p.kav"));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"p.kav"});
+}
+
+// The kernel's protected-symlinks rule, whether or not the machine has it on: in a sticky
+// folder everyone may write, a link is followed only when it is ours or the folder owner's.
+TEST(WriteFileAtomically, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving links and folders to others needs root";
+    constexpr uid_t other = 65534;
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool throughFolder;  // the link stands for a folder on the way, not for the file
+        bool followed;
+    } cases[] = {
+        {"another user's link in a sticky world-writable folder", 01777, 0, other, false, false},
+        {"the same, on the way to the file", 01777, 0, other, true, false},
+        {"our own link there", 01777, 0, 0, false, true},
+        {"the folder owner's link", 01777, other, other, false, true},
+        {"sticky but not world-writable", 01775, 0, other, false, true},
+        {"world-writable but not sticky", 0777, 0, other, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder shared;
+        TempFolder elsewhere;
+        elsewhere.write("real.kav", "old");
+        const std::string link = shared / (c.throughFolder ? "d" : "out.kav");
+        const std::string path = c.throughFolder ? link + "/real.kav" : link;
+        ASSERT_EQ(
+            ::symlink(c.throughFolder ? elsewhere.path().c_str() : (elsewhere / "real.kav").c_str(),
+                      link.c_str()),
+            0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::chown(shared.path().c_str(), c.folderOwner, 0), 0);
+        ASSERT_EQ(::chmod(shared.path().c_str(), c.folderMode), 0);
+
+        EXPECT_EQ(canWriteFileAtomically(path), c.followed);
+        EXPECT_EQ(writeFileAtomically(path, "new"), c.followed);
+        EXPECT_EQ(elsewhere.read("real.kav"), c.followed ? "new" : "old");
+        const int held = createHeldUserFile(path);
+        EXPECT_EQ(held >= 0, c.followed);
+        if (held >= 0) ::close(held);
+        EXPECT_EQ(plantedLinkOn(path), c.followed ? "" : link);
+        EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"real.kav"});
+        EXPECT_EQ(shared.entries().size(), 1u);
+    }
+}
+
+// The rule holds for the user who runs us, not only for root: a link is ours when it is the
+// caller's.
+TEST(WriteFileAtomically, TheCallerOfAnUnprivilegedRunFollowsOnlyItsOwnOrTheFolderOwnersLinks) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving links to others needs root";
+    TempFolder shared;
+    TempFolder elsewhere;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(elsewhere.path().c_str(), 0777), 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+    } links[] = {{"root.kav", 0}, {"nobody.kav", 65534}, {"third.kav", 65533}};
+    for (const auto& l : links) {
+        elsewhere.write(l.name, "old");
+        ASSERT_EQ(::symlink((elsewhere / l.name).c_str(), (shared / l.name).c_str()), 0);
+        ASSERT_EQ(::lchown((shared / l.name).c_str(), l.owner, l.owner), 0);
+    }
+    const std::optional<std::string> written = kav::testing::runUnprivileged([&] {
+        std::string result;
+        for (const auto& l : links) result += writeFileAtomically(shared / l.name, "x") ? '1' : '0';
+        return result;
+    });
+    EXPECT_EQ(written, "110");  // the folder owner's, our own; not a third user's
+    EXPECT_EQ(elsewhere.read("third.kav"), "old");
+    EXPECT_EQ(elsewhere.read("nobody.kav"), "x");
 }
 
 // A process without a controlling terminal that opens a terminal without O_NOCTTY gets it as

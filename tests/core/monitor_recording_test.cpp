@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "model_temp_folder.h"
 #include "monitor/recording.h"
 #include "support/as_other_user.h"
+#include "support/file_size_limit.h"
 
 namespace kav::monitor {
 namespace {
@@ -244,30 +243,44 @@ TEST_F(Recording, AFolderThatCannotBeWrittenFailsTheCreate) {
     EXPECT_FALSE(std::filesystem::exists(folder / "datalog.csv"));
 }
 
-// A file size limit makes real writes fail part-way, as a full disk would.
-TEST_F(Recording, AWriteThatFailsLaterClosesTheFileAndIsReportedOnce) {
-    start(10, 600);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct sigaction ignore {
-    }, previous{};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit small = saved;
-    small.rlim_cur = 60;  // the header and two lines
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    runSeconds(60);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
-
-    int failures = 0;
-    for (const auto& r : counted) failures += r.writeFailed ? 1 : 0;
-    EXPECT_EQ(failures, 1);
-    EXPECT_FALSE(recorder.fileOpen());
-    EXPECT_EQ(progressSteps(), (std::vector<int>{16, 33}));
-    // The recording still ends at its duration, without the completion text.
-    EXPECT_TRUE(runSeconds(600));
-    EXPECT_FALSE(counted.back().showCompleted);
+// A file size limit makes real writes fail part-way, as a full disk would: the file keeps
+// only whole lines, the failure is told once, and the recording still ends at its duration,
+// without the completion text.
+TEST_F(Recording, AWriteThatFailsLeavesOnlyWholeLinesAndIsReportedOnce) {
+    const std::string header = "Time, Input, Output";
+    const struct {
+        const char* what;
+        rlim_t limit;
+        std::vector<std::string> kept;
+        std::vector<int> progress;
+    } cases[] = {
+        {"the third sample cut", 60, {header, "12:00:10,12,345", "12:00:20,12,345"}, {16, 33}},
+        {"full after the second", 55, {header, "12:00:10,12,345", "12:00:20,12,345"}, {16, 33}},
+        {"the first sample cut", 30, {header}, {}},
+        {"the header cut", 10, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        counted.clear();
+        secondOfDay = 12 * 3600 + 1;
+        lastSecond = 0;
+        bool headerFailed = false;
+        {
+            const testing::FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.set());
+            headerFailed = start(10, 600).fileFailed;
+            runSeconds(60);
+        }
+        EXPECT_EQ(fileLines(), c.kept);
+        EXPECT_EQ(headerFailed, c.kept.empty());
+        int failures = 0;
+        for (const auto& r : counted) failures += r.writeFailed ? 1 : 0;
+        EXPECT_EQ(failures, c.kept.empty() ? 0 : 1);
+        EXPECT_FALSE(recorder.fileOpen());
+        EXPECT_EQ(progressSteps(), c.progress);
+        EXPECT_TRUE(runSeconds(600));
+        EXPECT_FALSE(counted.back().showCompleted);
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -77,6 +78,35 @@ TEST_F(ComLinks, RefusesBadArgumentsBeforeTouchingAnything) {
     EXPECT_EQ(assignComPort("", 3, "/dev/ttyUSB0"), ComLinkResult::noFolder);
     EXPECT_EQ(assignComPort(folder.path() + "/absent", 3, "/dev/ttyUSB0"), ComLinkResult::noFolder);
     EXPECT_FALSE(fs::exists(folder.path() + "/ports"));
+}
+
+// Made as the package makes it, so every member of dialout may change the links, whatever
+// the umask of whoever made it first.
+TEST_F(ComLinks, ANewPortsFolderIsGroupWritableForDialout) {
+    const mode_t oldMask = ::umask(022);
+    const ComLinkResult result = assignComPort(folder.path(), 3, "/dev/ttyUSB0");
+    ::umask(oldMask);
+    ASSERT_EQ(result, ComLinkResult::done);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder.path() + "/ports").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 02775u);
+    const struct group* dialout = ::getgrnam("dialout");
+    if (dialout && ::geteuid() == 0) {
+        EXPECT_EQ(st.st_gid, dialout->gr_gid);
+    }
+}
+
+// A ports folder that is a link is not followed, and the message says that it is a link
+// rather than that the shared folder is missing.
+TEST_F(ComLinks, APortsFolderThatIsALinkIsRefusedAsSuch) {
+    TempFolder elsewhere;
+    fs::create_symlink(elsewhere.path(), folder.path() + "/ports");
+    fs::create_symlink("/dev/ttyUSB1", elsewhere.path() + "/com2");
+    EXPECT_EQ(assignComPort(folder.path(), 3, "/dev/ttyUSB0"), ComLinkResult::folderIsLink);
+    EXPECT_EQ(unassignComPort(folder.path(), 2), ComLinkResult::folderIsLink);
+    EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"com2"});
+    EXPECT_EQ(comLinkMessage(ComLinkResult::folderIsLink, folder.path(), 3),
+              folder.path() + "/ports はﾘﾝｸのため使いません。");
 }
 
 TEST_F(ComLinks, AUserWhoMayNotWriteIsToldTheFolderAndTheGroup) {

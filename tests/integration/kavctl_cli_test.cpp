@@ -450,6 +450,49 @@ TEST(Kavctl, EveryLineCommandSaysWhenTheSettingsFileCannotBeUsed) {
     }
 }
 
+// Every file kavctl writes refuses a link that another user planted in a sticky folder
+// everyone may write (/tmp), as the kernel's protected-symlinks rule would, and says so.
+TEST(Kavctl, NoOutputFollowsALinkAnotherUserPlantedInASharedStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30, 1);
+    const std::string folder = sim.sharedFolder();
+    const std::string set = kav::testing::saveSet(folder + "/set.kav", DeviceModel::KAV30, 0);
+    kav::testing::TempFolder shared;
+    kav::testing::TempFolder victim;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    const std::string link = shared.path() + "/out";
+    victim.write("file", "keep");
+    ASSERT_EQ(::symlink((victim.path() + "/file").c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    const report::PdfRenderer drawPdf = [](const report::ParameterReport&) {
+        return std::optional<std::string>("%PDF");
+    };
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {{"--shared-folder", folder, "--timeout", "100", "read", "-o", link}, 2},
+        {{"--shared-folder", folder, "--timeout", "100", "--comlog", link, "read"}, 4},
+        {{"report", set, "-o", link}, 2},
+        {{"monitor", "--shared-folder", folder, "--record", link, "--interval", "10"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 2]);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runKavctl(c.args, out, err, sim.port(), drawPdf, sim.port().line.waitOnLine()),
+                  c.exitCode)
+            << err.str();
+        EXPECT_NE(err.str().find("kavctl: cannot write " + link + ": " + link +
+                                 " is a link that another user made in a folder everyone may "
+                                 "write; it is not followed\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(victim.read("file"), "keep");
+        EXPECT_EQ(victim.entries(), std::vector<std::string>{"file"});
+    }
+}
+
 TEST(Kavctl, ExecutableReportsBadFlagsByItsExitStatus) {
     const int status = std::system(KAVCTL_PATH " --baud fast read 2>/dev/null");
     ASSERT_TRUE(WIFEXITED(status));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "cli/monitor_lines.h"
 #include "cli/monitor_options.h"
 #include "link/transactions.h"
+#include "support/file_size_limit.h"
 #include "support/saved_set.h"
 #include "support/scripted_port.h"
 #include "support/scripted_regulators.h"
@@ -77,7 +79,7 @@ protected:
                                         {"0104", static_cast<std::int16_t>(0x8000)},
                                         {"0108", 1}};
     }
-    int run(Strings args, bool terminal = false) {
+    int run(Strings args, bool terminal = false, std::ostream* to = nullptr) {
         args.insert(args.begin(), {"--shared-folder", folder.path()});
         MonitorDeps deps{port,
                          time,
@@ -98,7 +100,7 @@ protected:
                          [this](monitor::LineMonitor& m) { monitor = &m; },
                          {}};
         Complaints complaints(err);
-        return runMonitor(args, out, complaints, err, deps);
+        return runMonitor(args, to ? *to : out, complaints, err, deps);
     }
 
     testing::TempFolder folder;
@@ -220,6 +222,45 @@ TEST_F(KavctlMonitorTest, TheLineOptionsSetTheLineOpened) {
     EXPECT_EQ(port.openedSettings.timeoutMs, 50);
     ASSERT_EQ(run({"monitor", "--baud", "9600", "--duration", "1s"}), exitSuccess);
     EXPECT_EQ(port.openedSettings.baudRate, 9600);
+}
+
+// A disk that fills up part-way through a line: the line is cut off again, so the file ends
+// with the last whole sample, and the run ends there with its own status.
+TEST_F(KavctlMonitorTest, AFullDiskWhileRecordingLeavesOnlyWholeLines) {
+    const std::string file = folder.path() + "/samples.csv";
+    const std::size_t limit = monitorCsvHeader().size() + 400;  // room for two lines and a bit
+    int code = 0;
+    {
+        const testing::FileSizeLimit full(limit);
+        ASSERT_TRUE(full.set());
+        code = run({"monitor", "--duration", "1m", "--record", file, "--interval", "1"});
+    }
+    EXPECT_EQ(code, exitLogFailed);
+    EXPECT_NE(err.str().find("cannot write " + file + "; the run ended there"), std::string::npos)
+        << err.str();
+    const std::string recorded = testing::readText(file);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_LT(recorded.size(), limit);
+    EXPECT_EQ(recorded.back(), '\n');
+    const Strings lines = linesOf(recorded);
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line), fieldsOf(lines[0])) << line;
+}
+
+// Nobody sees the values once stdout is full: the run ends after the cycle that could not be
+// printed, in lines or as the table, instead of going on for the hour asked.
+TEST_F(KavctlMonitorTest, OutputIntoAFullDeviceEndsTheRunWithTwo) {
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "table" : "lines");
+        std::ofstream full("/dev/full");
+        ASSERT_TRUE(full.is_open());
+        err.str("");
+        const std::size_t before = port.line.requests.size();
+        EXPECT_EQ(run({"monitor", "--duration", "1h"}, terminal, &full), exitUsage);
+        EXPECT_LT(port.line.requests.size() - before, 20u);
+        EXPECT_NE(err.str().find("kavctl: cannot write the output\n"), std::string::npos)
+            << err.str();
+    }
 }
 
 TEST_F(KavctlMonitorTest, ExitStatusesTellWhatStoppedTheRun) {

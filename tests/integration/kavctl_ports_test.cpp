@@ -43,6 +43,21 @@ TEST(KavctlPorts, ShowsTheMapInTextAndJson) {
     }
 }
 
+// What a link holds is shown, never played to the terminal: an escape code in a planted
+// target must not recolour the screen or fake a line of the map.
+TEST(KavctlPorts, ControlCharactersOfALinksTargetShowAsEscapes) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    fs::create_symlink("/dev/\x1b[31mttyUSB0\n  COM9  /dev/ttyUSB9", folder.path() + "/ports/com2");
+    const testing::CtlRun run = kavctl({"--shared-folder", folder.path(), "ports"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.out.find("  COM2  /dev/\\x1b[31mttyUSB0\\n  COM9  /dev/ttyUSB9 (link)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("\n  COM9  /dev/ttyUSB9"), std::string::npos);
+}
+
 TEST(KavctlPorts, AssignAndUnassignFollowTheLinkRules) {
     testing::TempFolder folder;
     const std::string com5 = folder.path() + "/ports/com5";
@@ -63,6 +78,12 @@ TEST(KavctlPorts, AssignAndUnassignFollowTheLinkRules) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(folder.path() + "/ports/com3"), std::string::npos) << run.err;
     EXPECT_EQ(folder.read("ports/com3"), "planted");
+
+    testing::TempFolder linked;
+    fs::create_symlink(folder.path() + "/ports", linked.path() + "/ports");
+    run = kavctl({"--shared-folder", linked.path(), "ports", "--assign", "3=/dev/ttyUSB0"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kavctl: " + linked.path() + "/ports はﾘﾝｸのため使いません。\n");
 
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"ports", "--assign", "25=/dev/ttyUSB0"},

@@ -65,6 +65,15 @@ Fd::~Fd() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
 int openRegularAt(int folderFd, const std::string& name, int flags, Links links) {
     const int pathFlags = O_PATH | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0);
     const Fd handle(::openat(folderFd, name.c_str(), pathFlags));
@@ -93,10 +102,12 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string readLinkTarget(const std::string& path) {
+std::string readLinkTarget(const std::string& path) { return readLinkTargetAt(AT_FDCWD, path); }
+
+std::string readLinkTargetAt(int folderFd, const std::string& name) {
     std::vector<char> buffer(256);
     for (;;) {
-        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        const ssize_t n = ::readlinkat(folderFd, name.c_str(), buffer.data(), buffer.size());
         if (n < 0) return {};
         if (static_cast<std::size_t>(n) < buffer.size()) {
             return std::string(buffer.data(), static_cast<std::size_t>(n));

@@ -17,6 +17,8 @@ public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&& other) noexcept;
     ~Fd();
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -36,6 +38,8 @@ int openRegularAt(int folderFd, const std::string& name, int flags, Links links)
 bool writeAll(int fd, std::string_view bytes);
 // Where the symbolic link `path` points, however long; empty when it is no readable link.
 std::string readLinkTarget(const std::string& path);
+// The same for the link `name` in the open folder.
+std::string readLinkTargetAt(int folderFd, const std::string& name);
 // Reads until `maxBytes` or the end of the file; false on a read error.
 bool readUpTo(int fd, std::size_t maxBytes, std::string& out);
 // Tries to take this lock (LOCK_SH or LOCK_EX) on the file: true when another process holds one

@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <deque>
+#include <string>
+#include <utility>
 
 #include "model/file_io.h"
 
@@ -14,53 +18,122 @@ namespace {
 
 const ReplaceRules userFileRules{std::nullopt, true};
 
-struct FolderAndName {
-    std::string folder;
-    std::string name;
-};
+// Links followed on the way before giving up, as the kernel's own limit.
+constexpr int maxLinks = 40;
 
-// A link the user chose stands for its target: the target is replaced, the link kept.
-FolderAndName resolve(const std::string& path) {
-    std::string resolved = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            resolved = real;
-            std::free(real);
-        }
+std::deque<std::string> componentsOf(const std::string& path) {
+    std::deque<std::string> parts;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', begin);
+        parts.push_back(path.substr(begin, slash - begin));
+        if (slash == std::string::npos) return parts;
+        begin = slash + 1;
     }
-    const std::size_t slash = resolved.rfind('/');
-    if (slash == std::string::npos) return {".", resolved};
-    return {resolved.substr(0, slash + 1), resolved.substr(slash + 1)};
 }
 
-int openFolderOf(const FolderAndName& target) {
-    if (target.name.empty()) return -1;
-    return ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The kernel's protected-symlinks rule, kept here because a machine may have it off: in a
+// sticky folder that everyone may write (/tmp), a link is followed only when it is ours or
+// the folder owner's, so nobody can plant one there that sends our write elsewhere.
+bool mayFollow(const struct stat& folder, const struct stat& link) {
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string folderPathOf(int fd) { return readLinkTarget("/proc/self/fd/" + std::to_string(fd)); }
+
+// Where a path the user names leads: the folder that holds the file (open) and its name
+// there. A link the user chose stands for its target: the target is replaced, the link kept.
+// The path is walked one name at a time from descriptors, each link looked at before it is
+// followed, so that what was checked is what gets written.
+struct Target {
+    Fd folder;
+    std::string name;
+    std::string plantedLink;  // the refused link, when that is why there is no folder
+};
+
+void walk(const std::string& path, Target& target) {
+    std::deque<std::string> pending = componentsOf(path);
+    Fd current(::open(path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    bool lastFromLink = false;
+    int links = 0;
+    while (current.valid() && !pending.empty()) {
+        const std::string name = pending.front();
+        pending.pop_front();
+        const bool last = pending.empty();
+        if (name.empty() || name == "." || name == "..") {
+            if (last) return;  // a folder, not a file
+            if (name != "..") continue;
+            current = Fd(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(current.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A new file, but not through a link that leads nowhere.
+            if (last && errno == ENOENT && !lastFromLink) {
+                target.name = name;
+                target.folder = std::move(current);
+            }
+            return;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            struct stat folder {};
+            if (::fstat(current.get(), &folder) != 0) return;
+            if (!mayFollow(folder, st)) {
+                target.plantedLink = folderPathOf(current.get()) + "/" + name;
+                return;
+            }
+            const std::string to = readLinkTargetAt(current.get(), name);
+            if (to.empty() || ++links > maxLinks) return;
+            if (last) lastFromLink = true;
+            std::deque<std::string> parts = componentsOf(to);
+            pending.insert(pending.begin(), parts.begin(), parts.end());
+            if (to.front() == '/') {
+                current = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            }
+            continue;
+        }
+        if (last) {
+            target.name = name;
+            target.folder = std::move(current);
+            return;
+        }
+        current = Fd(
+            ::openat(current.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+}
+
+// The folder opened for writing into, as the file operations need it.
+Target resolve(const std::string& path) {
+    Target target;
+    if (path.empty()) return target;
+    walk(path, target);
+    if (target.folder.valid()) {
+        target.folder = Fd(::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    return target;
 }
 
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-    if (path.empty()) return false;
-    const FolderAndName target = resolve(path);
-    const Fd folder(openFolderOf(target));
-    return folder.valid() && replaceAt(folder.get(), target.name, bytes, userFileRules);
+    const Target target = resolve(path);
+    return target.folder.valid() &&
+           replaceAt(target.folder.get(), target.name, bytes, userFileRules);
 }
 
 bool canWriteFileAtomically(const std::string& path) {
-    if (path.empty()) return false;
-    const FolderAndName target = resolve(path);
-    const Fd folder(openFolderOf(target));
-    return folder.valid() && canReplaceAt(folder.get(), target.name, userFileRules);
+    const Target target = resolve(path);
+    return target.folder.valid() && canReplaceAt(target.folder.get(), target.name, userFileRules);
 }
 
 int createHeldUserFile(const std::string& path) {
-    if (path.empty()) return -1;
-    const FolderAndName target = resolve(path);
-    const Fd folder(openFolderOf(target));
-    return folder.valid() ? createHeldAt(folder.get(), target.name, userFileRules) : -1;
+    const Target target = resolve(path);
+    return target.folder.valid() ? createHeldAt(target.folder.get(), target.name, userFileRules)
+                                 : -1;
 }
+
+std::string plantedLinkOn(const std::string& path) { return resolve(path).plantedLink; }
 
 std::optional<std::string> readUserFile(const std::string& path, std::size_t maxBytes) {
     if (path.empty()) return std::nullopt;

@@ -9,7 +9,9 @@ namespace kav::model {
 
 // Files the user names (parameter files, a communication log given on the command line). Only
 // a regular file is read or replaced; a link to one stands for its target. Anything else (a
-// device, a FIFO, a folder) is a file error and is never opened.
+// device, a FIFO, a folder) is a file error and is never opened. A file is never written
+// through a link that another user made in a sticky folder everyone may write (/tmp): only
+// our own links there, or the folder owner's, are followed.
 
 // The whole content goes to a temporary file beside the target, is flushed, and is renamed
 // over it, so a failed save leaves the old file intact. A new file gets the mode the umask
@@ -23,6 +25,10 @@ bool canWriteFileAtomically(const std::string& path);
 // regular file is replaced as a whole, keeping its mode) and returned open for writing and
 // locked exclusively; -1 when it cannot be, also when another process holds it.
 int createHeldUserFile(const std::string& path);
+
+// The link on the way to `path` that a write refuses to follow, as a path; empty when there
+// is none. For the message: the writes check for themselves.
+std::string plantedLinkOn(const std::string& path);
 
 // Up to `maxBytes` of a regular file that nobody holds exclusively; nullopt when it cannot be
 // read.

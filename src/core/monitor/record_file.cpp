@@ -5,16 +5,37 @@
 #include "model/catalogue.h"
 #include "model/file_io.h"
 #include "model/shared_folder.h"
+#include "model/user_file.h"
 
 namespace kav::monitor {
 
 bool RecordFile::create(const std::string& sharedFolder) {
+    return take(model::createHeldFileInFolder(sharedFolder, model::dataLogFileName));
+}
+
+bool RecordFile::createUserFile(const std::string& path) {
+    return take(model::createHeldUserFile(path));
+}
+
+bool RecordFile::take(int fd) {
     close();
-    fd_ = model::createHeldFileInFolder(sharedFolder, model::dataLogFileName);
+    fd_ = fd;
+    whole_ = 0;
     return isOpen();
 }
 
-bool RecordFile::write(std::string_view bytes) { return isOpen() && model::writeAll(fd_, bytes); }
+bool RecordFile::writeLine(std::string_view line) {
+    if (!isOpen()) return false;
+    if (model::writeAll(fd_, line) &&
+        (durability_ == Durability::cached || ::fdatasync(fd_) == 0)) {
+        whole_ += static_cast<off_t>(line.size());
+        return true;
+    }
+    // Shrinking needs no room, so this holds on a full disk too.
+    (void)::ftruncate(fd_, whole_);
+    (void)::lseek(fd_, whole_, SEEK_SET);
+    return false;
+}
 
 void RecordFile::close() {
     if (fd_ < 0) return;

@@ -1,28 +1,43 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
 namespace kav::monitor {
 
-// datalog.csv while a recording runs: created afresh in the shared folder and held open with an
-// exclusive lock, so that no other instance of the tool writes into it meanwhile.
+// A recording's file while it runs: datalog.csv in the shared folder, or a file the user names
+// (kavctl monitor --record). Created afresh and held open with an exclusive lock, so that no
+// other instance writes into it meanwhile. It only ever ends with a whole line: a line that
+// cannot be written in full (a full disk) is cut off again, since a cut number could read as
+// another value.
 class RecordFile {
 public:
-    RecordFile() = default;
+    enum class Durability {
+        cached,    // the system writes the lines out when it likes
+        eachLine,  // every line is on the disk before the next: a power cut loses one line
+    };
+
+    explicit RecordFile(Durability durability = Durability::cached) : durability_(durability) {}
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile() { close(); }
 
     // False (and closed) when the file cannot be created, also when another process holds it.
     bool create(const std::string& sharedFolder);
-    // The whole of `bytes` or false.
-    bool write(std::string_view bytes);
+    bool createUserFile(const std::string& path);
+    // The whole line, or false with the file cut back to the lines before it.
+    bool writeLine(std::string_view line);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 
 private:
+    bool take(int fd);
+
+    Durability durability_;
     int fd_ = -1;
+    off_t whole_ = 0;  // the bytes of the lines written in full
 };
 
 }  // namespace kav::monitor

@@ -75,7 +75,7 @@ RecordingStartResult Recorder::start(const std::string& sharedFolder) {
         return result;
     }
     // A header that cannot be written fails like any later line: closed, told once.
-    if (!file_.write(std::string(texts::recordHeader) + std::string(lineEnd))) {
+    if (!file_.writeLine(std::string(texts::recordHeader) + std::string(lineEnd))) {
         file_.close();
         result.fileFailed = true;
     }
@@ -106,7 +106,7 @@ RecordingStepResult Recorder::step(const std::optional<LocalTime>& now,
         }
     }
     if (sampleDue && file_.isOpen()) {
-        if (file_.write(sampleLine(now, latestInput, latestOutput))) {
+        if (file_.writeLine(sampleLine(now, latestInput, latestOutput))) {
             ++samplesWritten_;
             result.progress = progress();
         } else {

@@ -25,22 +25,15 @@ std::string portsFolder(const std::string& sharedFolder) {
     return sharedFolder + "/" + portsFolderName;
 }
 
-// The ports folder, made when it is missing (its group and set-group-id bit come from the
-// shared folder). -1 with errno set when it cannot be had.
-int openPortsFolder(const std::string& sharedFolder) {
-    if (sharedFolder.empty()) {
-        errno = ENOENT;
-        return -1;
+// A ports folder we have just made gets what the package gives it: group dialout and 2775,
+// so that every member may change the links whatever our umask.
+void settleNewPortsFolder(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) return;
+    if (const struct group* g = ::getgrnam(defaultGroup)) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), g->gr_gid);  // a non-member keeps its own
     }
-    const model::Fd shared(::open(sharedFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!shared.valid()) return -1;
-    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(shared.get(), portsFolderName, flags);
-    if (fd < 0 && errno == ENOENT) {
-        if (::mkdirat(shared.get(), portsFolderName, 02775) != 0 && errno != EEXIST) return -1;
-        fd = ::openat(shared.get(), portsFolderName, flags);
-    }
-    return fd;
+    (void)::fchmod(fd, 02775);
 }
 
 ComLinkResult failureOf(int error) {
@@ -56,6 +49,39 @@ ComLinkResult failureOf(int error) {
         default:
             return ComLinkResult::failed;
     }
+}
+
+// The ports folder, made when it is missing; -1 with `failure` set when it cannot be had. A
+// link in its place is never followed.
+int openPortsFolder(const std::string& sharedFolder, ComLinkResult& failure) {
+    failure = ComLinkResult::noFolder;
+    if (sharedFolder.empty()) return -1;
+    const model::Fd shared(::open(sharedFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!shared.valid()) {
+        failure = failureOf(errno);
+        return -1;
+    }
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(shared.get(), portsFolderName, flags);
+    bool made = false;
+    if (fd < 0 && errno == ENOENT) {
+        made = ::mkdirat(shared.get(), portsFolderName, 02775) == 0;
+        if (!made && errno != EEXIST) {
+            failure = failureOf(errno);
+            return -1;
+        }
+        fd = ::openat(shared.get(), portsFolderName, flags);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        const bool link = ::fstatat(shared.get(), portsFolderName, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(st.st_mode);
+        failure = link ? ComLinkResult::folderIsLink : failureOf(error);
+        return -1;
+    }
+    if (made) settleNewPortsFolder(fd);
+    return fd;
 }
 
 // A fresh name for our temporary link, hidden from the COM names.
@@ -95,8 +121,9 @@ ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,
                             const std::string& devicePath) {
     if (!model::isComNumber(comNumber)) return ComLinkResult::badNumber;
     if (devicePath.empty() || devicePath.front() != '/') return ComLinkResult::badTarget;
-    const model::Fd dir(openPortsFolder(sharedFolder));
-    if (!dir.valid()) return failureOf(errno);
+    ComLinkResult failure = ComLinkResult::done;
+    const model::Fd dir(openPortsFolder(sharedFolder, failure));
+    if (!dir.valid()) return failure;
     const std::string name = linkName(comNumber);
     if (existsAt(dir.get(), name) && !isLinkAt(dir.get(), name)) return ComLinkResult::notALink;
 
@@ -129,8 +156,9 @@ ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,
 
 ComLinkResult unassignComPort(const std::string& sharedFolder, int comNumber) {
     if (!model::isComNumber(comNumber)) return ComLinkResult::badNumber;
-    const model::Fd dir(openPortsFolder(sharedFolder));
-    if (!dir.valid()) return failureOf(errno);
+    ComLinkResult failure = ComLinkResult::done;
+    const model::Fd dir(openPortsFolder(sharedFolder, failure));
+    if (!dir.valid()) return failure;
     return removeLinkAt(dir.get(), linkName(comNumber));
 }
 
@@ -164,6 +192,8 @@ std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder
                    " ｸﾞﾙｰﾌﾟに加え (sudo usermod -aG " + groupName +
                    " $USER)、ﾛｸﾞｲﾝし直してください。";
         }
+        case ComLinkResult::folderIsLink:
+            return folder + " はﾘﾝｸのため使いません。";
         case ComLinkResult::noFolder:
             return "共有ﾌｫﾙﾀﾞ " + (sharedFolder.empty() ? std::string("(なし)") : sharedFolder) +
                    " が見つかりません。";

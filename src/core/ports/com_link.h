@@ -6,15 +6,17 @@ namespace kav::ports {
 
 enum class ComLinkResult {
     done,
-    notALink,     // something else is at ports/comN: it is left alone
-    notWritable,  // the user may not change the ports folder
-    noFolder,     // no shared folder, or it cannot be opened
-    badTarget,    // the device path is not absolute
-    badNumber,    // COM number outside 1..24
-    failed,       // the system refused for another reason
+    notALink,      // something else is at ports/comN: it is left alone
+    notWritable,   // the user may not change the ports folder
+    noFolder,      // no shared folder, or it cannot be opened
+    folderIsLink,  // the ports folder is a link: it is not followed
+    badTarget,     // the device path is not absolute
+    badNumber,     // COM number outside 1..24
+    failed,        // the system refused for another reason
 };
 
-// Points <sharedFolder>/ports/comN at `devicePath`, creating the ports folder if needed. An
+// Points <sharedFolder>/ports/comN at `devicePath`, creating the ports folder if needed (2775,
+// group dialout, as the package makes it, whatever the umask). An
 // existing link is replaced in one step, so COMn never goes missing meanwhile; anything there
 // that is not a link is never touched, and no link is ever followed.
 ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,

@@ -59,6 +59,7 @@ private:
     void stopAndWait();
     void useChosen();
     void updateButtons();
+    void showStatus(const QString& status);
     kav::ports::ScanRequest request() const;
 
     ToolState& state_;
