@@ -154,9 +154,15 @@ setting and address of KavTool.ini come first, so the usual case is found at onc
 silent address costs one reply timeout; after a reply the line rests 100 ms, as between
 the rows of a read.)~",
         R"~(Each regulator found is printed as it is found: address, model, options, speed,
-parity, stop bits; then a summary.
+parity, stop bits, and "late" when it answered only after the reply timeout (a longer
+--timeout reaches it); then a summary. Only a whole frame of the address asked counts
+as its answer (a refusal too); other bytes are noise: the address is asked once more,
+and addresses whose answers stayed disturbed are named after the summary. The scan
+stays on the device it started on: when the line goes away or the port leads elsewhere
+for the next setting, it stops and says so.
 Exit status: 0 something answered; 1 nothing answered; 2 usage error, or the output
-cannot be written; 3 the port could not be opened.
+cannot be written; 3 the port could not be opened, or the line was lost during the
+scan.
 )~"};
 }
 
@@ -171,14 +177,24 @@ display limit, "LLLL"/"HHHH" out of range) and lamps. With several addresses
 (--address 1-3) the 200 ms ticks go to one regulator after the other, so each one's
 rows come round as in the window, n times slower (three regulators: every 3 x 200 ms).
 A regulator that stops answering is shown as "応答なし" and asked again in each of its
-turns; when it answers again it is identified again. The others go on.)~",
+turns; when it answers again it is identified again. The others go on. When the line
+itself goes (the adapter pulled out, the device gone, its COM link removed or pointed
+elsewhere), that is said on stderr ("line lost on COM3; ...") and the same device is
+opened again half a second later, then at doubling waits up to 10 s, never another one;
+meanwhile every regulator is taken as not answering. Once it is back ("line back on
+COM3") each regulator is identified anew.)~",
         R"~(Output on stdout:
   a terminal        a table redrawn in place after each cycle: one column per regulator
                     with its model line and the window's rows and lamps (O lit, _ dark)
   not a terminal    a CSV header line, then a line per regulator each time all its rows
                     were read once more (one cycle)
   --json            the same lines as JSON objects: {"time", "address", "model",
-                    "answering", "rows": {"output": {"text", "value"}, ...}}
+                    "answering", "rows": {"output": {"text", "value"}, ...}}, and
+                    {"time", "line": "lost" or "back", "port"} when the line goes or
+                    comes back
+A lost line shows in the table's heading as "回線が切断されました", and in the CSV as a
+line per regulator not answering; every --record sample of the gap is written, as not
+answering.
 Each line holds the local time in ISO 8601 with its offset (2026-12-15T21:30:00.200+09:00),
 the address, the model line ("KAV40 - V-FB", "KAV30", "??"; empty/null before any
 answer), whether it answers, and for each row (output, load_voltage, load_current,

@@ -328,7 +328,7 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
         case Command::ports:
             return runPorts(line.ports, out, err);
         case Command::scan:
-            return runScan(line.scan, out, err, complaints);
+            return runScan(line.scan, out, err, port, wait, complaints);
         case Command::monitor:
             return runMonitorCommand(line.monitor, out, err, complaints,
                                      &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
@@ -377,8 +377,10 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     Complaints complaints(err);
     const CommandLine line = parseCommandLine(args);
     int code = runCommand(line, out, err, complaints, port, drawPdf, wait);
-    // A script that asked for JSON gets a document on failure too, not an empty stdout.
-    if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
+    // A script that asked for JSON gets a document on failure too, not an empty stdout; a
+    // scan that got to the port writes its own.
+    const bool ownDocument = code == exitNoPort && line.command == Command::scan;
+    if ((code == exitUsage || (code == exitNoPort && !ownDocument)) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);
     }
     // A monitor run checks its own, as it goes.

@@ -4,7 +4,9 @@
 
 #include "cli/complaints.h"
 #include "cli/line_options.h"
+#include "link/port.h"
 #include "ports/scan_plan.h"
+#include "wait.h"
 
 namespace kav::cli {
 
@@ -15,8 +17,9 @@ struct ScanOptions : LineOptions {
     bool json = false;
 };
 
-// kavctl scan: finds the regulators on a line; returns the exit status.
-int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err,
-            Complaints& complaints);
+// kavctl scan: finds the regulators on a line reached through `port`; `wait` makes the rests
+// after an answer. Returns the exit status.
+int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err, link::Port& port,
+            const Wait& wait, Complaints& complaints);
 
 }  // namespace kav::cli

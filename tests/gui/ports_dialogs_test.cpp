@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,6 +104,48 @@ TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
         EXPECT_EQ(line.port().openedDevice, "COM" + std::to_string(c.com));
         line.port().closePort();
     }
+}
+
+// A line that goes half-way through: the window says so and never shows a finished search.
+TEST_F(BusScanWindow, ALostLineIsToldAsLostNotAsTheEndOfTheSearch) {
+    line.port().dropLine(testing::ScriptedLink::start + std::chrono::milliseconds(220));
+    BusScanDialog dialog(state, messages);
+    dialog.show();
+    chooseRange(dialog, 5, 9);
+    for (std::size_t box : {1u, 3u, 4u, 5u}) dialog.settingBoxes()[box]->setChecked(false);
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);  // 9600 EVEN 2 only
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    EXPECT_EQ(column(dialog.foundTable(), 0), std::vector<std::string>{"6"});
+    EXPECT_EQ(dialog.statusText()->text().toStdString(),
+              "検索を中止しました: 回線が切断されました");
+    ASSERT_EQ(messages.shown, std::vector<std::string>{"回線が切断されました"});
+    EXPECT_EQ(messages.details[0],
+              "COM3 (/dev/ttyS2) の回線が検索の途中で切れました。\n検索を中止しました: "
+              "1台見つかりました");
+    EXPECT_LT(dialog.progressBar()->value(), dialog.progressBar()->maximum());
+    EXPECT_EQ(line.port().reopens, 0);
+    EXPECT_FALSE(state.port.isOpen());
+}
+
+// Noise in every window: nothing is listed, and the status names the addresses it could not
+// check.
+TEST(BusScanNoise, AnAlwaysDisturbedLineIsNamedNotListed) {
+    testing::SimulatedLine line;
+    line.addNoise(5);
+    ToolState state{line.port()};
+    state.paths.sharedFolder = line.sharedFolder();
+    testing::ScriptedMessages messages;
+    BusScanDialog dialog(state, messages);
+    dialog.show();
+    dialog.firstAddress()->setValue(3);
+    dialog.lastAddress()->setValue(4);
+    for (std::size_t box : {1u, 3u, 4u, 6u}) dialog.settingBoxes()[box]->setChecked(false);
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    EXPECT_EQ(dialog.foundTable()->rowCount(), 0);
+    EXPECT_EQ(dialog.statusText()->text().toStdString(),
+              "検索終了: 0台見つかりました\n回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 3, 4)");
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 QPushButton* button(QWidget& dialog, const QString& text) {

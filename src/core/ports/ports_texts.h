@@ -34,5 +34,8 @@ inline constexpr const char* columnAddress = "ｱﾄﾞﾚｽ";
 inline constexpr const char* columnModel = "機種";
 inline constexpr const char* columnOptions = "ｵﾌﾟｼｮﾝ";
 inline constexpr const char* unknownModel = "不明";
+inline constexpr const char* scanNoisyLine = "回線にﾉｲｽﾞがあります";
+inline constexpr const char* scanLineLost = "回線が切断されました";
+inline constexpr const char* scanAbandoned = "検索を中止しました: ";
 
 }  // namespace kav::ports::texts

@@ -29,6 +29,7 @@
 #include "ports/com_link.h"
 #include "ports/ports_texts.h"
 #include "ports/scan_choice.h"
+#include "ports/scan_notes.h"
 #include "ports/serial_scan_line.h"
 #include "transfer/transfer_context.h"
 
@@ -251,6 +252,7 @@ void BusScanDialog::start() {
         return;
     }
     scannedCom_ = port_->currentData().toInt();
+    scannedLocation_ = link::locateComPort(scannedCom_, state_.paths.sharedFolder);
     model::CommSettings settings = state_.settings;
     settings.setComNumber(scannedCom_);
     const kav::ports::ScanPlan plan = kav::ports::planScan(r, settings);
@@ -308,15 +310,22 @@ void BusScanDialog::finish(kav::ports::ScanEnd end, link::PortOpenResult portRes
     for (QCheckBox* box : settingBoxes_) box->setEnabled(true);
     if (end == kav::ports::ScanEnd::portUnusable) {
         showStatus({});
-        const link::PortLocation location =
-            link::locateComPort(scannedCom_, state_.paths.sharedFolder);
         messages_.showMessage(link::portOpenMessageText(portResult),
-                              link::portHelpText(portResult, location));
+                              link::portHelpText(portResult, scannedLocation_));
+    } else if (end == kav::ports::ScanEnd::lineLost) {
+        showStatus(
+            text(std::string(kav::ports::texts::scanAbandoned) + kav::ports::texts::scanLineLost));
+        messages_.showMessage(kav::ports::texts::scanLineLost,
+                              kav::ports::lineLostDetail(result_, scannedLocation_));
     } else {
         const char* how = end == kav::ports::ScanEnd::stopped ? kav::ports::texts::scanStopped
                                                               : kav::ports::texts::scanFinished;
-        showStatus(text(std::string(how) + std::to_string(hits_.size()) +
-                        kav::ports::texts::scanFoundCount));
+        std::string status = how + std::to_string(hits_.size()) + kav::ports::texts::scanFoundCount;
+        for (const std::string& note :
+             {kav::ports::disturbedNote(result_.disturbed), kav::ports::lateNote(result_.hits)}) {
+            if (!note.empty()) status += "\n" + note;
+        }
+        showStatus(text(status));
     }
     updateButtons();
 }

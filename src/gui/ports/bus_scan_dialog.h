@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/port_location.h"
 #include "ports/bus_scan.h"
 #include "tool_state.h"
 #include "user_messages.h"
@@ -77,6 +78,7 @@ private:
 
     std::vector<kav::ports::ScanHit> hits_;
     int scannedCom_ = 1;
+    link::PortLocation scannedLocation_;  // where the COM led when the scan started
     int timerId_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};
