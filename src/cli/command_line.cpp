@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <set>
@@ -9,7 +10,9 @@
 #include <utility>
 
 #include "cli/address_list.h"
+#include "cli/broker_url.h"
 #include "cli/command_help.h"
+#include "cli/mqtt_messages.h"
 #include "model/catalogue.h"
 #include "model/line_choices.h"
 
@@ -86,21 +89,29 @@ std::optional<std::string> nonEmpty(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
-// An option whose value `read` takes (read gives nullopt for a value it refuses); a refused
-// value is the usage error "--name must be EXPECTED, not "VALUE"".
+// An option whose value `read` takes (read gives nullopt for a value it refuses); `refusal`
+// says, after the option's name, why a value is not good.
+template <typename Target, typename Read, typename Refusal>
+CLI::Option* addRefusing(CLI::App& app, const std::string& names, Target& target, Read read,
+                         Refusal refusal, const std::string& valueName, const std::string& help) {
+    CLI::Option* option = app.add_option_function<std::string>(
+        names, [&target, read](const std::string& v) { target = *read(v); }, help);
+    option->check(CLI::Validator(
+        [read, refusal](std::string& v) { return read(v) ? std::string() : refusal(v); },
+        std::string()));
+    option->option_text(valueName);
+    return option;
+}
+
+// The same, refusing with "--name must be EXPECTED, not "VALUE"".
 template <typename Target, typename Read>
 CLI::Option* addValue(CLI::App& app, const std::string& names, Target& target, Read read,
                       const std::string& expected, const std::string& valueName,
                       const std::string& help) {
-    CLI::Option* option = app.add_option_function<std::string>(
-        names, [&target, read](const std::string& v) { target = *read(v); }, help);
-    option->check(CLI::Validator(
-        [read, expected](std::string& v) {
-            return read(v) ? std::string() : "must be " + expected + ", not \"" + v + "\"";
-        },
-        std::string()));
-    option->option_text(valueName);
-    return option;
+    return addRefusing(
+        app, names, target, read,
+        [expected](const std::string& v) { return "must be " + expected + ", not \"" + v + "\""; },
+        valueName, help);
 }
 
 // The same for an option that may be given again and again, each value kept.
@@ -312,6 +323,63 @@ void defineScan(CLI::App& app, ScanOptions& o) {
                    "print one JSON document on stdout; the progress goes to stderr");
 }
 
+const char* const publishGroup =
+    "Publishing (see also the README's \"Sending live values to MQTT and Prometheus\")";
+
+std::optional<std::size_t> queueLength(const std::string& text) {
+    std::size_t n = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || n == 0 ||
+        n > 10000000) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+void addPublishing(CLI::App& app, PublishOptions& o) {
+    addRefusing(
+        app, "--mqtt", o.broker,
+        [](const std::string& v) {
+            std::string why;
+            return parseBrokerUrl(v, why);
+        },
+        [](const std::string& v) {
+            std::string why;
+            parseBrokerUrl(v, why);
+            return "\"" + v + "\" " + why + " (mqtt://HOST[:PORT] or mqtts://)";
+        },
+        "URL",
+        "publish to the MQTT broker at mqtt://HOST[:PORT] (1883) or mqtts://HOST[:PORT] (TLS, "
+        "8883, checked against the system's CA store)")
+        ->group(publishGroup);
+    addValue(app, "--mqtt-ca", o.caFile, nonEmpty, "a file", "FILE",
+             "check an mqtts:// broker against this CA certificate instead")
+        ->group(publishGroup);
+    addValue(app, "--mqtt-user", o.user, nonEmpty, "a user name", "NAME",
+             "log in as NAME; the password comes from --mqtt-password-file or the environment "
+             "variable " + std::string(passwordVariable) + ", never from the command line")
+        ->group(publishGroup);
+    addValue(app, "--mqtt-password-file", o.passwordFile, nonEmpty, "a file", "FILE",
+             "the password for --mqtt-user, in a file readable by its owner only")
+        ->group(publishGroup);
+    addRefusing(
+        app, "--mqtt-topic", o.topicPrefix,
+        [](const std::string& v) {
+            return topicPrefixError(v).empty() ? std::optional<std::string>(v) : std::nullopt;
+        },
+        [](const std::string& v) { return "\"" + v + "\" " + topicPrefixError(v); }, "PREFIX",
+        "the topics' prefix (default: kav/<host name>/<COMn or device name>): PREFIX/status "
+        "online/offline (retained, offline also as the last will), PREFIX/ADDRESS/availability "
+        "online/offline (retained), PREFIX/ADDRESS/state the --json object with a \"sequence\" "
+        "number, PREFIX/lost how many states the full queue dropped; all at QoS 1")
+        ->group(publishGroup);
+    addValue(app, "--mqtt-queue", o.queueLength, queueLength, "a number of states 1..10000000",
+             "N",
+             "states kept in memory while the broker is away, delivered in order once it is "
+             "back; when full, the oldest go first (default 18000, an hour of the 200 ms ticks)")
+        ->group(publishGroup);
+}
+
 void defineMonitor(CLI::App& app, MonitorOptions& o) {
     CLI::App* monitor = addCommand(app, "monitor", monitorHelp());
     addSharedFolder(*monitor, o.sharedFolder);
@@ -334,6 +402,7 @@ void defineMonitor(CLI::App& app, MonitorOptions& o) {
     record->needs(interval);
     interval->needs(record);
     monitor->add_flag("--json", o.json, "one JSON object per line instead of the table or the CSV");
+    addPublishing(*monitor, o.publish);
 }
 
 struct Parser {
@@ -462,9 +531,11 @@ std::string checkWords(const CommandLine& line, const std::string& name,
         case Command::diff:
             if (!left.empty() || o.secondFile.empty()) return "diff needs two files: A.kav B.kav";
             return {};
+        case Command::monitor:
+            if (!left.empty()) return name + " does not take " + left.front();
+            return checkPublishOptions(line.monitor.publish);
         case Command::ports:
         case Command::scan:
-        case Command::monitor:
             if (!left.empty()) return name + " does not take " + left.front();
             return {};
         case Command::none:
@@ -480,6 +551,15 @@ std::string withHelpHint(const std::string& error, Command command, const std::s
 }
 
 }  // namespace
+
+std::string parseMonitorOptions(const std::vector<std::string>& args, MonitorOptions& options) {
+    const CommandLine line = parseCommandLine(args);
+    options = line.monitor;
+    if (line.error.empty() && line.printed.empty() && line.command != Command::monitor) {
+        return "not a monitor command line";
+    }
+    return line.error;
+}
 
 bool asksForJson(const std::vector<std::string>& args) { return has(args, {"--json"}); }
 

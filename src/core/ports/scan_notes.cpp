@@ -11,11 +11,19 @@ namespace kav::ports {
 
 namespace {
 
+// Kept short enough for one line of the window, as the read's list of failed rows is.
+constexpr std::size_t addressesNamed = 8;
+
 std::string addressList(const std::set<int>& addresses) {
     std::string text;
+    std::size_t named = 0;
     for (int address : addresses) {
+        if (named == addressesNamed) {
+            return text + " ほか " + std::to_string(addresses.size() - named) + " 個";
+        }
         if (!text.empty()) text += ", ";
         text += std::to_string(address);
+        ++named;
     }
     return text;
 }
@@ -23,11 +31,20 @@ std::string addressList(const std::set<int>& addresses) {
 }  // namespace
 
 std::string disturbedNote(const std::vector<ScanSpot>& disturbed) {
-    if (disturbed.empty()) return {};
-    std::set<int> addresses;
-    for (const ScanSpot& spot : disturbed) addresses.insert(spot.address);
-    return std::string(texts::scanNoisyLine) +
-           " (確認できなかったｱﾄﾞﾚｽ: " + addressList(addresses) + ")";
+    std::set<int> noisy;
+    std::set<int> doubled;
+    for (const ScanSpot& spot : disturbed) (spot.doubled ? doubled : noisy).insert(spot.address);
+    std::string note;
+    for (int address : doubled) {
+        if (!note.empty()) note += "\n";
+        note += link::severalDevicesText(address);
+    }
+    if (!noisy.empty()) {
+        if (!note.empty()) note += "\n";
+        note += std::string(texts::scanNoisyLine) + " (確認できなかったｱﾄﾞﾚｽ: " +
+                addressList(noisy) + ")";
+    }
+    return note;
 }
 
 std::string lateNote(const std::vector<ScanHit>& hits) {
@@ -36,8 +53,8 @@ std::string lateNote(const std::vector<ScanHit>& hits) {
         if (hit.late) addresses.insert(hit.address);
     }
     if (addresses.empty()) return {};
-    return "ｱﾄﾞﾚｽ " + addressList(addresses) +
-           " は応答が遅れています: " + forms::setupTexts::timeout + "を長くしてください";
+    return "ｱﾄﾞﾚｽ " + addressList(addresses) + " は応答が遅れています: " +
+           forms::setupTexts::timeout + "を長くしてください";
 }
 
 std::string lineLostDetail(const ScanResult& result, const link::PortLocation& location) {
@@ -50,13 +67,10 @@ std::string lineLostDetail(const ScanResult& result, const link::PortLocation& l
             why = port + " の回線が検索の途中で切れました。";
             break;
         case link::PortOpenResult::missing:
-            why = port +
-                  " を同じ機器で開き直せませんでした "
-                  "(ﾃﾞﾊﾞｲｽがなくなったか、ﾘﾝｸが別の機器を指しています)。";
+            why = port + " を同じ機器で開き直せませんでした (ﾃﾞﾊﾞｲｽがなくなったか、ﾘﾝｸが別の機器を指しています)。";
             break;
         default:
-            why = port + " を開き直せませんでした (" +
-                  link::portOpenMessageText(result.portResult) + ")。";
+            why = port + " を開き直せませんでした (" + link::portOpenMessageText(result.portResult) + ")。";
             break;
     }
     return why + "\n" + texts::scanAbandoned + std::to_string(result.hits.size()) +
