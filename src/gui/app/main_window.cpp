@@ -222,7 +222,7 @@ void MainWindow::runCommand(int command) {
             break;
         }
         case ids::busScan: {
-            ports::BusScanDialog dialog(state_, messages_, this);
+            ports::BusScanDialog dialog(state_, messages_, this, wait_);
             dialog.exec();
             break;
         }
