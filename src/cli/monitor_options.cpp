@@ -13,7 +13,7 @@ const char* const monitorUsage =
                   [--baud B] [--parity P] [--stop-bits S] [--timeout MS] [--json]
                   [--duration TIME] [--record FILE.csv --interval TIME]
                   [--mqtt URL [--mqtt-ca FILE] [--mqtt-user NAME] [--mqtt-password-file FILE]
-                   [--mqtt-topic PREFIX] [--mqtt-queue N]]
+                   [--mqtt-topic PREFIX] [--mqtt-queue N]] [--metrics [ADDR:]PORT]
 
 Watches the regulators on a line as the tool's monitor window does: each is identified
 with the window's start-up reads, then one register is read every 200 ms in the window's

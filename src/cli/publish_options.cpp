@@ -25,6 +25,12 @@ Publishing (see also the README's "Sending live values to MQTT and Prometheus"):
   --mqtt-queue N    states kept in memory while the broker is away, delivered in order
                     once it is back; when full, the oldest go first (default 18000, an
                     hour of the 200 ms ticks)
+  --metrics [ADDR:]PORT
+                    serve GET /metrics in the Prometheus text format on ADDR (default
+                    127.0.0.1, this machine only) and PORT: per regulator kav_up, each row's
+                    raw value kav_value, the lamps kav_lamp (0/1), and the counters
+                    kav_exchanges_total, kav_no_reply_exchanges_total and
+                    kav_error_reply_exchanges_total; anything else is answered 404
 )USAGE";
 
 namespace {
@@ -72,6 +78,12 @@ bool takePublishOption(const std::vector<std::string>& args, std::size_t& i, Pub
         o.queueLength = count(v);
         if (missing || !o.queueLength || *o.queueLength == 0 || *o.queueLength > 10000000) {
             needs("a number of states 1..10000000");
+        }
+    } else if (takeValue(args, i, "--metrics", v, missing)) {
+        std::string why;
+        if (!missing) o.metrics = parseMetricsAddress(v, why);
+        if (missing || !o.metrics) {
+            error = missing ? arg + " needs a value" : arg + " \"" + v + "\" " + why;
         }
     } else {
         return false;
