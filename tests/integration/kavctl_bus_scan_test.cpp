@@ -17,10 +17,20 @@ using testing::ScriptedLink;
 
 // At 9600 even 1 and 50 ms, over the given addresses; the saved settings are the defaults
 // (COM1).
-testing::CtlRun scan(testing::SimulatedLine& line, const std::string& addresses, bool json = false) {
-    std::vector<std::string> args{"--shared-folder", line.sharedFolder(), "scan",   "--address",
-                                  addresses,          "--speed",          "9600", "--parity",
-                                  "even",             "--stop-bits",      "1",    "--timeout",
+testing::CtlRun scan(testing::SimulatedLine& line, const std::string& addresses,
+                     bool json = false) {
+    std::vector<std::string> args{"--shared-folder",
+                                  line.sharedFolder(),
+                                  "scan",
+                                  "--address",
+                                  addresses,
+                                  "--speed",
+                                  "9600",
+                                  "--parity",
+                                  "even",
+                                  "--stop-bits",
+                                  "1",
+                                  "--timeout",
                                   "50"};
     if (json) args.push_back("--json");
     return testing::kavctl(args, line.port());
@@ -36,6 +46,16 @@ TEST(KavctlBusScan, DisturbedAddressesAreNamedNotFound) {
               "trying 9600 even 1\n"
               "summary: 0 found\n"
               "disturbed: 2, 3, 4 at 9600 even 1\n");
+
+    // Two devices answering at address 4: named as such, and found nowhere.
+    testing::SimulatedLine twice({{DeviceModel::KAV40, 0, 4}});
+    twice.regulator(0).setDuplicate(0x0110, 10);
+    run = scan(twice, "3-5", true);
+    EXPECT_EQ(run.exitCode, exitTransferFailed) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["disturbed"], nlohmann::json::parse(R"([{"address":4,
+              "speed":9600,"parity":"even","stopBits":1,"doubled":true}])"));
+    EXPECT_NE(scan(twice, "4").out.find("several devices may answer: 4 at 9600 even 1\n"),
+              std::string::npos);
 
     testing::SimulatedLine noisy({{DeviceModel::KAV40, 0, 99}});
     noisy.addNoise(150);

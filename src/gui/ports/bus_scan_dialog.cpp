@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "forms/setup_choices.h"
 #include "forms/setup_texts.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
-#include "gui/transfer/ui_hand_over.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
 #include "model/comm_settings.h"
@@ -42,18 +42,6 @@ constexpr int tickMs = 50;
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-struct Choice {
-    const char* label;
-    int value;
-};
-constexpr Choice speedChoices[] = {{kav::forms::setupTexts::baud9600, 9600},
-                                   {kav::forms::setupTexts::baud19200, 19200}};
-constexpr Choice parityChoices[] = {{kav::forms::setupTexts::even, model::ParityCode::even},
-                                    {kav::forms::setupTexts::none, model::ParityCode::none},
-                                    {kav::forms::setupTexts::odd, model::ParityCode::odd}};
-constexpr Choice stopChoices[] = {{kav::forms::setupTexts::one, 1},
-                                  {kav::forms::setupTexts::two, 2}};
-
 }  // namespace
 
 class BusScanDialog::WorkerView : public kav::ports::ScanView {
@@ -61,18 +49,18 @@ public:
     WorkerView(BusScanDialog& dialog, int comNumber) : dialog_(dialog), com_(comNumber) {}
 
     void settingStarted(const kav::ports::LineSetting& line) override {
-        const QString status = text(std::string(kav::ports::texts::scanTrying) + "COM" +
-                                    std::to_string(com_) + " " + kav::ports::settingText(line));
-        dialog_.handOver_->run([this, status] { dialog_.showStatus(status); });
+        const QString status = text(std::string(kav::ports::texts::scanTrying) +
+                                    model::comName(com_) + " " + kav::ports::settingText(line));
+        dialog_.worker_.onUi([this, status] { dialog_.showStatus(status); });
     }
     void progress(int done, int steps) override {
-        dialog_.handOver_->run([this, done, steps] {
+        dialog_.worker_.onUi([this, done, steps] {
             dialog_.progress_->setRange(0, steps);
             dialog_.progress_->setValue(done);
         });
     }
     void found(const kav::ports::ScanHit& hit) override {
-        dialog_.handOver_->run([this, hit] {
+        dialog_.worker_.onUi([this, hit] {
             dialog_.hits_.push_back(hit);
             const int row = dialog_.found_->rowCount();
             dialog_.found_->insertRow(row);
@@ -94,7 +82,7 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     : QDialog(parent),
       state_(state),
       messages_(messages),
-      handOver_(new transfer::UiHandOver(this)),
+      worker_(this),
       port_(new QComboBox(this)),
       firstAddress_(new QSpinBox(this)),
       lastAddress_(new QSpinBox(this)),
@@ -107,39 +95,43 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     setFont(forms::dialogFont());
 
     // Each COM with where it leads; the settings' port first chosen.
-    for (int n = kav::ports::firstComNumber; n <= kav::ports::lastComNumber; ++n) {
+    for (int n = model::lowestComNumber; n <= model::highestComNumber; ++n) {
         const link::PortLocation location = link::locateComPort(n, state_.paths.sharedFolder);
         port_->addItem(text(location.name + "  → " + location.device()), n);
         port_->setItemData(n - 1,
                            text(link::portTooltipText(location, link::probePort(location.path))),
                            Qt::ToolTipRole);
     }
-    const int current =
-        state_.settings.port > model::comGroupSize ? 1 : state_.settings.comNumber();
-    port_->setCurrentIndex(current - 1);
+    const int current = state_.settings.openedComNumber();
+    port_->setCurrentIndex(model::isComNumber(current) ? current - model::lowestComNumber : 0);
     auto* portLabel = new QLabel(text(kav::forms::setupTexts::port), this);
     portLabel->setBuddy(port_);
     port_->setAccessibleName(text(kav::forms::setupTexts::port));
 
-    auto group = [this](const char* title, std::initializer_list<Choice> choices) {
+    auto group = [this](const char* title, model::LineChoices choices,
+                        std::string_view (*label)(int)) {
         auto* box = new QGroupBox(text(title), this);
         auto* row = new QHBoxLayout(box);
-        for (const Choice& c : choices) {
-            auto* check = new QCheckBox(text(c.label), box);
+        for (const model::LineChoice& c : choices) {
+            const std::string words(label(c.value));
+            auto* check = new QCheckBox(text(words), box);
             check->setChecked(true);
             check->setProperty("scanValue", c.value);
-            check->setAccessibleName(text(std::string(title) + " " + c.label));
+            check->setAccessibleName(text(std::string(title) + " " + words));
             row->addWidget(check);
             settingBoxes_.push_back(check);
         }
         return box;
     };
-    QGroupBox* speeds = group(kav::forms::setupTexts::speed, {speedChoices[0], speedChoices[1]});
-    QGroupBox* parities = group(kav::forms::setupTexts::parity,
-                                {parityChoices[0], parityChoices[1], parityChoices[2]});
-    QGroupBox* stops = group(kav::forms::setupTexts::stopBits, {stopChoices[0], stopChoices[1]});
+    QGroupBox* speeds =
+        group(kav::forms::setupTexts::speed, model::speedChoices, kav::forms::speedLabel);
+    QGroupBox* parities =
+        group(kav::forms::setupTexts::parity, model::parityChoices, kav::forms::parityLabel);
+    QGroupBox* stops =
+        group(kav::forms::setupTexts::stopBits, model::stopBitsChoices, kav::forms::stopBitsLabel);
 
-    for (QSpinBox* box : {firstAddress_, lastAddress_}) box->setRange(model::lowestDeviceAddress, model::highestDeviceAddress);
+    for (QSpinBox* box : {firstAddress_, lastAddress_})
+        box->setRange(model::lowestDeviceAddress, model::highestDeviceAddress);
     firstAddress_->setValue(1);
     lastAddress_->setValue(model::highestDeviceAddress);
     auto* rangeLabel = new QLabel(text(kav::ports::texts::scanAddressRange), this);
@@ -267,7 +259,6 @@ void BusScanDialog::start() {
     hits_.clear();
     found_->setRowCount(0);
     stop_.store(false);
-    done_.store(false);
     startStop_->setText(text(kav::ports::texts::scanStop));
     for (QWidget* w : std::initializer_list<QWidget*>{port_, firstAddress_, lastAddress_}) {
         w->setEnabled(false);
@@ -276,7 +267,7 @@ void BusScanDialog::start() {
     progress_->setRange(0, plan.steps());
     progress_->setValue(0);
 
-    worker_ = std::thread([this, plan, settings] {
+    worker_.start([this, plan, settings] {
         kav::ports::SerialScanLine line(state_.port, settings, state_.paths.sharedFolder);
         WorkerView view(*this, scannedCom_);
         // The rest after a reply gives way to Stop, which then ends within one reply timeout.
@@ -289,7 +280,6 @@ void BusScanDialog::start() {
         };
         result_ = kav::ports::runScan(plan, line, view, rest);
         line.close();
-        done_.store(true, std::memory_order_release);
     });
     timerId_ = startTimer(tickMs);
     updateButtons();
@@ -300,11 +290,11 @@ void BusScanDialog::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
-    handOver_->servePending();
-    if (!done_.load(std::memory_order_acquire)) return;
+    worker_.servePending();
+    if (!worker_.finished()) return;
     killTimer(timerId_);
     timerId_ = 0;
-    worker_.join();
+    worker_.joinServing();
     finish(result_.end, result_.portResult);
 }
 
@@ -320,16 +310,16 @@ void BusScanDialog::finish(kav::ports::ScanEnd end, link::PortOpenResult portRes
         messages_.showMessage(link::portOpenMessageText(portResult),
                               link::portHelpText(portResult, scannedLocation_));
     } else if (end == kav::ports::ScanEnd::lineLost) {
-        showStatus(text(std::string(kav::ports::texts::scanAbandoned) +
-                        kav::ports::texts::scanLineLost));
+        showStatus(
+            text(std::string(kav::ports::texts::scanAbandoned) + kav::ports::texts::scanLineLost));
         messages_.showMessage(kav::ports::texts::scanLineLost,
                               kav::ports::lineLostDetail(result_, scannedLocation_));
     } else {
         const char* how = end == kav::ports::ScanEnd::stopped ? kav::ports::texts::scanStopped
                                                               : kav::ports::texts::scanFinished;
         std::string status = how + std::to_string(hits_.size()) + kav::ports::texts::scanFoundCount;
-        for (const std::string& note : {kav::ports::disturbedNote(result_.disturbed),
-                                        kav::ports::lateNote(result_.hits)}) {
+        for (const std::string& note :
+             {kav::ports::disturbedNote(result_.disturbed), kav::ports::lateNote(result_.hits)}) {
             if (!note.empty()) status += "\n" + note;
         }
         showStatus(text(status));
@@ -343,11 +333,7 @@ void BusScanDialog::stopAndWait() {
     stop_.store(true, std::memory_order_release);
     if (timerId_ != 0) killTimer(timerId_);
     timerId_ = 0;
-    while (!done_.load(std::memory_order_acquire)) {
-        handOver_->servePending();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    worker_.join();
+    worker_.joinServing();
 }
 
 void BusScanDialog::useChosen() {
