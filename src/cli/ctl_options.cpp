@@ -15,7 +15,8 @@ const char* const kavctlUsage =
        kavctl [OPTIONS] write [--verify [--json]] FILE.kav
        kavctl [OPTIONS] verify [--json] FILE.kav
        kavctl show [--json|--csv] FILE.kav
-       kavctl report FILE.kav -o FILE.pdf
+       kavctl report FILE.kav -o FILE.pdf [--site TEXT] [--tag TEXT]
+                     [--engineer TEXT] [--comment TEXT] [--stamps]
        kavctl diff [--json] A.kav B.kav
        kavctl ports [--json] [--assign N=PATH]... [--unassign N]...
        kavctl scan [--port N] [--address LIST] [--speed LIST] [--parity LIST]
@@ -53,7 +54,12 @@ regulator against a file; shows and compares parameter files.
                   the date, the file's name, model and options, and every parameter
                   that applies with its caption as on the form, value, unit, meaning
                   and register; written through a temporary file, so a failure leaves
-                  an existing FILE.pdf as it was
+                  an existing FILE.pdf as it was. The report names the file's path as
+                  where its values came from; a value not read prints as "----"
+    --site, --tag, --engineer, --comment TEXT
+                  the report's 設置場所, 機器番号, 担当者 and コメント lines (left out
+                  when not given)
+    --stamps      empty stamp boxes 担当 / 確認 / 承認 at the top right
   diff A.kav B.kav
                   the model and options when they differ, then each parameter that
                   differs, A's value beside B's as show prints them; "(does not apply)"
@@ -203,6 +209,10 @@ const std::map<std::string, Flag>& valueFlags() {
           },
           "a list of addresses 1..99 such as 1,3,5-8"}},
         {"--comlog", {intoText(&CtlOptions::commLogPath), "a file path"}},
+        {"--site", {intoText(&CtlOptions::site), "a text"}},
+        {"--tag", {intoText(&CtlOptions::tag), "a text"}},
+        {"--engineer", {intoText(&CtlOptions::engineer), "a text"}},
+        {"--comment", {intoText(&CtlOptions::comment), "a text"}},
     };
     return flags;
 }
@@ -235,6 +245,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (arg == "--verify") {
             o.verify = true;
+            continue;
+        }
+        if (arg == "--stamps") {
+            o.stamps = true;
             continue;
         }
         std::optional<std::string> inlineValue;
@@ -325,6 +339,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (parsed.error.empty() && o.csv && (o.command != Command::show || o.json)) {
         parsed.error = o.json ? "--csv and --json exclude each other" : "--csv belongs to show";
+    }
+    const bool headingGiven = o.site || o.tag || o.engineer || o.comment || o.stamps;
+    if (parsed.error.empty() && headingGiven && o.command != Command::report) {
+        parsed.error = "--site, --tag, --engineer, --comment and --stamps belong to report";
     }
     const bool lineCommand =
         o.command == Command::read || o.command == Command::write || o.command == Command::verify;

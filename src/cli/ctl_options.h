@@ -18,6 +18,12 @@ struct CtlOptions {
     bool csv = false;              // show: the table as CSV
     bool verify = false;           // write: read back and compare after each write
     std::string reportFile;        // report: -o FILE.pdf
+    // report: the heading's fields, each printed when given, and the stamp boxes.
+    std::optional<std::string> site;
+    std::optional<std::string> tag;
+    std::optional<std::string> engineer;
+    std::optional<std::string> comment;
+    bool stamps = false;
     std::optional<int> comNumber;  // 1..24
     std::optional<std::string> devicePath;
     std::optional<int> baudRate;
