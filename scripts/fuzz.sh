@@ -2,7 +2,7 @@
 # Runs the libFuzzer targets: scripts/fuzz.sh [SECONDS] [TARGET...]
 #   SECONDS   run time per target (default 60); the targets run one after the other
 #   TARGET    transfer_replies, monitor_decoding, address_list, parameter_file, settings_file,
-#             comm_log (default: all)
+#             comm_log, json_output, scan_reply (default: all)
 # Builds build/fuzz with clang first. Each target starts from the seeds in fuzz/corpus/TARGET
 # and from what earlier runs found (build/fuzz/corpus/TARGET); an input that breaks a
 # property is kept under build/fuzz/findings/RUN/TARGET. Prints executions and this run's
@@ -14,7 +14,7 @@ seconds=${1:-60}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
     targets=(transfer_replies monitor_decoding address_list parameter_file settings_file comm_log
-             json_output)
+             json_output scan_reply)
 
 build=build/fuzz
 if [ ! -f "$build/build.ninja" ]; then

@@ -339,7 +339,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     // Commands with options of their own parse their arguments themselves.
     const std::string word = commandWord(args);
     if (word == "ports") return runPorts(args, out, err);
-    if (word == "scan") return runScan(args, out, err);
+    if (word == "scan") return runScan(args, out, err, port, wait);
     if (word == "monitor") {
         return runMonitorCommand(args, out, err, complaints,
                                  &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
@@ -402,8 +402,10 @@ int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostr
               link::Port& port, const report::PdfRenderer& drawPdf, const Wait& wait) {
     Complaints complaints(err);
     int code = runCommand(args, out, err, complaints, port, drawPdf, wait);
-    // A script that asked for JSON gets a document on failure too, not an empty stdout.
-    if ((code == exitUsage || code == exitNoPort) && asksForJson(args)) {
+    // A script that asked for JSON gets a document on failure too, not an empty stdout; a
+    // scan that got to the port writes its own.
+    const bool ownDocument = code == exitNoPort && commandWord(args) == "scan";
+    if ((code == exitUsage || (code == exitNoPort && !ownDocument)) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);
     }
     // The monitor checks its own, as it goes.

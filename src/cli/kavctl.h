@@ -32,8 +32,8 @@ int withOutputChecked(int code, std::ostream& out, Complaints& complaints);
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const report::PdfRenderer& drawPdf = {}, const Wait& wait = sleepFor);
 // The same with the devices reached through `port` instead of the serial port (a test's
-// scripted port). `scan` and `ports` look at the serial devices themselves; `monitor` takes
-// its port through `MonitorDeps` (cli/monitor_command.h).
+// scripted port), `scan` among them. `ports` looks at the serial devices themselves;
+// `monitor` takes its port through `MonitorDeps` (cli/monitor_command.h).
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               link::Port& port, const report::PdfRenderer& drawPdf = {},
               const Wait& wait = sleepFor);

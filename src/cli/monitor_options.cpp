@@ -20,7 +20,12 @@ display limit, "LLLL"/"HHHH" out of range) and lamps. With several addresses
 (--address 1-3) the 200 ms ticks go to one regulator after the other, so each one's
 rows come round as in the window, n times slower (three regulators: every 3 x 200 ms).
 A regulator that stops answering is shown as "応答なし" and asked again in each of its
-turns; when it answers again it is identified again. The others go on.
+turns; when it answers again it is identified again. The others go on. When the line
+itself goes (the adapter pulled out, the device gone, its COM link removed or pointed
+elsewhere), that is said on stderr ("line lost on COM3; ...") and the same device is
+opened again half a second later, then at doubling waits up to 10 s, never another one;
+meanwhile every regulator is taken as not answering. Once it is back ("line back on
+COM3") each regulator is identified anew.
 
   --port N          COM port 1..24 (default: KavTool.ini's)
   --device PATH     this serial device instead of a COM port
@@ -42,7 +47,12 @@ Output on stdout:
   not a terminal    a CSV header line, then a line per regulator each time all its rows
                     were read once more (one cycle)
   --json            the same lines as JSON objects: {"time", "address", "model",
-                    "answering", "rows": {"output": {"text", "value"}, ...}}
+                    "answering", "rows": {"output": {"text", "value"}, ...}}, and
+                    {"time", "line": "lost" or "back", "port"} when the line goes or
+                    comes back
+A lost line shows in the table's heading as "回線が切断されました", and in the CSV as a
+line per regulator not answering; every --record sample of the gap is written, as not
+answering.
 Each line holds the local time in ISO 8601 with its offset (2026-12-15T21:30:00.200+09:00),
 the address, the model line ("KAV40 - V-FB", "KAV30", "??"; empty/null before any
 answer), whether it answers, and for each row (output, load_voltage, load_current,

@@ -10,14 +10,14 @@
 #include "cli/subcommand.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
-#include "link/serial_port.h"
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
 #include "model/working_paths.h"
 #include "ports/bus_scan.h"
+#include "ports/ports_texts.h"
+#include "ports/scan_notes.h"
 #include "ports/serial_scan_line.h"
-#include "transfer/transfer_context.h"
 
 namespace kav::cli {
 
@@ -42,9 +42,15 @@ the rows of a read.
   --first           stop at the first regulator found
   --json            print one JSON document on stdout; the progress goes to stderr
 Each regulator found is printed as it is found: address, model, options, speed,
-parity, stop bits; then a summary.
+parity, stop bits, and "late" when it answered only after the reply timeout (a longer
+--timeout reaches it); then a summary. Only a whole frame of the address asked counts
+as its answer (a refusal too); other bytes are noise: the address is asked once more,
+and addresses whose answers stayed disturbed are named after the summary. The scan
+stays on the device it started on: when the line goes away or the port leads elsewhere
+for the next setting, it stops and says so.
 Exit status: 0 something answered; 1 nothing answered; 2 usage error, or the output
-cannot be written; 3 the port could not be opened.
+cannot be written; 3 the port could not be opened, or the line was lost during the
+scan.
 )USAGE";
 
 namespace {
@@ -168,9 +174,29 @@ std::string modelText(const ports::ScanHit& hit) {
 std::string hitLine(const ports::ScanHit& hit) {
     return "address " + std::string(hit.address < 10 ? " " : "") + std::to_string(hit.address) +
            "  " + modelText(hit) + "  options " + optionsText(hit) + "  " +
-           std::to_string(hit.line.baudRate) + " " +
-           std::string(ports::parityName(hit.line.parity)) + " " +
-           std::to_string(hit.line.stopBits);
+           ports::describe(hit.line) + (hit.late ? "  late" : "");
+}
+
+// "disturbed: 7, 10 at 9600 even 1", one line per line setting in the order scanned.
+std::vector<std::string> disturbedLines(const std::vector<ports::ScanSpot>& disturbed) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < disturbed.size();) {
+        std::string addresses;
+        std::size_t j = i;
+        for (; j < disturbed.size() && disturbed[j].line == disturbed[i].line; ++j) {
+            if (!addresses.empty()) addresses += ", ";
+            addresses += std::to_string(disturbed[j].address);
+        }
+        lines.push_back("disturbed: " + addresses + " at " + ports::describe(disturbed[i].line));
+        i = j;
+    }
+    return lines;
+}
+
+Json lineJson(const ports::LineSetting& line) {
+    return {{"speed", line.baudRate},
+            {"parity", ports::parityName(line.parity)},
+            {"stopBits", line.stopBits}};
 }
 
 class ConsoleScanView : public ports::ScanView {
@@ -190,27 +216,40 @@ private:
 };
 
 void printScanJson(std::ostream& out, const std::string& portName, const std::string& path,
-                   const ports::ScanResult& result) {
+                   const ports::ScanResult& result, const std::string& failure) {
     Json found = Json::array();
     for (const ports::ScanHit& hit : result.hits) {
-        found.push_back({
-            {"address", hit.address},
-            {"model", hit.model ? Json(model::modelName(*hit.model)) : Json(nullptr)},
-            {"options", hit.options ? Json(*hit.options) : Json(nullptr)},
-            {"speed", hit.line.baudRate},
-            {"parity", ports::parityName(hit.line.parity)},
-            {"stopBits", hit.line.stopBits},
-        });
+        Json item = {{"address", hit.address},
+                     {"model", hit.model ? Json(model::modelName(*hit.model)) : Json(nullptr)},
+                     {"options", hit.options ? Json(*hit.options) : Json(nullptr)}};
+        item.update(lineJson(hit.line));
+        item["late"] = hit.late;
+        found.push_back(std::move(item));
     }
-    printJson(out, {{"port", portName},
-                    {"path", path},
-                    {"found", std::move(found)},
-                    {"complete", result.end == ports::ScanEnd::finished}});
+    Json disturbed = Json::array();
+    for (const ports::ScanSpot& spot : result.disturbed) {
+        Json item = {{"address", spot.address}};
+        item.update(lineJson(spot.line));
+        disturbed.push_back(std::move(item));
+    }
+    const bool lost = result.end == ports::ScanEnd::lineLost;
+    Json document = {{"port", portName},
+                     {"path", path},
+                     {"found", std::move(found)},
+                     {"disturbed", std::move(disturbed)},
+                     {"line", lost ? "lost" : "kept"},
+                     {"complete", result.end == ports::ScanEnd::finished}};
+    if (lost) {
+        document["error"] = failure;
+        document["exitCode"] = exitNoPort;
+    }
+    printJson(out, document);
 }
 
 }  // namespace
 
-int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            link::Port& port, const Wait& wait) {
     ScanOptions o;
     const std::string error = parse(args, o);
     if (!error.empty()) {
@@ -232,25 +271,37 @@ int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
     std::ostream& progress = o.json ? err : out;
     progress << "scanning " << location.name << " (" << location.device() << ")\n";
-    link::SerialPort port;
     ports::SerialScanLine line(port, settings, folder, o.devicePath.value_or(std::string()));
     ConsoleScanView view(progress);
     const ports::ScanPlan plan = ports::planScan(o.request, settings);
-    const ports::ScanResult result = ports::runScan(
-        plan, line, view, [](std::chrono::milliseconds ms) { transfer::sleepFor(ms); });
+    const ports::ScanResult result = ports::runScan(plan, line, view, wait);
+    line.close();
 
+    // Exit 3 says why on stderr and, asked for JSON, in the document too.
+    std::string failure;
     if (result.end == ports::ScanEnd::portUnusable) {
-        ConsoleOutput console(err);
-        console.showMessage(link::portOpenMessageText(result.portResult),
-                            link::portHelpText(result.portResult, location));
-        return exitNoPort;
+        const std::string help = link::portHelpText(result.portResult, location);
+        failure = link::portOpenMessageText(result.portResult) + (help.empty() ? "" : "\n" + help);
+    } else if (result.end == ports::ScanEnd::lineLost) {
+        failure = std::string(ports::texts::scanLineLost) + "\n" +
+                  ports::lineLostDetail(result, location);
     }
-    if (o.json) {
-        printScanJson(out, location.name, location.device(), result);
-    } else {
-        out << "summary: " << result.hits.size() << " found\n";
+    if (!failure.empty()) ConsoleOutput(err).showMessage(failure);
+    const bool lost = result.end == ports::ScanEnd::lineLost;
+    if (o.json && result.end == ports::ScanEnd::portUnusable) {
+        printJson(out, {{"port", location.name},
+                        {"path", location.device()},
+                        {"error", failure},
+                        {"exitCode", exitNoPort}});
+    } else if (o.json) {
+        printScanJson(out, location.name, location.device(), result, failure);
+    } else if (result.end != ports::ScanEnd::portUnusable) {
+        out << "summary: " << (lost ? "line lost, " : "") << result.hits.size() << " found"
+            << (lost ? " before\n" : "\n");
         for (const ports::ScanHit& hit : result.hits) out << "  " << hitLine(hit) << '\n';
+        for (const std::string& line : disturbedLines(result.disturbed)) out << line << '\n';
     }
+    if (!failure.empty()) return exitNoPort;
     return result.hits.empty() ? exitTransferFailed : exitSuccess;
 }
 

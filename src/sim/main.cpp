@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     server.hangUpAfter(options.hangUpAfter);
     server.backAfter(std::chrono::seconds(options.backAfter));
     server.echoRequests(options.echo);
+    if (options.noiseMs > 0) server.addNoise(options.noiseMs);
     if (!server.start()) {
         std::fprintf(stderr, "kavsim: %s\n", server.error().c_str());
         return 1;

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -188,11 +189,29 @@ void PtyServer::hangUp() {
     clients_ = 0;
 }
 
+int PtyServer::msToNoise() const {
+    if (!noise_) return idlePollMs;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        nextNoise_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<long>(left.count(), 0, idlePollMs));
+}
+
+void PtyServer::sendDueNoise() {
+    if (!noise_ || master_ < 0 || std::chrono::steady_clock::now() < nextNoise_) return;
+    writeAll(master_, pendingNoise_.bytes.data(), pendingNoise_.bytes.size());
+    pendingNoise_ = noise_->next();
+    nextNoise_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(pendingNoise_.gapMs);
+}
+
 void PtyServer::serve() {
     FrameAssembler assembler;
     std::vector<std::uint8_t> buffer(256);
     int answered = 0;
     std::chrono::steady_clock::time_point hungUpAt{};
+    if (noise_) {
+        pendingNoise_ = noise_->next();
+        nextNoise_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(pendingNoise_.gapMs);
+    }
     while (!stopping_.load()) {
         if (master_ < 0) {
             const std::chrono::milliseconds back(backAfterMs_.load());
@@ -206,8 +225,9 @@ void PtyServer::serve() {
             if (waitOrStop(idlePollMs)) break;
             continue;
         }
+        sendDueNoise();
         pollfd fds[3] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}, {clientWatch_, POLLIN, 0}};
-        const int ready = ::poll(fds, clientWatch_ >= 0 ? 3 : 2, idlePollMs);
+        const int ready = ::poll(fds, clientWatch_ >= 0 ? 3 : 2, msToNoise());
         if (ready <= 0 || stopping_.load()) continue;
         if (clientWatch_ >= 0 && (fds[2].revents & POLLIN)) clientsOpenedOrClosed();
         if (!(fds[0].revents & POLLIN)) {

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sim/line_noise.h"
 #include "sim/regulator.h"
 
 namespace kav::sim {
@@ -33,6 +35,9 @@ public:
     // line dead, as with an adapter pulled out: the tool's side sees a hang-up, nothing more
     // is answered and the link is removed. 0: never. May be set while serving.
     void hangUpAfter(int requests) { hangUpAfter_.store(requests); }
+    // Random bytes on the line, a burst every `meanGapMs` on average, between the replies.
+    // Set before start().
+    void addNoise(int meanGapMs) { noise_.emplace(meanGapMs); }
     // This long after a hang-up the line is back, as with the adapter plugged in again: a new
     // pseudo-terminal under the same link, answering as before; it does not hang up again.
     // Zero: it stays away. May be set while serving.
@@ -54,6 +59,8 @@ private:
     void closeLine();
     void hangUp();
     void removeLink();
+    int msToNoise() const;
+    void sendDueNoise();
     void watchClients();
     void clientsOpenedOrClosed();
 
@@ -75,6 +82,9 @@ private:
     std::atomic<int> hangUpAfter_{0};
     std::atomic<long> backAfterMs_{0};
     bool echo_ = false;
+    std::optional<LineNoise> noise_;
+    LineNoise::Burst pendingNoise_;
+    std::chrono::steady_clock::time_point nextNoise_;
     std::thread thread_;
 };
 

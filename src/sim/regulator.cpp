@@ -195,7 +195,7 @@ Reply Regulator::answerWrite(char sub, std::uint16_t registerNumber, std::uint16
 }
 
 Reply Regulator::withFault(char sub, char command, std::uint16_t registerNumber,
-                           std::vector<std::uint8_t> normal) const {
+                           std::vector<std::uint8_t> normal) {
     const auto delay = delays_.find(registerNumber);
     Reply reply;
     reply.bytes = std::move(normal);
@@ -204,6 +204,9 @@ Reply Regulator::withFault(char sub, char command, std::uint16_t registerNumber,
     switch (fault != faults_.end() ? fault->second : Fault::none) {
         case Fault::none:
         case Fault::ignoreWrite:
+            break;
+        case Fault::lateOnce:
+            if (!answeredLate_.insert(registerNumber).second) reply.delayMs = 0;
             break;
         case Fault::duplicate: {
             const auto after = duplicateDelays_.find(registerNumber);

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace kav::sim {
 // ignoreWrite: a write is acknowledged normally, but the register keeps its value.
 // duplicate: the reply is sent again a while after it (setDuplicate), as two regulators at one
 // address would answer.
+// lateOnce: the first reply to the register waits its delay, later ones come at once, as a
+// regulator that was busy for a moment.
 enum class Fault {
     none,
     noReply,
@@ -25,7 +28,8 @@ enum class Fault {
     garbage,
     splitReply,
     ignoreWrite,
-    duplicate
+    duplicate,
+    lateOnce
 };
 
 struct Reply {
@@ -90,7 +94,7 @@ private:
     std::vector<std::uint8_t> frame(char subAddress, char command, const char* code,
                                     std::optional<std::uint16_t> value) const;
     Reply withFault(char subAddress, char command, std::uint16_t registerNumber,
-                    std::vector<std::uint8_t> normal) const;
+                    std::vector<std::uint8_t> normal);
 
     const model::DeviceModel model_;
     const int address_;
@@ -101,6 +105,7 @@ private:
     std::map<std::uint16_t, Fault> faults_;
     std::map<std::uint16_t, int> delays_;
     std::map<std::uint16_t, int> duplicateDelays_;
+    std::set<std::uint16_t> answeredLate_;  // lateOnce registers past their late reply
 };
 
 }  // namespace kav::sim

@@ -11,9 +11,9 @@ namespace kav::sim {
 const char* const usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]...\n"
-    "              [--fault REG=noreply|error|short|garbage|split|ignore-write]...\n"
+    "              [--fault REG=noreply|error|short|garbage|split|ignore-write|late-once]...\n"
     "              [--fault REG=duplicate:MS]... [--delay REG=MS]... [--echo]\n"
-    "              [--hang-up-after N [--back-after SECONDS]]\n"
+    "              [--hang-up-after N [--back-after SECONDS]] [--noise MS]\n"
     "       kavsim --device MODEL:ADDRESS[:OPTIONS[:SPEED:PARITY:STOPBITS]] [--device ...]...\n"
     "              --link PATH [...]\n"
     "Simulates a regulator on a pseudo-terminal linked at PATH (which must not exist) until\n"
@@ -33,9 +33,12 @@ const char* const usageText =
     "--fault REG=duplicate:MS sends the reply again MS milliseconds later, as a second\n"
     "regulator at the same address would.\n"
     "--echo hands every request back before the replies, as many two-wire adapters do.\n"
+    "--fault REG=late-once sends only the first reply to REG after the delay, later ones at\n"
+    "once, as a regulator busy for a moment.\n"
     "--hang-up-after N hangs the line up after answering N requests, as an unplugged adapter;\n"
     "--back-after SECONDS brings it back that long after (a new pseudo-terminal under the same\n"
-    "link), as the adapter plugged in again.\n";
+    "link), as the adapter plugged in again.\n"
+    "--noise MS puts bursts of 1 to 8 random bytes on the line, one every MS on average.\n";
 
 namespace {
 
@@ -62,6 +65,7 @@ std::optional<Fault> parseFault(std::string_view text) {
     if (text == "garbage") return Fault::garbage;
     if (text == "split") return Fault::splitReply;
     if (text == "ignore-write") return Fault::ignoreWrite;
+    if (text == "late-once") return Fault::lateOnce;
     return std::nullopt;
 }
 
@@ -180,6 +184,10 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
             const auto v = parseNumber(value, 1, 86400);
             if (!v) return fail("bad --back-after '" + std::string(value) + "' (seconds)");
             o.backAfter = static_cast<int>(*v);
+        } else if (name == "--noise") {
+            const auto v = parseNumber(value, 1, 60000);
+            if (!v) return fail("bad --noise '" + std::string(value) + "'");
+            o.noiseMs = static_cast<int>(*v);
         } else if (name == "--link") {
             if (value.empty()) return fail("empty --link");
             o.linkPath = value;

@@ -273,6 +273,26 @@ TEST_F(CompareCommandsTest, VerifyAfterWriteOfAWriteThatTookSucceedsAndOffReadsN
     EXPECT_TRUE(messages.details.back().empty());
 }
 
+// A read-back cut short is no proof of the write: the rows not read back are named as such.
+TEST_F(CompareCommandsTest, VerifyAfterWriteWithARowNotReadBackFails) {
+    compare.toggleVerifyAfterWrite();
+    // The line goes dead after the write, the read-back's identification and all its rows but
+    // the last, 013F.
+    sim.hangUpAfter(68);
+    device.write();
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(), "KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗");
+    EXPECT_EQ(messages.details.back(),
+              "1 個のﾊﾟﾗﾒｰﾀが書込み後の照合で一致しません: 電源瞬停 対応機能 (013F 未読出し)");
+    const ComparisonReport& report = shownReport();
+    EXPECT_EQ(report.title, "書込み後に照合");
+    ASSERT_EQ(report.rows.size(), 1u);
+    EXPECT_EQ(report.rows[0].b.state, State::notRead);
+    // Nothing known differs: nothing to mark or take.
+    EXPECT_TRUE(view.differenceMarks.empty());
+    EXPECT_FALSE(report.canAdopt);
+}
+
 // A write that fell short is reported as before: there is nothing whole to check.
 TEST_F(CompareCommandsTest, VerifyAfterWriteLeavesAnIncompleteWriteAsItWas) {
     compare.toggleVerifyAfterWrite();

@@ -25,7 +25,9 @@ struct ScriptedLine final : MonitorLine {
     }
     bool reopen() override {
         ++reopens;
-        return opens_;
+        if (reopens < refusedReopens) return false;
+        device.lost = false;
+        return true;
     }
     void close() override { ++closes; }
     link::Link& link() override { return device; }
@@ -34,6 +36,7 @@ struct ScriptedLine final : MonitorLine {
     bool opens_ = true;
     int opens = 0;
     int reopens = 0;
+    int refusedReopens = 0;  // reopen() succeeds from this attempt on
     int closes = 0;
 };
 
@@ -214,6 +217,40 @@ TEST_F(LineMonitorTest, WhenNoRegulatorAnswersItsIdentificationTheRunEndsAtOnce)
 
     line.opens_ = false;
     EXPECT_EQ(monitor.run({{1}, std::nullopt, std::nullopt}), LineRunEnd::notOpened);
+}
+
+// The line goes while the regulators are being identified, even before any answered: nothing
+// is told of a start it went away under, the run waits for the line instead of ending as if
+// nobody answered, and once the line is back every regulator is identified in turn.
+TEST_F(LineMonitorTest, ALineLostDuringTheIdentificationsIsWaitedForAndEveryoneIdentifiedOnceBack) {
+    kav40At(1);
+    kav30At(2);
+    kav30At(3);
+    for (const char* lostAt : {"1:0110", "2:0110"}) {
+        SCOPED_TRACE(lostAt);
+        told.events.clear();
+        line.reopens = 0;
+        line.refusedReopens = 2;
+        regulators.onRequest = [&](const std::string& request) {
+            if (request == lostAt && line.reopens == 0) line.device.lost = true;
+        };
+        EXPECT_EQ(monitor.run({{1, 2, 3}, 5s, 1s}), LineRunEnd::durationOver);
+        Strings untilFirstCycle;
+        for (const std::string& e : told.events) {
+            if (e.rfind("cycle", 0) == 0) break;
+            if (e.rfind("sample", 0) != 0) untilFirstCycle.push_back(e);
+        }
+        Strings expected;
+        if (std::string(lostAt) == "2:0110") expected.push_back("identified 1 Monitor - KAV40 - V-FB");
+        for (const char* e : {"line lost", "line back", "identified 1 Monitor - KAV40 - V-FB",
+                              "identified 2 Monitor - KAV30", "identified 3 Monitor - KAV30"}) {
+            expected.push_back(e);
+        }
+        EXPECT_EQ(untilFirstCycle, expected);
+        EXPECT_EQ(line.reopens, 2);
+        // Every sample is taken, in the gap too.
+        EXPECT_EQ(std::count(told.events.begin(), told.events.end(), "sample of 3"), 5);
+    }
 }
 
 }  // namespace

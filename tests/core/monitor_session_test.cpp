@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port_texts.h"
 #include "model/catalogue.h"
 #include "support/scripted_link.h"
 #include "support/scripted_messages.h"
@@ -71,14 +72,19 @@ struct ScriptedLine final : MonitorLine {
         return opens;
     }
     bool reopen() override {
-        timeline.events.push_back(opens ? "reopen" : "reopen failed");
-        return opens;
+        const bool back = refusedReopens == 0;
+        if (back) device.lost = false;
+        if (!back) --refusedReopens;
+        timeline.events.push_back(std::string(back ? "reopen" : "reopen refused") + " at " +
+                                  std::to_string(timeline.sinceStart()));
+        return back;
     }
     void close() override { timeline.events.push_back("close"); }
     link::Link& link() override { return device; }
 
     Timeline& timeline;
     bool opens = true;
+    int refusedReopens = 0;  // reopen() fails this many times before the line is back
     std::function<void(const std::string&)> onRequest;
     TimedLink device{*this};
 };
@@ -162,6 +168,60 @@ TEST_F(MonitorSessionTest, StartsIdentifiesWaitsThenTicksEvery200MsUntilStopped)
     EXPECT_EQ(from("R0100").front(), "R0100");
     EXPECT_EQ(std::count(timeline.events.begin(), timeline.events.end(), "open"), 1);
     EXPECT_EQ(std::count(timeline.events.begin(), timeline.events.end(), "close"), 1);
+}
+
+// A poll that heard the device twice gives no value and says so in the status line, until a
+// whole cycle went by without.
+TEST_F(MonitorSessionTest, ADeviceHeardTwiceIsNamedInTheStatusLineForACycle) {
+    kav30();
+    const std::string frame = ScriptedLink::readReply("011", 7);
+    line.device.answerRaw("0102", frame + frame);
+    const std::size_t cycle = 7;  // a KAV30's rows
+    view.onPolled = [&](std::size_t n) {
+        if (n == 2) line.device.answerRead("0102", 7);
+        if (n == 2 + cycle) session.requestStop();
+    };
+    EXPECT_EQ(session.run(false), RunEnd::stopped);
+    ASSERT_EQ(view.ticks.size(), 2 + cycle);
+    EXPECT_FALSE(view.ticks[1].poll.answered);
+    EXPECT_EQ(view.ticks[1].statusText, link::severalDevicesText(1));
+    for (std::size_t i = 2; i + 1 < view.ticks.size(); ++i) {
+        EXPECT_FALSE(view.ticks[i].statusText.has_value()) << i;
+    }
+    EXPECT_EQ(view.ticks.back().statusText, "");
+}
+
+// The line goes during the read of 0102: the port is closed at once, the ticks go on with no
+// exchange and the status line says so, the line is opened again 0.5 s after the loss and then
+// a second later (the first tick due after each wait), and once it is back the device is
+// identified anew and polled from the first row.
+TEST_F(MonitorSessionTest, ALostLineIsClosedToldAndOpenedAgainWithABackoffUntilBack) {
+    kav30();
+    line.device.answerRead("0100", 640);
+    line.refusedReopens = 1;
+    line.onRequest = [&](const std::string& request) {
+        if (request == "R0102" && line.refusedReopens == 1) line.device.lost = true;
+    };
+    view.onPolled = [&](std::size_t n) {
+        if (n == 10) session.requestStop();  // the first tick after the return
+    };
+    EXPECT_EQ(session.run(false), RunEnd::stopped);
+    const Strings lost = from("R0102");
+    ASSERT_GE(lost.size(), 9u);
+    EXPECT_EQ(Strings(lost.begin(), lost.begin() + 9),
+              (Strings{"R0102", "polled xxxx at 500", "close", "wait 200", "polled xxxx at 700",
+                       "wait 200", "polled xxxx at 900", "wait 200", "reopen refused at 1100"}));
+    EXPECT_EQ(from("reopen at"),
+              (Strings{"reopen at 2100", "R0110", "R0119", "identified Monitor - KAV30",
+                       "wait 200", "R0100", "polled 640 at 2300", "close", "wait 200",
+                       "stopped"}));
+    // Nothing went out on the lost line.
+    const Strings gap(lost.begin() + 1, lost.end() - static_cast<long>(from("reopen at").size()));
+    for (const std::string& e : gap) EXPECT_NE(e[0], 'R') << e;
+    ASSERT_GE(view.ticks.size(), 3u);
+    EXPECT_EQ(view.ticks[1].statusText, std::optional<std::string>("回線が切断されました"));
+    EXPECT_EQ(view.ticks.back().statusText, std::optional<std::string>(""));
+    EXPECT_FALSE(session.state().lineLost);
 }
 
 TEST_F(MonitorSessionTest, ATickThatOverrunsItsPeriodIsFollowedAtOnceOnTheSameGrid) {

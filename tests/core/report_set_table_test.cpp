@@ -206,6 +206,14 @@ TEST(DifferenceRows, NameEachDifferenceAsTheFormAndTheReportDo) {
           {"ｽﾛｰｱｯﾌﾟ", "012C", State::value, "10 × 0.1sec", State::value, "25 × 0.1sec"},
           {"ﾋｰﾀ断線警報電流", "012F", State::value, "0 %", State::notRead, "未読出し"}});
 
+    // Several bits that differ: a line each.
+    const std::vector<Row> bits =
+        rowsOf(defaultSet(DeviceModel::KAV40, 0), defaultSet(DeviceModel::KAV40, 9));
+    ASSERT_FALSE(bits.empty());
+    same({bits[0]},
+         {{"オプション情報", "0116-0119", State::value, "アナログ補助入力 OFF\nアナログ出力 OFF",
+           State::value, "アナログ補助入力 ON\nアナログ出力 ON"}});
+
     // Another model: the model first, no option row; one register that holds different
     // parameters names both.
     const ParameterSet kav30e = defaultSet(DeviceModel::KAV30E, 1);

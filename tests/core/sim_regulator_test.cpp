@@ -401,7 +401,8 @@ TEST(SimOptions, ParsesAFullCommandLine) {
                                             "--fault",   "0122=split",
                                             "--fault",   "0117=duplicate:40",
                                             "--echo",    "--hang-up-after",
-                                            "12"});
+                                            "12",        "--back-after",
+                                            "3"});
     ASSERT_EQ(p.error, "");
     ASSERT_EQ(p.options.devices.size(), 1u);
     EXPECT_EQ(p.options.linkPath, "/tmp/x");
@@ -415,6 +416,7 @@ TEST(SimOptions, ParsesAFullCommandLine) {
     ASSERT_EQ(o.faults.size(), 3u);
     EXPECT_EQ(o.faults[2].second, Fault::splitReply);
     EXPECT_EQ(p.options.hangUpAfter, 12);
+    EXPECT_EQ(p.options.backAfter, 3);
     EXPECT_EQ(o.faults[0].second, Fault::garbage);
     EXPECT_EQ(o.faults[1], (std::pair<std::uint16_t, Fault>{0x0102, Fault::noReply}));
     ASSERT_EQ(o.delays.size(), 1u);
@@ -498,6 +500,8 @@ TEST(SimOptions, RejectsBadArguments) {
         {"--model", "KAV40", "--link", "/tmp/x", "--verbose", "1"},
         {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "0"},
         {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "many"},
+        {"--model", "KAV40", "--link", "/tmp/x", "--back-after", "2"},  // never hangs up
+        {"--model", "KAV40", "--link", "/tmp/x", "--hang-up-after", "5", "--back-after", "0"},
         {"--model", "KAV40", "--link", "/tmp/x", "stray"},
         {"--device", "KAV40:1:15", "--device", "KAV30:1", "--link", "/tmp/x"},
         {"--model", "KAV40", "--device", "KAV30:1", "--link", "/tmp/x"},

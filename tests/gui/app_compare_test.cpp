@@ -160,6 +160,30 @@ TEST_F(AppCompare, ADifferingLimiterIsListedMarkedAndTakenOnlyByTheAdoptButton) 
     EXPECT_FALSE(equal.adoptShown);
 }
 
+// A form without the regulator's options: the write's words, then every column in view, the
+// option row a line per bit.
+TEST_F(AppCompare, OptionsThatDifferAreSaidAndBothSidesStayInView) {
+    start();
+    state.values.optionFlags = 0;
+    window->applyModelLayout(DeviceModel::KAV40);
+    bool fits = false;
+    QString optionsCell;
+    const SeenWindow seen = compare(ids::compareWithDevice, [&](ComparisonDialog* dialog) {
+        auto* table = child<QTableWidget>(dialog, cid::table);
+        const int right =
+            table->columnViewportPosition(cid::otherColumn) + table->columnWidth(cid::otherColumn);
+        fits = right <= table->viewport()->width();
+        optionsCell = table->item(0, cid::otherColumn)->text();
+        EXPECT_GE(table->rowHeight(0), 4 * table->fontMetrics().height());
+    });
+    EXPECT_TRUE(seen.refusal.startsWith("＜ オプション情報が異なります ＞"))
+        << seen.refusal.toStdString();
+    ASSERT_FALSE(seen.rows.empty());
+    EXPECT_EQ(seen.rows[0][0], "オプション情報");
+    EXPECT_EQ(optionsCell.count('\n'), 3);
+    EXPECT_TRUE(fits);
+}
+
 // Tab goes round the table and both buttons; Enter in the table presses the close button.
 TEST_F(AppCompare, TheWindowIsUsedByKeyboardAlone) {
     start();

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,10 +98,10 @@ TEST_F(AppMainWindow, MenuItemsReadAsTabulated) {
     const std::vector<std::vector<std::string>> expected{
         {"ファイル(&F)", "新規作成\tCntl+N(&N)", "開く\tCntl+O(&O)", "-",
          "KAVから読出す\tCntl+R(&R)", "KAVへ書込む\tCntl+W(&W)", "-", "保存\tCntl+S(&S)",
-         "名前をつけて保存\tCntl+A(&A)", "ﾚﾎﾟｰﾄ出力...", "終了\tCntl+X(&X)", "-",
+         "名前をつけて保存\tCntl+A(&A)", "ﾚﾎﾟｰﾄ出力...\t(&P)", "終了\tCntl+X(&X)", "-",
          "機器と照合\tCntl+K(&K)", "ファイルと比較...\tCntl+F(&F)"},
         {"ツール(&T)", "通信設定\tCntl+C(&C)", "通信ログ\tCntl+L(&L)", "-", "モニタ\tCntl+M(&M)",
-         "記録データ\tCntl+D(&D)", "-", "ポート割当...", "接続機器の検索...", "-",
+         "記録データ\tCntl+D(&D)", "-", "ポート割当...\t(&P)", "接続機器の検索...\t(&S)", "-",
          "書込み後に照合\t(&V)"},
         {"機種(&C)", "KAV40", "KAV30", "KAV30E"},
         {"ヘルプ(&H)", "マニュアル\t(&M)", "バージョン情報\t(&V)"},
@@ -116,6 +117,19 @@ TEST_F(AppMainWindow, MenuItemsReadAsTabulated) {
         actual.push_back(texts);
     }
     EXPECT_EQ(actual, expected);
+
+    // Alt and a letter reach each item of a menu (the model menu's have none): one letter each.
+    for (const std::vector<std::string>& menu : actual) {
+        if (menu[0] == "機種(&C)") continue;
+        std::set<QChar> letters;
+        for (std::size_t i = 1; i < menu.size(); ++i) {
+            if (menu[i] == "-") continue;
+            const QString item = QString::fromStdString(menu[i]);
+            const qsizetype amp = item.indexOf('&');
+            ASSERT_GE(amp, 0) << menu[i];
+            EXPECT_TRUE(letters.insert(item[amp + 1]).second) << menu[i];
+        }
+    }
 }
 
 TEST_F(AppMainWindow, LogAndDataItemsAreOfferedOnlyWhileTheirFilesExist) {

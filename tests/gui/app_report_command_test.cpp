@@ -121,7 +121,7 @@ TEST_F(AppReportCommand, CancellingTheFileChoiceWritesNothing) {
     start();
     QAction* item = window->action(ids::report);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text().toStdString(), "ﾚﾎﾟｰﾄ出力...");
+    EXPECT_EQ(item->text().toStdString(), "ﾚﾎﾟｰﾄ出力...\t(&P)");
     messages.files.push_back(std::nullopt);
     item->trigger();
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"ｷｬﾝｾﾙされました"}));

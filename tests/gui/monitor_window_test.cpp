@@ -24,6 +24,7 @@
 #include "gui/monitor/trend_graph_window.h"
 #include "monitor/monitor_layout.h"
 #include "support/scripted_messages.h"
+#include "support/scripted_regulators.h"
 #include "support/simulated_port.h"
 
 namespace kav::gui::monitor {
@@ -46,14 +47,17 @@ std::string fileText(const std::string& path) {
 // faster than real time. Each test adds the devices it talks to.
 class MonitorWindowTest : public ::testing::Test {
 protected:
-    void open() {
+    void open(kav::monitor::SessionTime* time = nullptr) {
         state.paths.sharedFolder = sim.sharedFolder();
         state.settings.timeoutMs = 50;
-        window = std::make_unique<MonitorWindow>(state, messages, nullptr, [this] {
-            ++clockSeconds;
-            return kav::monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
-                                           static_cast<int>(clockSeconds % 60)};
-        });
+        window = std::make_unique<MonitorWindow>(
+            state, messages, nullptr,
+            [this] {
+                ++clockSeconds;
+                return kav::monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
+                                               static_cast<int>(clockSeconds % 60)};
+            },
+            time);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         spy = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::polled);
@@ -106,6 +110,7 @@ protected:
     ToolState state{sim.port()};
     testing::ScriptedMessages messages;
     long clockSeconds = 0;
+    testing::PacedLineSessionTime lineTime{sim.port().line};  // for a test that opens with it
     std::unique_ptr<MonitorWindow> window;
     std::unique_ptr<QSignalSpy> spy;
     std::unique_ptr<QSignalSpy> identified;
@@ -370,6 +375,46 @@ TEST_F(MonitorWindowTest, LostContactDarkensTheLampsAndRecordsEmptyCells) {
     EXPECT_NE(content.find(":10,350,640\r\n"), std::string::npos) << content;
     EXPECT_NE(content.find(":30,,\r\n"), std::string::npos) << content;
     EXPECT_EQ(content.find("-32768"), std::string::npos) << content;
+}
+
+// The line goes 2 s into the run and is there again from 4 s: the status line says so, the
+// rows and the recording take the gap as not answered while the port is opened again, and once
+// the line is back the device is identified anew and polled as before.
+TEST_F(MonitorWindowTest, ALostLineIsShownInTheStatusAndTheMonitorCarriesOnOnceItIsBack) {
+    using testing::ScriptedLink;
+    sim::Regulator& device = sim.add({DeviceModel::KAV30, 0, 1});
+    device.setRegister(0x0100, 640);
+    device.setRegister(0x0104, 350);
+    sim.port().dropLine(ScriptedLink::start + std::chrono::seconds(2),
+                        ScriptedLink::start + std::chrono::seconds(4));
+    state.settings.sampleInterval = 10;
+    state.settings.recordDuration = 600;
+    open(&lineTime);
+    check()->setChecked(true);
+    pressStartStop();
+    const std::string recording = "10sec-sample 10min-log ";
+    EXPECT_EQ(text(ids::statusText), recording);
+    const qsizetype identifiedBefore = identified->count();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return text(ids::statusText) == "回線が切断されました"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return value(0) == "xxxx"; }, 5000));
+    EXPECT_EQ(identified->count(), identifiedBefore);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return identified->count() > identifiedBefore; }, 15000));
+    EXPECT_EQ(window->windowTitle(), "Monitor - KAV30");
+    EXPECT_EQ(polls(7), kav30Cycle);
+    EXPECT_EQ(value(0), "640");
+    EXPECT_EQ(text(ids::statusText), recording);
+    pressStartStop();
+    EXPECT_FALSE(state.port.isOpen());
+    // The same port only: opened by its number once, then only opened again.
+    EXPECT_GE(sim.port().reopens, 2);
+    EXPECT_EQ(sim.port().opens, 1 + sim.port().reopens);
+
+    const std::string content = fileText(sim.sharedFolder() + "/datalog.csv");
+    const std::size_t gap = content.find(",,\r\n");
+    EXPECT_NE(gap, std::string::npos) << content;
+    EXPECT_NE(content.find(",350,640\r\n", gap), std::string::npos) << content;
 }
 
 // What a screen reader and a keyboard reach: each value box tells its value, the check box and

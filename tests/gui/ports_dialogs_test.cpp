@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "gui/ports/port_assign_dialog.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
+#include "support/tab_round.h"
 #include "support/table_column.h"
 #include "support/when_shown.h"
 
@@ -80,6 +84,130 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     EXPECT_FALSE(state.port.isOpen());
 }
 
+// A line that goes half-way through: the window says so and never shows a finished search.
+TEST_F(BusScanWindow, ALostLineIsToldAsLostNotAsTheEndOfTheSearch) {
+    line.port().dropLine(testing::ScriptedLink::start + std::chrono::milliseconds(220));
+    BusScanDialog dialog(state, messages);
+    dialog.show();
+    chooseRange(dialog, 5, 9);
+    for (std::size_t box : {1u, 3u, 4u, 5u}) dialog.settingBoxes()[box]->setChecked(false);
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);  // 9600 EVEN 2 only
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    EXPECT_EQ(column(dialog.foundTable(), 0), std::vector<std::string>{"6"});
+    EXPECT_EQ(dialog.statusText()->text().toStdString(), "検索を中止しました: 回線が切断されました");
+    ASSERT_EQ(messages.shown, std::vector<std::string>{"回線が切断されました"});
+    EXPECT_EQ(messages.details[0],
+              "COM3 (/dev/ttyS2) の回線が検索の途中で切れました。\n検索を中止しました: 1台見つかりました");
+    EXPECT_LT(dialog.progressBar()->value(), dialog.progressBar()->maximum());
+    EXPECT_EQ(line.port().reopens, 0);
+    EXPECT_FALSE(state.port.isOpen());
+}
+
+// Noise in every window: nothing is listed, and the status names the addresses it could not
+// check.
+TEST(BusScanNoise, AnAlwaysDisturbedLineIsNamedNotListed) {
+    testing::SimulatedLine line;
+    line.addNoise(5);
+    ToolState state{line.port()};
+    state.paths.sharedFolder = line.sharedFolder();
+    testing::ScriptedMessages messages;
+    BusScanDialog dialog(state, messages);
+    dialog.show();
+    dialog.firstAddress()->setValue(3);
+    dialog.lastAddress()->setValue(4);
+    for (std::size_t box : {1u, 3u, 4u, 6u}) dialog.settingBoxes()[box]->setChecked(false);
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    EXPECT_EQ(dialog.foundTable()->rowCount(), 0);
+    EXPECT_EQ(dialog.statusText()->text().toStdString(),
+              "検索終了: 0台見つかりました\n回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 3, 4)");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+QPushButton* button(QWidget& dialog, const QString& text) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        if (b->text() == text) return b;
+    }
+    return nullptr;
+}
+
+std::vector<QWidget*> reversed(std::vector<QWidget*> widgets) {
+    std::reverse(widgets.begin() + 1, widgets.end());
+    return widgets;
+}
+
+// Tab goes round the window as the eye reads it, leaves the table, and so does Shift+Tab; Esc
+// closes the window as its close button does.
+TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
+    BusScanDialog dialog(state, messages);
+    dialog.show();
+    ASSERT_TRUE(testing::activate(dialog));
+    chooseRange(dialog, 6, 8);
+    dialog.settingBoxes()[4]->setChecked(false);  // ODD
+    QPushButton* close = button(dialog, "閉じる(&C)");
+    ASSERT_NE(close, nullptr);
+    std::vector<QWidget*> before{dialog.portChoice(), dialog.firstAddress(), dialog.lastAddress()};
+    for (QCheckBox* box : dialog.settingBoxes()) before.push_back(box);
+    before.insert(before.end(), {dialog.startStopButton(), dialog.foundTable(), close});
+    dialog.portChoice()->setFocus();
+    EXPECT_EQ(testing::tabRound(), before);
+    EXPECT_EQ(testing::tabRound(true), reversed(before));
+
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.scanning(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_EQ(dialog.foundTable()->rowCount(), 2);
+    std::vector<QWidget*> after = before;
+    after.insert(after.end() - 1, dialog.useButton());
+    dialog.portChoice()->setFocus();
+    EXPECT_EQ(testing::tabRound(), after);
+    EXPECT_EQ(testing::tabRound(true), reversed(after));
+
+    // In the table the arrow keys choose a row; Alt+U uses it.
+    dialog.foundTable()->setFocus();
+    QTest::keyClick(dialog.foundTable(), Qt::Key_Down);
+    QTest::keyClick(dialog.foundTable(), Qt::Key_U, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.settings.deviceAddress, 8);
+    EXPECT_EQ(state.settings.baudRate, 19200);
+
+    BusScanDialog again(state, messages);
+    again.show();
+    ASSERT_TRUE(testing::activate(again));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(again.isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+}
+
+// What a screen reader hears: each part by what it is, with the status and the bar's value.
+TEST_F(BusScanWindow, TheStatusBarAndTableAreNamedAndTheStatusIsRead) {
+    BusScanDialog dialog(state, messages);
+    dialog.show();
+    chooseRange(dialog, 6, 8);
+    dialog.settingBoxes()[4]->setChecked(false);  // ODD
+    dialog.startStopButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(dialog.statusText());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(QAccessible::Name), "検索状況");
+    EXPECT_EQ(status->text(QAccessible::Description), "検索終了: 2台見つかりました");
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(dialog.progressBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(QAccessible::Name), "検索の進行");
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 24);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 24);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(dialog.foundTable());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->text(QAccessible::Name), "見つかった機器");
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->cellAt(1, 1)->text(QAccessible::Name), "KAV40");
+}
+
 TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
     testing::TempFolder folder;
     fs::create_directory(folder.path() + "/ports");
@@ -129,6 +257,83 @@ TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
     EXPECT_NE(told->text().toStdString().find(folder.path() + "/absent"), std::string::npos);
 }
 
+// Opened, the focus is in the table; Tab goes to OK, ｷｬﾝｾﾙ and back. In the table the arrow keys
+// move from port to port and Space opens the port's list; Alt+O writes, Esc leaves.
+TEST(PortAssignWindow, TheKeyboardAloneAssignsAPortAndLeaves) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    const kav::ports::SerialDevice adapter{"/dev/serial/by-id/usb-A-port0", "ttyUSB0", "Maker", "A",
+                                           "1"};
+    testing::ScriptedMessages messages;
+    const auto devices = [&] { return std::vector<kav::ports::SerialDevice>{adapter}; };
+    PortAssignDialog dialog(folder.path(), messages, nullptr, devices);
+    dialog.show();
+    ASSERT_TRUE(testing::activate(dialog));
+    QPushButton* ok = button(dialog, "OK(&O)");
+    QPushButton* cancel = button(dialog, "ｷｬﾝｾﾙ(&C)");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.table());
+    const std::vector<QWidget*> round{dialog.table(), ok, cancel};
+    EXPECT_EQ(testing::tabRound(), round);
+    EXPECT_EQ(testing::tabRound(true), reversed(round));
+
+    QTest::keyClick(dialog.table(), Qt::Key_Down);
+    QTest::keyClick(dialog.table(), Qt::Key_Down);
+    EXPECT_EQ(dialog.table()->currentRow(), 2);
+    QTest::keyClick(dialog.table(), Qt::Key_Space);
+    QComboBox* com3 = dialog.choice(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return com3->view()->isVisible(); }, 2000));
+    QTest::keyClick(com3->view(), Qt::Key_Down);
+    QTest::keyClick(com3->view(), Qt::Key_Return);
+    EXPECT_EQ(com3->currentData().toString().toStdString(), adapter.path);
+    // The keys are the table's again: an arrow moves on and changes no choice.
+    EXPECT_EQ(QApplication::focusWidget(), dialog.table());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(com3->currentIndex(), 1);
+    EXPECT_EQ(dialog.table()->currentRow(), 1);
+
+    QTest::keyClick(dialog.table(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(dialog.table(), Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com3"), adapter.path);
+
+    PortAssignDialog again(folder.path(), messages, nullptr, devices);
+    again.show();
+    ASSERT_TRUE(testing::activate(again));
+    again.choice(4)->setCurrentIndex(1);
+    QTest::keyClick(again.table(), Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() + "/ports/com4")));
+}
+
+// Each cell is named by its port and column, and describes what it shows, the choice too.
+TEST(PortAssignWindow, CellsAreNamedByPortAndColumnAndTellTheirContent) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    const kav::ports::SerialDevice adapter{"/dev/ttyUSB0", "ttyUSB0", "Maker", "A", "1"};
+    testing::ScriptedMessages messages;
+    PortAssignDialog dialog(folder.path(), messages, nullptr,
+                            [&] { return std::vector<kav::ports::SerialDevice>{adapter}; });
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(dialog.table());
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    const auto cell = [&](int row, int column) {
+        QAccessibleInterface* c = table->tableInterface()->cellAt(row, column);
+        return c ? std::pair{c->text(QAccessible::Name), c->text(QAccessible::Description)}
+                 : std::pair<QString, QString>{};
+    };
+    EXPECT_EQ(cell(2, 0), (std::pair<QString, QString>{"COM3 ﾎﾟｰﾄ", "COM3"}));
+    EXPECT_EQ(cell(2, 1), (std::pair<QString, QString>{"COM3 現在の接続先", "/dev/ttyS2"}));
+    EXPECT_EQ(cell(2, 3), (std::pair<QString, QString>{"COM3 割当", "(なし)"}));
+    dialog.choice(3)->setCurrentIndex(1);
+    EXPECT_EQ(cell(2, 3).second, "Maker A (1)  /dev/ttyUSB0");
+    dialog.refresh();
+    EXPECT_EQ(cell(2, 3).second, "Maker A (1)  /dev/ttyUSB0");
+}
+
 }  // namespace
 }  // namespace kav::gui::ports
 
@@ -146,7 +351,7 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
     ToolState state{line.port()};
     testing::ScriptedMessages messages;
     app::MainWindow window(state, messages, line.sharedFolder(), nullptr,
-                            line.port().line.waitOnLine());
+                           line.port().line.waitOnLine());
     window.setSettingsDialogRunner([&] {
         state.settings.timeoutMs = 200;
         return true;

@@ -323,6 +323,9 @@ TEST(KavctlWriteVerify, ExitStatusesAndJson) {
         // A KAV30's write is 19 requests; the line dies before the read-back.
         {"lost", [](auto& sim) { sim.hangUpAfter(19); }, 1,
          "written, but no known model answered the read-back"},
+        // ... and here after the read-back's identification and all its rows but the last.
+        {"cut", [](auto& sim) { sim.hangUpAfter(34); }, 1,
+         "written, but its read-back is incomplete"},
         {"refused", [](auto& sim) { sim.regulator().setFault(0x0102, sim::Fault::noReply); }, 1,
          "KAV30 ﾊﾟﾗﾒｰﾀ書込み失敗"},
     };
@@ -345,6 +348,13 @@ TEST(KavctlWriteVerify, ExitStatusesAndJson) {
         EXPECT_NE(run.out.find("\"exitCode\":" + std::to_string(c.exitCode) + "}\n"),
                   std::string::npos);
         EXPECT_NE(run.err.find("ﾊﾟﾗﾒｰﾀ書込み中"), std::string::npos);
+        if (std::string(c.name) == "cut") {
+            EXPECT_NE(run.out.find("\"b\":{\"register\":\"013F\",\"label\":\"電源瞬停対応機能\","
+                                   "\"value\":null,"),
+                      std::string::npos)
+                << run.out;
+            EXPECT_NE(run.out.find("\"unanswered\":1}"), std::string::npos);
+        }
         if (std::string(c.name) == "kept") {
             EXPECT_NE(run.out.find("\"equal\":false"), std::string::npos);
             EXPECT_NE(run.out.find("{\"register\":\"012C\",\"a\":{\"register\":\"012C\","

@@ -283,5 +283,105 @@ TEST_F(KavctlMonitorTest, ExitStatusesTellWhatStoppedTheRun) {
     EXPECT_EQ(port.line.requests.size(), requests);
 }
 
+// The line goes away 3 s into the run and can be opened again from 20 s on.
+class KavctlMonitorLostLine : public KavctlMonitorTest {
+protected:
+    KavctlMonitorLostLine() {
+        port.dropLine(testing::ScriptedLink::start + 3s, testing::ScriptedLink::start + 20s);
+    }
+    // The lines of `out` that are records of the line, as "lost COM1 at 3".
+    Strings lineRecords() const {
+        Strings records;
+        for (const std::string& line : linesOf(out.str())) {
+            const auto json = nlohmann::json::parse(line);
+            if (!json.contains("line")) continue;
+            const std::string time = json["time"];
+            records.push_back(json["line"].get<std::string>() + " " +
+                              json["port"].get<std::string>() + " at " +
+                              std::to_string(std::stoi(time.substr(17, 2))));
+        }
+        return records;
+    }
+};
+
+// kavctl says so on stderr and in a JSON record, opens the same port again half a second
+// after the loss and then at doubling waits up to ten seconds, records every sample of the gap
+// as not answered, and goes on with the regulator identified anew.
+TEST_F(KavctlMonitorLostLine, IsToldRecordedAsNoAnswerAndOpenedAgainWithABackoffUntilBack) {
+    const std::string file = folder.path() + "/samples.csv";
+    ASSERT_EQ(run({"monitor", "--json", "--duration", "40s", "--record", file, "--interval", "1"}),
+              exitSuccess)
+        << err.str();
+    EXPECT_EQ(err.str(),
+              "address 1: KAV30\n"
+              "line lost on COM1; opening it again until it is back\n"
+              "line back on COM1\n"
+              "address 1: KAV30\n");
+    // Refused at 3.5, 4.5, 6.5, 10.5 and 18.5 s or so, back at 28.5.
+    ASSERT_EQ(port.reopenTimes.size(), 6u);
+    EXPECT_GE(port.reopenTimes[0], 3500ms);
+    EXPECT_LT(port.reopenTimes[0], 3800ms);
+    const std::chrono::milliseconds waits[] = {1000ms, 2000ms, 4000ms, 8000ms, 10000ms};
+    for (std::size_t i = 1; i < port.reopenTimes.size(); ++i) {
+        EXPECT_EQ(port.reopenTimes[i] - port.reopenTimes[i - 1], waits[i - 1]) << i;
+    }
+    EXPECT_EQ(lineRecords(), (Strings{"lost COM1 at 3", "back COM1 at 28"}));
+    // The same port only: one open by its number, then only opened again.
+    EXPECT_EQ(port.opens, 1 + port.reopens);
+    EXPECT_EQ(port.openedDevice, "COM1");
+    EXPECT_EQ(std::count(regulators.asked.begin(), regulators.asked.end(), "1:0119"), 2);
+
+    // One sample a second, none missing: answering before the loss and after the return, not
+    // answering in between.
+    const Strings lines = linesOf(testing::readText(file));
+    ASSERT_EQ(lines.size(), 41u);
+    for (int second = 1; second <= 40; ++second) {
+        const std::string& line = lines[static_cast<std::size_t>(second)];
+        const std::string mm = second < 60 ? "30:" : "31:";
+        const std::string ss = (second % 60 < 10 ? "0" : "") + std::to_string(second % 60);
+        EXPECT_EQ(line.substr(0, 20), "2026-12-15T21:" + mm + ss + ".") << line;
+        const bool gap = second > 3 && second < 29;
+        EXPECT_EQ(line.substr(29, 20),
+                  gap ? ",1,KAV30,false,xxxx," : ",1,KAV30,true,640,64")
+            << line;
+        EXPECT_EQ(fieldsOf(line), fieldsOf(lines[0]));
+    }
+    // Cycles are reported again after the return.
+    const Strings out = linesOf(this->out.str());
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(nlohmann::json::parse(out.back())["answering"], true);
+}
+
+// Without JSON each output says it its own way: the CSV, which has no place for a record of the
+// line, gives each regulator's line not answering; the table says it in its heading until the
+// line is back. A device named on the command line is the one opened again.
+TEST_F(KavctlMonitorLostLine, CsvAndTheTableSayItTheirOwnWay) {
+    ASSERT_EQ(run({"monitor", "--device", "/dev/ttyUSB3", "--duration", "5s"}), exitSuccess);
+    const Strings csv = linesOf(out.str());
+    ASSERT_GE(csv.size(), 3u);
+    EXPECT_EQ(csv.back().substr(23, 30), "+09:00,1,KAV30,false,xxxx,,,,x");
+    EXPECT_EQ(csv[csv.size() - 2].substr(29, 15), ",1,KAV30,true,6");
+    EXPECT_EQ(fieldsOf(csv.back()), fieldsOf(csv[0]));
+    EXPECT_EQ(err.str(),
+              "address 1: KAV30\nline lost on /dev/ttyUSB3; opening it again until it is back\n");
+    EXPECT_EQ(port.openedDevice, "/dev/ttyUSB3");
+
+    out.str("");
+    err.str("");
+    port.dropLine(testing::ScriptedLink::start + 3s, testing::ScriptedLink::start + 3500ms);
+    port.line = {};
+    regulators.attach(port.line);
+    ASSERT_EQ(run({"monitor", "--duration", "8s"}, true), exitSuccess);
+    const std::string drawn = out.str();
+    const std::size_t lost = drawn.find("  回線が切断されました");
+    ASSERT_NE(lost, std::string::npos);
+    EXPECT_EQ(drawn.substr(drawn.rfind("\r\x1b[2K", lost) + 5, 9), "Monitor  ");
+    const std::size_t last = drawn.rfind("Monitor  ");
+    EXPECT_GT(last, lost);
+    EXPECT_EQ(drawn.find("回線が切断されました", last), std::string::npos);
+    EXPECT_NE(drawn.find("640", last), std::string::npos);
+    EXPECT_EQ(err.str(), "");  // the table is on the terminal: nothing beside it
+}
+
 }  // namespace
 }  // namespace kav::cli

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -107,6 +109,155 @@ TEST(KavctlMonitorOnAPty, JsonLinesParseAndSigtermEndsTheRunWithItsFileComplete)
     ASSERT_GE(lines.size(), 3u);
     for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line), 28u) << line;
 }
+
+// The real kavctl monitor as a child, its stdout read through a pipe and its stderr kept in a
+// file; stopped by SIGTERM.
+class MonitorProcess {
+public:
+    MonitorProcess(Strings args, const std::string& errFile) {
+        args.insert(args.begin(), KAVCTL_PATH);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::posix_spawn(&pid_, KAVCTL_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        out_ = pipeFds[0];
+    }
+    MonitorProcess(const MonitorProcess&) = delete;
+    MonitorProcess& operator=(const MonitorProcess&) = delete;
+    ~MonitorProcess() {
+        stop();
+        if (out_ >= 0) ::close(out_);
+    }
+
+    // Reads stdout until `done` holds for what came (a bound against a hang, not a
+    // measurement); returns whether it did.
+    bool readUntil(const std::function<bool(const std::string&)>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + 30s;
+        while (!done(out) && std::chrono::steady_clock::now() < giveUp) {
+            pollfd p{out_, POLLIN, 0};
+            char buffer[4096];
+            if (::poll(&p, 1, 1000) <= 0) continue;
+            const ssize_t n = ::read(out_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return done(out);
+    }
+    // SIGTERM to our child only; its exit status, -1 when it did not exit normally.
+    int stop() {
+        if (pid_ <= 0) return status_;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status_;
+    }
+
+    std::string out;
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int status_ = -1;
+};
+
+// The JSON lines' records of the line ("lost", "back") and answering states ("true",
+// "false"), in order.
+Strings eventsOf(const std::string& out) {
+    Strings events;
+    for (const std::string& line : linesOf(out)) {
+        const auto json = nlohmann::json::parse(line);
+        events.push_back(json.contains("line") ? json["line"].get<std::string>()
+                                               : json["answering"].dump());
+    }
+    return events;
+}
+
+bool has(const Strings& events, const Strings& inOrder) {
+    auto at = events.begin();
+    for (const std::string& e : inOrder) {
+        at = std::find(at, events.end(), e);
+        if (at == events.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+// kavsim hangs the line up after the KAV30's identification and ten polls; with `backAfter`
+// it brings it back then.
+struct HangUp {
+    const char* name;
+    int backAfterSeconds;  // 0: it stays away
+};
+
+class KavctlMonitorHangUpOnAPty : public ::testing::TestWithParam<HangUp> {};
+
+// The lost line is told on stderr and in a JSON record, the samples of the gap are recorded as
+// not answering, and a line that comes back is opened again by the same name, the regulator
+// identified anew and monitored on.
+TEST_P(KavctlMonitorHangUpOnAPty, TellsTheLostLineRecordsTheGapAndCarriesOnOnceItIsBack) {
+    const HangUp& c = GetParam();
+    testing::InProcessLine sim({{model::DeviceModel::KAV30, 0, 1}});
+    ASSERT_TRUE(sim.started()) << sim.error();
+    sim.server().hangUpAfter(12);
+    sim.server().backAfter(std::chrono::seconds(c.backAfterSeconds));
+    const std::string device = sim.sharedFolder() + "/ports/com1";
+    const std::string record = sim.sharedFolder() + "/rec.csv";
+    const std::string errFile = sim.sharedFolder() + "/err.txt";
+    MonitorProcess kavctl({"--shared-folder", sim.sharedFolder(), "monitor", "--device", device,
+                           "--json", "--record", record, "--interval", "1", "--timeout", "200"},
+                          errFile);
+    const Strings expected = c.backAfterSeconds > 0
+                                 ? Strings{"true", "lost", "back", "true"}
+                                 : Strings{"true", "lost"};
+    EXPECT_TRUE(kavctl.readUntil([&](const std::string& out) {
+        return has(eventsOf(out), expected);
+    })) << kavctl.out;
+    if (c.backAfterSeconds == 0) {
+        // Until a sample of the gap is in the file.
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (testing::readText(record).find(",1,KAV30,false,") == std::string::npos &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_EQ(kavctl.stop(), 0);
+
+    const std::string said = testing::readText(errFile);
+    const std::string lost = "line lost on " + device + "; opening it again until it is back\n";
+    EXPECT_NE(said.find("address 1: KAV30\n" + lost), std::string::npos) << said;
+    const bool back = said.find("line back on " + device + "\naddress 1: KAV30\n") !=
+                      std::string::npos;
+    EXPECT_EQ(back, c.backAfterSeconds > 0) << said;
+
+    const std::string recorded = testing::readText(record);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back(), '\n');
+    Strings answering;
+    for (const std::string& line : linesOf(recorded)) {
+        EXPECT_EQ(fieldsOf(line), 28u) << line;
+        if (line.rfind("time,", 0) != 0) answering.push_back(line.substr(line.find(",KAV30,") + 7, 4));
+    }
+    EXPECT_TRUE(has(answering, c.backAfterSeconds > 0 ? Strings{"true", "fals", "true"}
+                                                      : Strings{"true", "fals"}))
+        << recorded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, KavctlMonitorHangUpOnAPty,
+                         ::testing::Values(HangUp{"Lost", 0}, HangUp{"Regained", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kav::cli

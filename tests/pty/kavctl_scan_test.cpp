@@ -52,11 +52,13 @@ TEST_F(ScanLine, FindsEachRegulatorAtItsOwnSettingCurrentSettingFirst) {
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     EXPECT_EQ(doc["port"], "COM3");
     EXPECT_EQ(doc["complete"], true);
+    EXPECT_EQ(doc["line"], "kept");
+    EXPECT_EQ(doc["disturbed"], nlohmann::json::array());
     ASSERT_EQ(doc["found"].size(), 2u) << run.out;
     EXPECT_EQ(doc["found"][0], nlohmann::json::parse(R"({"address":7,"model":"KAV30E","options":1,
-              "speed":19200,"parity":"odd","stopBits":1})"));
+              "speed":19200,"parity":"odd","stopBits":1,"late":false})"));
     EXPECT_EQ(doc["found"][1], nlohmann::json::parse(R"({"address":2,"model":"KAV40","options":9,
-              "speed":9600,"parity":"none","stopBits":2})"));
+              "speed":9600,"parity":"none","stopBits":2,"late":false})"));
     // The progress went to stderr, the saved setting first.
     EXPECT_EQ(run.err.find("trying 19200 odd 1\n"), run.err.find("trying "));
 }
@@ -100,6 +102,27 @@ TEST_F(ScanLine, FirstStopsAtTheSavedDeviceAndNothingFoundIsExitOne) {
     }
     EXPECT_NE(kavctl({"scan", "--help"}).out.find("Exit status: 0 something answered; 1 nothing"),
               std::string::npos);
+}
+
+// The regulator found, then the adapter pulled out (the simulator hangs up and its link goes):
+// the scan says the line was lost and exits 3, and opens nothing else for the next setting.
+TEST(ScanLostLine, EndsAsLostNotAsAFinishedScan) {
+    testing::InProcessLine line{{{DeviceModel::KAV40, 0, 2}}, 3};
+    ASSERT_TRUE(line.started()) << line.error();
+    // Address 1 silent, address 2's model and four option requests, then address 3.
+    line.server().hangUpAfter(6);
+    const testing::CtlRun run =
+        kavctl({"--shared-folder", line.sharedFolder(), "scan", "--port", "3", "--address",
+                "1-5", "--speed", "9600", "--parity", "even,none", "--stop-bits", "1",
+                "--timeout", "50"});
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find("回線が切断されました\nCOM3 ("), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("summary: 1 found"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("summary: line lost, 1 found before\n"
+                           "  address  2  KAV40  options 0  9600 even 1\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("trying 9600 none 1"), std::string::npos) << run.out;
 }
 
 }  // namespace

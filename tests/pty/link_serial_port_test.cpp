@@ -419,6 +419,7 @@ TEST_F(SerialPortExchange, NothingAnsweringTakesTheWholeTimeout) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port.receiveReply(buffer, 90), 0u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_FALSE(port.lineLost());  // a silent device is no lost line
 }
 
 TEST_F(SerialPortExchange, AReplyIsReceivedAsSentAndNeverPastTheMaximum) {
@@ -437,13 +438,87 @@ TEST_F(SerialPortExchange, AReplyIsReceivedAsSentAndNeverPastTheMaximum) {
     EXPECT_EQ(buffer[0], reply[5]);
 }
 
-// An unplugged device: every receive comes back empty, and the port can still be closed.
-TEST_F(SerialPortExchange, AHungUpLineGivesEmptyReplies) {
+// An unplugged device: every receive comes back empty at once, the line is lost, nothing more
+// is sent, and the port can still be closed.
+TEST_F(SerialPortExchange, AHungUpLineIsLostAndGivesEmptyReplies) {
+    EXPECT_FALSE(port.lineLost());
     pty.closeMaster();
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port.receiveReply(buffer, 90), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_TRUE(port.lineLost());
     EXPECT_EQ(port.receiveReply(buffer, 90), 0u);
+    EXPECT_FALSE(port.sendFrame(buffer, 14));
     EXPECT_TRUE(port.closePort());
     EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.lineLost());
+}
+
+// Opening again goes to the device the first open reached, never where the COM number would
+// lead now: a COM link removed or pointed elsewhere is a line still lost (never /dev/ttyS0 or
+// the other device), and the line is back once the link leads where it led.
+TEST(SerialPortReopen, OpensTheSameDeviceOnlyWhileItsComLinkLeadsThere) {
+    Pty first;
+    Pty other;
+    TempFolder folder;
+    mapPort(folder, 1, first.slavePath());
+    const std::string link = folder / "ports/com1";
+    model::CommSettings settings = settingsWith();
+    settings.port = 1;
+    SerialPort port;
+    EXPECT_EQ(port.reopen(), PortOpenResult::missing);  // nothing opened yet
+    ASSERT_EQ(port.openPort(settings, folder.path()), PortOpenResult::opened);
+    ASSERT_EQ(port.reopen(), PortOpenResult::opened);
+
+    // Pointed at another device while the line was open and silent: lost.
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(other.slavePath(), link);
+    std::uint8_t reply[100] = {};
+    EXPECT_EQ(port.receiveReply(reply, 90), 0u);
+    EXPECT_TRUE(port.lineLost());
+
+    struct Case {
+        const char* name;
+        std::string target;  // empty: no link
+        PortOpenResult result;
+    };
+    const Case cases[] = {
+        {"led elsewhere", other.slavePath(), PortOpenResult::missing},
+        {"removed", "", PortOpenResult::missing},
+        {"back where it led", first.slavePath(), PortOpenResult::opened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(link);
+        if (!c.target.empty()) std::filesystem::create_symlink(c.target, link);
+        EXPECT_EQ(port.reopen(), c.result);
+        EXPECT_EQ(port.isOpen(), c.result == PortOpenResult::opened);
+    }
+    const std::string frame = "\x02" "011R01100\x03" "DB\r";
+    EXPECT_TRUE(port.sendFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), 14));
+    EXPECT_EQ(first.take(14), frame);
+    EXPECT_FALSE(port.lineLost());
+}
+
+// A device named by the user is opened by that name again, wherever it leads now: a stable
+// name of an adapter leads to a new node when it is plugged in again.
+TEST(SerialPortReopen, ANamedDeviceIsOpenedByItsNameWhereverItLeadsNow) {
+    Pty first;
+    Pty replugged;
+    TempFolder folder;
+    const std::string name = folder / "adapter";
+    std::filesystem::create_symlink(first.slavePath(), name);
+    SerialPort port;
+    ASSERT_EQ(port.openDevice(name, settingsWith()), PortOpenResult::opened);
+    first.closeMaster();
+    std::uint8_t reply[100] = {};
+    EXPECT_EQ(port.receiveReply(reply, 90), 0u);
+    ASSERT_TRUE(port.lineLost());
+    std::filesystem::remove(name);
+    EXPECT_EQ(port.reopen(), PortOpenResult::missing);
+    std::filesystem::create_symlink(replugged.slavePath(), name);
+    EXPECT_EQ(port.reopen(), PortOpenResult::opened);
+    EXPECT_FALSE(port.lineLost());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(BusScanPty, RowsAppearWhileItRunsAndStopClosesThePort) {
               std::string::npos);
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
     ASSERT_TRUE(dialog.scanning());
-    EXPECT_EQ(dialog.startStopButton()->text().toStdString(), "停止");
+    EXPECT_EQ(dialog.startStopButton()->text().toStdString(), "停止(&S)");
 
     // The KAV30E answers at the second line setting of twelve: the row is there long before
     // the scan ends, and the window kept serving events meanwhile.
@@ -68,7 +68,7 @@ TEST_F(BusScanPty, RowsAppearWhileItRunsAndStopClosesThePort) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 2000));
     EXPECT_FALSE(state.port.isOpen());
     EXPECT_EQ(dialog.statusText()->text().toStdString(), "検索を停止しました: 1台見つかりました");
-    EXPECT_EQ(dialog.startStopButton()->text().toStdString(), "検索開始");
+    EXPECT_EQ(dialog.startStopButton()->text().toStdString(), "検索開始(&S)");
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -5,11 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "link/serial_port.h"
 #include "support/sim_fixture.h"
 
 namespace kav::sim {
@@ -112,6 +115,56 @@ TEST(SimPty, StopRemovesItsOwnLinkOnly) {
         std::filesystem::create_symlink("/dev/null", path);
     }
     EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/null");
+}
+
+// Hung up after one answer, the line comes back under the same link on a new pseudo-terminal
+// and answers there as before.
+TEST(SimPty, AHungUpLineComesBackUnderItsLink) {
+    InProcessSim sim(DeviceModel::KAV30);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    sim.server().hangUpAfter(1);
+    sim.server().backAfter(std::chrono::milliseconds(300));
+    int fd = ::open(sim.linkPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(lineExchange(fd, readRequest("0119")).substr(0, 12), "\x02" "011R00,3330");
+    EXPECT_EQ(lineExchange(fd, readRequest("0119")), "");  // hung up
+    ::close(fd);
+    // Until the link is back (a bound against a hang, not a measurement).
+    for (int i = 0; i < 500 && ::access(sim.linkPath().c_str(), F_OK) != 0; ++i) ::usleep(10000);
+    fd = ::open(sim.linkPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(lineExchange(fd, readRequest("0119")).substr(0, 12), "\x02" "011R00,3330");
+    ::close(fd);
+}
+
+// A client killed before it could close leaves the terminal's exclusive flag set; the
+// simulator clears it once the client has gone, so the next open is not refused as in use.
+TEST(SimPty, TheExclusiveFlagOfAKilledClientIsClearedWhenItGoes) {
+    TempFolder folder;
+    const std::string link = folder.path() + "/com1";
+    SubprocessSim sim(KAVSIM_PATH, {"--model", "KAV30", "--link", link});
+    ASSERT_EQ(sim.readyLine(), "kavsim: KAV30 ready on " + link);
+    // kavctl monitor holds the port exclusively until it is killed.
+    SubprocessSim client(KAVCTL_PATH, {"--shared-folder", folder.path(), "monitor", "--device",
+                                       link, "--timeout", "50"});
+    ASSERT_GT(client.pid(), 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    link::SerialPort port;
+    model::CommSettings settings;
+    while (port.openDevice(link, settings) != link::PortOpenResult::inUse &&
+           std::chrono::steady_clock::now() < giveUp) {
+        port.closePort();
+        ::usleep(20000);
+    }
+    ASSERT_EQ(port.openDevice(link, settings), link::PortOpenResult::inUse);
+    ASSERT_EQ(::kill(client.pid(), SIGKILL), 0);
+    client.stop();
+    link::PortOpenResult result = link::PortOpenResult::inUse;
+    while (result == link::PortOpenResult::inUse && std::chrono::steady_clock::now() < giveUp) {
+        result = port.openDevice(link, settings);
+        if (result == link::PortOpenResult::inUse) ::usleep(20000);
+    }
+    EXPECT_EQ(result, link::PortOpenResult::opened);
 }
 
 TEST(SimPty, ExecutableAnnouncesServesAndCleansUp) {

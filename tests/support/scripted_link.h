@@ -41,7 +41,7 @@ public:
     };
 
     bool open = true;
-    bool lost = false;  // what lineLost() says
+    bool lost = false;  // the line went away: nothing is sent or received, lineLost() says so
     Unscripted unscripted = Unscripted::noReply;
     std::vector<std::string> requests;       // every frame sent, byte for byte
     std::deque<std::string> sequence;        // replies used before any per-register script
@@ -106,7 +106,7 @@ public:
     }
     bool sendFrame(const std::uint8_t* bytes, std::size_t length) override {
         arriveUntil(clock_);
-        if (!open) return false;
+        if (!open || lost) return false;
         requests.emplace_back(reinterpret_cast<const char*>(bytes), length);
         line.push_back({clock_, true, requests.back()});
         if (responder) {
@@ -133,10 +133,12 @@ public:
     }
     std::size_t receiveReply(std::uint8_t* buffer, std::size_t maxLength) override {
         receiveLimits.push_back(maxLength);
+        if (lost) return 0;  // a hang-up ends the receive at once
         return receiveBy(buffer, maxLength, clock_ + timeout);
     }
     std::size_t receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
                              link::Instant deadline) override {
+        if (lost) return 0;
         return receiveBy(buffer, maxLength, deadline);
     }
     std::size_t receiveBy(std::uint8_t* buffer, std::size_t maxLength, link::Instant deadline) {

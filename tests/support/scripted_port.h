@@ -51,11 +51,12 @@ public:
                                     const model::CommSettings& settings) override {
         return open(devicePath, settings);
     }
-    link::PortOpenResult reopen() override {
+    link::PortOpenResult reopen() override { return reopen(openedSettings); }
+    link::PortOpenResult reopen(const model::CommSettings& settings) override {
         ++reopens;
         reopenTimes.push_back(line.elapsed());
         if (openedDevice.empty()) return link::PortOpenResult::missing;
-        return open(openedDevice, openedSettings);
+        return open(openedDevice, settings);
     }
     bool closePort() override {
         if (!open_) return false;

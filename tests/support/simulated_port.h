@@ -10,6 +10,7 @@
 
 #include "model/device_model.h"
 #include "ports/line_setting.h"
+#include "sim/line_noise.h"
 #include "sim/regulator.h"
 #include "support/scripted_port.h"
 #include "support/temp_folder.h"
@@ -61,6 +62,13 @@ public:
     void hangUpAfter(int requests) { hangUpAfter_ = requests; }
     // Every request comes back at once, before the replies, as behind an adapter that echoes.
     void echoRequests() { echo_ = true; }
+    // Bursts of random bytes on the line, one every `meanGapMs` of its clock on average, as
+    // kavsim --noise puts them; from the first request on.
+    void addNoise(int meanGapMs, std::uint32_t seed = 1) {
+        noise_.emplace(meanGapMs, seed);
+        pendingNoise_ = noise_->next();
+        nextNoise_ = port_.line.now() + ScriptedLink::Ms(pendingNoise_.gapMs);
+    }
 
 private:
     double secondsOnLine() const {
@@ -100,7 +108,24 @@ private:
             }
         }
         busyUntil_ = now + at;
+        addNoiseUntil(now + noiseHorizon, arriving);
         return arriving;
+    }
+
+    // The bursts due from now up to `until`, as arrivals after this request; later ones come
+    // with a later request. Bursts while nobody was asking are gone, as the next request
+    // discards them anyway.
+    void addNoiseUntil(link::Instant until,
+                       std::vector<std::pair<ScriptedLink::Ms, std::string>>& arriving) {
+        if (!noise_) return;
+        const link::Instant now = port_.line.now();
+        for (; nextNoise_ < until; nextNoise_ += ScriptedLink::Ms(pendingNoise_.gapMs)) {
+            if (nextNoise_ >= now) {
+                arriving.push_back({std::chrono::duration_cast<ScriptedLink::Ms>(nextNoise_ - now),
+                                    {pendingNoise_.bytes.begin(), pendingNoise_.bytes.end()}});
+            }
+            pendingNoise_ = noise_->next();
+        }
     }
 
     TempFolder folder_;
@@ -110,6 +135,10 @@ private:
     int hangUpAfter_ = 0;
     int answered_ = 0;
     bool echo_ = false;
+    static constexpr ScriptedLink::Ms noiseHorizon{1000};
+    std::optional<sim::LineNoise> noise_;
+    sim::LineNoise::Burst pendingNoise_;
+    link::Instant nextNoise_{};
 };
 
 // One simulated regulator behind the port.

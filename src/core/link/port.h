@@ -34,6 +34,9 @@ public:
     // and only while it leads to the same device as then (a COM link since removed or pointed
     // elsewhere is `missing`). It never falls back to another device. `missing` before any open.
     virtual PortOpenResult reopen() = 0;
+    // The same with other line settings (speed, parity, stop bits, reply timeout), as a bus
+    // scan going on to its next setting.
+    virtual PortOpenResult reopen(const model::CommSettings& settings) = 0;
     // Also called when the port may not be open; false then.
     virtual bool closePort() = 0;
 };

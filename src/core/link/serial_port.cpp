@@ -166,13 +166,20 @@ SerialPort::~SerialPort() { closePort(); }
 PortOpenResult SerialPort::openPort(model::CommSettings& settings,
                                     const std::string& sharedFolder) {
     settings.settleStoredPort();
-    return openDevice(locateComPort(settings.comNumber(), sharedFolder).path, settings);
+    const PortLocation location = locateComPort(settings.comNumber(), sharedFolder);
+    return openAt(location.path, settings, location.viaLink() ? location.linkTarget : "");
+}
+
+PortOpenResult SerialPort::openDevice(const std::string& devicePath,
+                                      const model::CommSettings& settings) {
+    return openAt(devicePath, settings, "");
 }
 
 // The timeout step cannot fail here: the deadlines are kept by receiveReply and sendFrame
 // themselves, and every timeoutMs maps to one of them.
-PortOpenResult SerialPort::openDevice(const std::string& devicePath,
-                                      const model::CommSettings& settings) {
+PortOpenResult SerialPort::openAt(const std::string& devicePath,
+                                  const model::CommSettings& settings,
+                                  const std::string& comLinkTarget) {
     closePort();
 
     // Anything but a character device is refused before it is opened (a FIFO would block a
@@ -221,23 +228,27 @@ PortOpenResult SerialPort::openDevice(const std::string& devicePath,
     tcflush(fd_, TCIOFLUSH);
     history = {};
     readTimeoutMs_ = readTimeoutFor(settings.timeoutMs);
-    struct stat named {};
-    const bool viaLink = lstat(devicePath.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
-    opened_ = Opened{devicePath, viaLink ? model::readLinkTarget(devicePath) : std::string(),
-                     settings};
+    opened_ = Opened{devicePath, comLinkTarget, settings};
     return PortOpenResult::opened;
 }
 
 // The name is not resolved again (a COM number whose link is gone would fall back to another
-// device): the path opened last time, and through the same link target.
+// device): the path opened last time, and a COM link only while it leads where it led. A
+// device named by the user is opened by that name, whatever it leads to now (a stable name of
+// an adapter leads to whichever node the adapter got when plugged in again).
 PortOpenResult SerialPort::reopen() {
+    if (!opened_) return PortOpenResult::missing;
+    return reopen(opened_->settings);
+}
+
+PortOpenResult SerialPort::reopen(const model::CommSettings& settings) {
     if (!opened_) return PortOpenResult::missing;
     const Opened last = *opened_;
     if (!last.linkTarget.empty() && model::readLinkTarget(last.path) != last.linkTarget) {
         closePort();
         return PortOpenResult::missing;
     }
-    return openDevice(last.path, last.settings);
+    return openAt(last.path, settings, last.linkTarget);
 }
 
 bool SerialPort::stillLeadsHere() const {

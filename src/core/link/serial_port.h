@@ -27,6 +27,7 @@ public:
     PortOpenResult openDevice(const std::string& devicePath,
                               const model::CommSettings& settings) override;
     PortOpenResult reopen() override;
+    PortOpenResult reopen(const model::CommSettings& settings) override;
     bool closePort() override;
 
     bool isOpen() const override { return fd_ >= 0; }
@@ -44,10 +45,12 @@ private:
     // What the last successful open reached: reopen() goes there and nowhere else.
     struct Opened {
         std::string path;
-        std::string linkTarget;  // what `path` pointed to when it was a link, else empty
+        std::string linkTarget;  // where the COM link `path` led, else empty
         model::CommSettings settings;
     };
 
+    PortOpenResult openAt(const std::string& devicePath, const model::CommSettings& settings,
+                          const std::string& comLinkTarget);
     void noteLostAfter(int error);
     // The name opened still leads to the device held (checked when the line is silent).
     bool stillLeadsHere() const;

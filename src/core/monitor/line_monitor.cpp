@@ -32,7 +32,8 @@ void LineMonitor::start(WatchedRegulator& regulator) {
     const StartResult result =
         startMonitor(regulator.state, session, session, [this] { return stopAsked(); });
     noteDoubled(regulator, session);
-    if (result.cutShort) return;
+    // Nothing is told of a start the line went away under: it is made again once it is back.
+    if (result.cutShort || line_.link().lineLost()) return;
     regulator.startAnswered = result.identity.has_value();
     if (result.identity) {
         if (const auto caption = outputCaption(*result.identity)) regulator.outputLabel = *caption;
@@ -46,6 +47,7 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
     const bool wasAnswering = regulator.answering();
     const PollResult result = pollWatchingContact(regulator.state, session);
     noteDoubled(regulator, session);
+    if (line_.link().lineLost()) return;  // told as the line's, not the regulator's
     regulator.values[result.row] = result.rawValue;
     for (const LampSetting& lamp : result.lamps) {
         regulator.lamps[static_cast<std::size_t>(lamp.lamp)] = lamp.on;

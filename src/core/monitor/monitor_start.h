@@ -24,9 +24,10 @@ struct StartResult {
 
 // The monitor's part of a start once the port is open (or open again): forgets the latest
 // values and any lost contact or line, rewinds the rows, identifies the device and, for a
-// KAV40, reads its control mode, input range, options and scaling values. The monitor's own reads go through `unlogged`; the option query is
-// entered in the communication log through `logged`, as it is everywhere. When `stopAsked`
-// holds after an exchange, the start-up reads end there (`cutShort`).
+// KAV40, reads its control mode, input range, options and scaling values. The monitor's own reads
+// go through `unlogged`; the option query is entered in the communication log through `logged`, as
+// it is everywhere. When `stopAsked` holds after an exchange, the start-up reads end there
+// (`cutShort`).
 StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
                          link::LinkSession& logged, const std::function<bool()>& stopAsked = {});
 

@@ -41,6 +41,9 @@ struct MonitorState {
     bool contactLost = false;
     // The line itself went away (the port says so); it is opened again until it is back.
     bool lineLost = false;
+    // A poll heard the device at this address twice; kept until a whole cycle passes without.
+    std::optional<int> severalDevicesAt;
+    std::size_t pollsSinceDoubled = 0;
     // What the status line shows for the recording ("" when none), and what it shows now.
     std::string recordingStatus;
     std::string shownStatus;

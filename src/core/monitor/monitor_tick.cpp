@@ -1,5 +1,6 @@
 #include "monitor/monitor_tick.h"
 
+#include "link/port_texts.h"
 #include "monitor/monitor_texts.h"
 
 namespace kav::monitor {
@@ -22,17 +23,31 @@ void watchContact(MonitorState& state, PollResult& poll) {
     for (Lamp lamp : allLamps) poll.lamps.push_back({lamp, false});
 }
 
+// The status line says so from a poll that heard the device twice until a whole cycle passed
+// without one.
+void watchDoubled(MonitorState& state, const PollResult& poll, int address) {
+    if (poll.doubled) {
+        state.severalDevicesAt = address;
+        state.pollsSinceDoubled = 0;
+    } else if (state.severalDevicesAt && ++state.pollsSinceDoubled >= polledRowCount(state)) {
+        state.severalDevicesAt.reset();
+    }
+}
+
 }  // namespace
 
 PollResult pollWatchingContact(MonitorState& state, link::LinkSession& unlogged) {
     PollResult poll = pollStep(state, unlogged);
     watchContact(state, poll);
+    watchDoubled(state, poll, unlogged.deviceAddress);
     return poll;
 }
 
 std::string statusLine(const MonitorState& state) {
     if (state.lineLost) return std::string(texts::lineLost);
-    return state.contactLost ? std::string(texts::noResponse) : state.recordingStatus;
+    if (state.contactLost) return std::string(texts::noResponse);
+    if (state.severalDevicesAt) return link::severalDevicesText(*state.severalDevicesAt);
+    return state.recordingStatus;
 }
 
 TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock& clock,

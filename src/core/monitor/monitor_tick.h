@@ -33,7 +33,8 @@ TickResult monitorTick(MonitorState& state, Recorder& recorder, const LocalClock
 PollResult pollWatchingContact(MonitorState& state, link::LinkSession& unlogged);
 
 // The status line as the state has it: "回線が切断されました" while the line is lost, "応答なし"
-// while contact is lost, else the recording's.
+// while contact is lost, "ｱﾄﾞﾚｽ N に複数の機器が応答している可能性があります" for a cycle after a
+// poll heard the device twice, else the recording's.
 std::string statusLine(const MonitorState& state);
 
 }  // namespace kav::monitor

@@ -10,23 +10,32 @@ inline constexpr const char* assignColumnState = "状態";
 inline constexpr const char* assignColumnChoice = "割当";
 inline constexpr const char* noDevice = "(なし)";
 inline constexpr const char* keepLink = "現在のﾘﾝｸ";
+inline constexpr const char* assignOk = "OK(&O)";
+inline constexpr const char* assignCancel = "ｷｬﾝｾﾙ(&C)";
 inline constexpr const char* assignNote =
     "ﾃﾞﾊﾞｲｽを抜き差しすると一覧は自動で更新されます。(なし) は /dev/ttyS<n-1> を使います。";
 
 inline constexpr const char* scanCaption = "接続機器の検索";
 inline constexpr const char* scanAddressRange = "ｱﾄﾞﾚｽ範囲";
-inline constexpr const char* scanStart = "検索開始";
-inline constexpr const char* scanStop = "停止";
-inline constexpr const char* scanUse = "この設定を使う";
-inline constexpr const char* close = "閉じる";
+inline constexpr const char* scanStart = "検索開始(&S)";
+inline constexpr const char* scanStop = "停止(&S)";
+inline constexpr const char* scanUse = "この設定を使う(&U)";
+inline constexpr const char* close = "閉じる(&C)";
 inline constexpr const char* scanTrying = "検索中: ";
 inline constexpr const char* scanFinished = "検索終了: ";
 inline constexpr const char* scanStopped = "検索を停止しました: ";
 inline constexpr const char* scanFoundCount = "台見つかりました";
 inline constexpr const char* scanNothingChosen = "速度・ﾊﾟﾘﾃｨ・ｽﾄｯﾌﾟﾋﾞｯﾄを1つ以上選んでください。";
+// What a screen reader names the scan window's changing parts by; their text is read after it.
+inline constexpr const char* scanStatusName = "検索状況";
+inline constexpr const char* scanProgressName = "検索の進行";
+inline constexpr const char* scanResultsName = "見つかった機器";
 inline constexpr const char* columnAddress = "ｱﾄﾞﾚｽ";
 inline constexpr const char* columnModel = "機種";
 inline constexpr const char* columnOptions = "ｵﾌﾟｼｮﾝ";
 inline constexpr const char* unknownModel = "不明";
+inline constexpr const char* scanNoisyLine = "回線にﾉｲｽﾞがあります";
+inline constexpr const char* scanLineLost = "回線が切断されました";
+inline constexpr const char* scanAbandoned = "検索を中止しました: ";
 
 }  // namespace kav::ports::texts

@@ -6,8 +6,13 @@ link::Link* SerialScanLine::open(const LineSetting& line, int timeoutMs,
                                  link::PortOpenResult& result) {
     applyLineSetting(line, settings_);
     settings_.timeoutMs = timeoutMs;
-    result = devicePath_.empty() ? port_.openPort(settings_, sharedFolder_)
-                                 : port_.openDevice(devicePath_, settings_);
+    if (opened_) {
+        result = port_.reopen(settings_);
+    } else {
+        result = devicePath_.empty() ? port_.openPort(settings_, sharedFolder_)
+                                     : port_.openDevice(devicePath_, settings_);
+        opened_ = result == link::PortOpenResult::opened;
+    }
     return result == link::PortOpenResult::opened ? &port_ : nullptr;
 }
 

@@ -8,8 +8,9 @@
 
 namespace kav::ports {
 
-// The scan's line on the program's port: COMn of the settings (or an explicit device),
-// reopened at each line setting.
+// The scan's line on the program's port: COMn of the settings (or an explicit device) at the
+// first setting, then the same device reopened at each further one, never what the name has
+// come to lead to since.
 class SerialScanLine : public ScanLine {
 public:
     // `devicePath` empty: COMn of `settings` in `sharedFolder`.
@@ -28,6 +29,7 @@ private:
     model::CommSettings settings_;
     std::string sharedFolder_;
     std::string devicePath_;
+    bool opened_ = false;
 };
 
 }  // namespace kav::ports

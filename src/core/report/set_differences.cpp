@@ -23,15 +23,15 @@ Cell lineCell(const std::optional<model::ParameterLine>& line, model::DeviceMode
     return valueCell(valueWithUnit(tableRow(*line, model)));
 }
 
-// The bits whose state differs from `other`'s, each with its state in `word`; every bit when
-// `other` is unknown.
+// The bits whose state differs from `other`'s, each with its state in `word`, a line each (so
+// the window keeps both sides' columns in view); every bit when `other` is unknown.
 std::string optionBitsText(const ParameterSet& set, const ParameterSet& other) {
     const std::vector<model::OptionBit> own = model::decodeOptions(set.model, set.options());
     const std::vector<model::OptionBit> theirs = model::decodeOptions(other.model, other.options());
     std::string text;
     for (std::size_t i = 0; i < own.size(); ++i) {
         if (!other.optionsUnknown && i < theirs.size() && theirs[i].on == own[i].on) continue;
-        if (!text.empty()) text += texts::remarkSeparator;
+        if (!text.empty()) text += '\n';
         text += std::string(own[i].name) + " " + (own[i].on ? forms::texts::on : forms::texts::off);
     }
     return text;

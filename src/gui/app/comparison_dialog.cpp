@@ -125,10 +125,13 @@ QTableWidget* ComparisonDialog::buildTable(const commands::ComparisonReport& rep
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     table->setCurrentCell(0, cid::captionColumn);
-    const int shown = std::min(rows, visibleRows);
-    table->setFixedHeight(header->sizeHint().height() +
-                          table->verticalHeader()->defaultSectionSize() * shown +
-                          2 * table->frameWidth());
+    // An option word's cell has a line per bit: its row is as tall as its lines.
+    QHeaderView* rowHeader = table->verticalHeader();
+    rowHeader->setMinimumSectionSize(rowHeader->defaultSectionSize());
+    table->resizeRowsToContents();
+    int shownHeight = 0;
+    for (int r = 0; r < std::min(rows, visibleRows); ++r) shownHeight += table->rowHeight(r);
+    table->setFixedHeight(header->sizeHint().height() + shownHeight + 2 * table->frameWidth());
     return table;
 }
 

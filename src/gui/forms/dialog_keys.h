@@ -18,4 +18,10 @@ inline bool keepEnterAndEsc(QKeyEvent* event) {
     }
 }
 
+// The windows added later (port assignment, bus scan) close on Esc as their close button does;
+// Enter stays with the focused control as above. True when the event was Enter and was taken.
+inline bool keepEnter(QKeyEvent* event) {
+    return event->key() != Qt::Key_Escape && keepEnterAndEsc(event);
+}
+
 }  // namespace kav::gui::forms

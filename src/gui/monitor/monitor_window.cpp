@@ -152,7 +152,7 @@ private:
 };
 
 MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
-                             kav::monitor::LocalClock clock)
+                             kav::monitor::LocalClock clock, kav::monitor::SessionTime* time)
     : QDialog(parent),
       tool_(state),
       messages_(messages),
@@ -160,6 +160,7 @@ MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* 
       workerMessages_(std::make_unique<WorkerMessages>(*handOver_, messages)),
       workerView_(std::make_unique<WorkerView>(*this)),
       line_(state, *workerMessages_),
+      time_(time ? *time : steadyTime_),
       session_(state, line_, *workerView_, *workerMessages_, std::move(clock), time_) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -39,8 +39,10 @@ namespace kav::gui::monitor {
 class MonitorWindow : public QDialog {
     Q_OBJECT
 public:
+    // `time` (none: the steady clock) paces the run; a test may put it on its line's clock.
     MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
-                  kav::monitor::LocalClock clock = kav::monitor::systemLocalTime);
+                  kav::monitor::LocalClock clock = kav::monitor::systemLocalTime,
+                  kav::monitor::SessionTime* time = nullptr);
     ~MonitorWindow() override;
 
     // The control with the given id, or nullptr.
@@ -104,7 +106,8 @@ private:
     std::unique_ptr<WorkerMessages> workerMessages_;
     std::unique_ptr<WorkerView> workerView_;
     kav::monitor::ToolPortLine line_;
-    kav::monitor::SteadySessionTime time_;
+    kav::monitor::SteadySessionTime steadyTime_;
+    kav::monitor::SessionTime& time_;
     kav::monitor::MonitorSession session_;
     Phase phase_ = Phase::stopped;
     bool destroying_ = false;

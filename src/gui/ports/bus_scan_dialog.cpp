@@ -28,6 +28,7 @@
 #include "ports/com_link.h"
 #include "ports/ports_texts.h"
 #include "ports/scan_choice.h"
+#include "ports/scan_notes.h"
 #include "ports/serial_scan_line.h"
 #include "transfer/transfer_context.h"
 
@@ -62,7 +63,7 @@ public:
     void settingStarted(const kav::ports::LineSetting& line) override {
         const QString status = text(std::string(kav::ports::texts::scanTrying) + "COM" +
                                     std::to_string(com_) + " " + kav::ports::settingText(line));
-        dialog_.handOver_->run([this, status] { dialog_.status_->setText(status); });
+        dialog_.handOver_->run([this, status] { dialog_.showStatus(status); });
     }
     void progress(int done, int steps) override {
         dialog_.handOver_->run([this, done, steps] {
@@ -148,8 +149,10 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
 
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    progress_->setAccessibleName(text(kav::ports::texts::scanCaption));
-    status_->setAccessibleName(text(kav::ports::texts::scanCaption));
+    // Named by what they are; a screen reader reads the status as the description and the
+    // bar's value as its value.
+    progress_->setAccessibleName(text(kav::ports::texts::scanProgressName));
+    status_->setAccessibleName(text(kav::ports::texts::scanStatusName));
 
     found_->setHorizontalHeaderLabels(
         {text(kav::ports::texts::columnAddress), text(kav::ports::texts::columnModel),
@@ -160,7 +163,9 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     found_->setSelectionBehavior(QAbstractItemView::SelectRows);
     found_->setSelectionMode(QAbstractItemView::SingleSelection);
     found_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    found_->setAccessibleName(text(kav::ports::texts::scanCaption));
+    found_->setAccessibleName(text(kav::ports::texts::scanResultsName));
+    // Tab moves on to the buttons; the arrow keys move inside.
+    found_->setTabKeyNavigation(false);
 
     auto* close = new QPushButton(text(kav::ports::texts::close), this);
 
@@ -194,6 +199,20 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     layout->addWidget(found_, 1);
     layout->addLayout(bottom);
     resize(620, 480);
+
+    // Tab follows the eye: the port and addresses, the line settings, the start, the results.
+    QWidget* previous = port_;
+    const auto next = [&previous](QWidget* w) {
+        setTabOrder(previous, w);
+        previous = w;
+    };
+    next(firstAddress_);
+    next(lastAddress_);
+    for (QCheckBox* box : settingBoxes_) next(box);
+    next(startStop_);
+    next(found_);
+    next(use_);
+    next(close);
 
     connect(startStop_, &QPushButton::clicked, this, &BusScanDialog::startOrStop);
     connect(use_, &QPushButton::clicked, this, &BusScanDialog::useChosen);
@@ -240,6 +259,7 @@ void BusScanDialog::start() {
         return;
     }
     scannedCom_ = port_->currentData().toInt();
+    scannedLocation_ = link::locateComPort(scannedCom_, state_.paths.sharedFolder);
     model::CommSettings settings = state_.settings;
     settings.setComNumber(scannedCom_);
     const kav::ports::ScanPlan plan = kav::ports::planScan(r, settings);
@@ -296,16 +316,23 @@ void BusScanDialog::finish(kav::ports::ScanEnd end, link::PortOpenResult portRes
     }
     for (QCheckBox* box : settingBoxes_) box->setEnabled(true);
     if (end == kav::ports::ScanEnd::portUnusable) {
-        status_->clear();
-        const link::PortLocation location =
-            link::locateComPort(scannedCom_, state_.paths.sharedFolder);
+        showStatus({});
         messages_.showMessage(link::portOpenMessageText(portResult),
-                              link::portHelpText(portResult, location));
+                              link::portHelpText(portResult, scannedLocation_));
+    } else if (end == kav::ports::ScanEnd::lineLost) {
+        showStatus(text(std::string(kav::ports::texts::scanAbandoned) +
+                        kav::ports::texts::scanLineLost));
+        messages_.showMessage(kav::ports::texts::scanLineLost,
+                              kav::ports::lineLostDetail(result_, scannedLocation_));
     } else {
         const char* how = end == kav::ports::ScanEnd::stopped ? kav::ports::texts::scanStopped
                                                               : kav::ports::texts::scanFinished;
-        status_->setText(text(std::string(how) + std::to_string(hits_.size()) +
-                              kav::ports::texts::scanFoundCount));
+        std::string status = how + std::to_string(hits_.size()) + kav::ports::texts::scanFoundCount;
+        for (const std::string& note : {kav::ports::disturbedNote(result_.disturbed),
+                                        kav::ports::lateNote(result_.hits)}) {
+            if (!note.empty()) status += "\n" + note;
+        }
+        showStatus(text(status));
     }
     updateButtons();
 }
@@ -335,13 +362,18 @@ void BusScanDialog::updateButtons() {
                      !found_->selectedItems().isEmpty());
 }
 
+void BusScanDialog::showStatus(const QString& status) {
+    status_->setText(status);
+    status_->setAccessibleDescription(status);
+}
+
 void BusScanDialog::reject() {
     stopAndWait();
     QDialog::reject();
 }
 
 void BusScanDialog::keyPressEvent(QKeyEvent* event) {
-    if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
+    if (!forms::keepEnter(event)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace kav::gui::ports

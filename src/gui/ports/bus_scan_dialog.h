@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/port_location.h"
 #include "ports/bus_scan.h"
 #include "tool_state.h"
 #include "user_messages.h"
@@ -59,6 +60,7 @@ private:
     void stopAndWait();
     void useChosen();
     void updateButtons();
+    void showStatus(const QString& status);
     kav::ports::ScanRequest request() const;
 
     ToolState& state_;
@@ -76,6 +78,7 @@ private:
 
     std::vector<kav::ports::ScanHit> hits_;
     int scannedCom_ = 1;
+    link::PortLocation scannedLocation_;  // where the COM led when the scan started
     int timerId_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};

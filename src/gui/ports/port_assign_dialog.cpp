@@ -54,7 +54,12 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
                                        QString::fromUtf8(kav::ports::texts::assignColumnChoice)});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    // The row with the focus shows as chosen; Tab leaves the table, the arrow keys move in it,
+    // and Space, F4 or Alt+Down open the row's list (see eventFilter).
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setTabKeyNavigation(false);
+    table_->installEventFilter(this);
     table_->horizontalHeader()->setSectionResizeMode(columnPort, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(columnState, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(columnNow, QHeaderView::Stretch);
@@ -64,8 +69,9 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
     auto* note = new QLabel(QString::fromUtf8(kav::ports::texts::assignNote), this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8(kav::forms::setupTexts::ok), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8(kav::forms::setupTexts::cancel),
+    buttons->addButton(QString::fromUtf8(kav::ports::texts::assignOk),
+                       QDialogButtonBox::AcceptRole);
+    buttons->addButton(QString::fromUtf8(kav::ports::texts::assignCancel),
                        QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &PortAssignDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PortAssignDialog::reject);
@@ -86,6 +92,8 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
     resize(760, 560);
 
     refresh();
+    table_->setCurrentCell(0, columnChoice);
+    table_->setFocus();
 
     watch_ = std::make_unique<kav::ports::DeviceWatch>();
     if (watch_->fd() >= 0) {
@@ -126,11 +134,14 @@ void PortAssignDialog::refresh() {
         auto cell = [&](int column, const std::string& text) {
             auto* item = new QTableWidgetItem(fromUtf8(text));
             item->setToolTip(fromUtf8(link::portTooltipText(entry.location, entry.presence)));
+            nameCell(*item, row, column);
+            item->setData(Qt::AccessibleDescriptionRole, item->text());
             table_->setItem(row, column, item);
         };
         cell(columnPort, entry.location.name);
         cell(columnNow, entry.location.device());
         cell(columnState, std::string(link::portPresenceText(entry.presence)));
+        cell(columnChoice, {});
         const bool known = static_cast<std::size_t>(row) < picked.size() && choice(row + 1);
         fillChoice(
             row, known ? picked[static_cast<std::size_t>(row)] : kav::ports::currentChoice(entry));
@@ -145,6 +156,13 @@ void PortAssignDialog::fillChoice(int row, const std::string& keep) {
         box = new QComboBox(table_);
         box->setAccessibleName(fromUtf8(map_[static_cast<std::size_t>(row)].location.name + " " +
                                         kav::ports::texts::assignColumnChoice));
+        // Reached through its row: the keys stay with the table, so Tab passes it in one step
+        // and an arrow key never changes a choice unasked.
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setFocusProxy(table_);
+        connect(box, &QComboBox::currentIndexChanged, this, [this, row] { describeChoice(row); });
+        connect(box, &QComboBox::activated, this,
+                [this, row] { table_->setCurrentCell(row, columnChoice); });
         table_->setCellWidget(row, columnChoice, box);
     }
     const QSignalBlocker quiet(box);
@@ -160,6 +178,35 @@ void PortAssignDialog::fillChoice(int row, const std::string& keep) {
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
+    describeChoice(row);
+}
+
+// A cell is named by its row and column ("COM3 割当"); what it shows is its description.
+void PortAssignDialog::nameCell(QTableWidgetItem& item, int row, int column) const {
+    item.setData(Qt::AccessibleTextRole,
+                 fromUtf8(map_[static_cast<std::size_t>(row)].location.name) + ' ' +
+                     table_->horizontalHeaderItem(column)->text());
+}
+
+// The choice's cell carries what its list shows, which the list itself covers.
+void PortAssignDialog::describeChoice(int row) {
+    const QComboBox* box = choice(row + 1);
+    QTableWidgetItem* item = table_->item(row, columnChoice);
+    if (box && item) item->setData(Qt::AccessibleDescriptionRole, box->currentText());
+}
+
+bool PortAssignDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
+                           (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier);
+        QComboBox* box = choice(table_->currentRow() + 1);
+        if (opens && box) {
+            box->showPopup();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PortAssignDialog::accept() {
@@ -176,7 +223,7 @@ void PortAssignDialog::accept() {
 }
 
 void PortAssignDialog::keyPressEvent(QKeyEvent* event) {
-    if (!forms::keepEnterAndEsc(event)) QDialog::keyPressEvent(event);
+    if (!forms::keepEnter(event)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace kav::gui::ports

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace kav::ports {
 class DeviceWatch;
@@ -39,9 +40,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillChoice(int row, const std::string& keep);
+    void nameCell(QTableWidgetItem& item, int row, int column) const;
+    void describeChoice(int row);
     std::vector<std::string> chosenPaths() const;
 
     const std::string sharedFolder_;

@@ -1,0 +1,63 @@
+#include "ports/scan_notes.h"
+
+#include <algorithm>
+#include <set>
+
+#include "forms/setup_texts.h"
+#include "link/port_texts.h"
+#include "ports/ports_texts.h"
+
+namespace kav::ports {
+
+namespace {
+
+std::string addressList(const std::set<int>& addresses) {
+    std::string text;
+    for (int address : addresses) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(address);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string disturbedNote(const std::vector<ScanSpot>& disturbed) {
+    if (disturbed.empty()) return {};
+    std::set<int> addresses;
+    for (const ScanSpot& spot : disturbed) addresses.insert(spot.address);
+    return std::string(texts::scanNoisyLine) + " (確認できなかったｱﾄﾞﾚｽ: " +
+           addressList(addresses) + ")";
+}
+
+std::string lateNote(const std::vector<ScanHit>& hits) {
+    std::set<int> addresses;
+    for (const ScanHit& hit : hits) {
+        if (hit.late) addresses.insert(hit.address);
+    }
+    if (addresses.empty()) return {};
+    return "ｱﾄﾞﾚｽ " + addressList(addresses) + " は応答が遅れています: " +
+           forms::setupTexts::timeout + "を長くしてください";
+}
+
+std::string lineLostDetail(const ScanResult& result, const link::PortLocation& location) {
+    const std::string port = location.name == location.device()
+                                 ? location.name
+                                 : location.name + " (" + location.device() + ")";
+    std::string why;
+    switch (result.portResult) {
+        case link::PortOpenResult::opened:
+            why = port + " の回線が検索の途中で切れました。";
+            break;
+        case link::PortOpenResult::missing:
+            why = port + " を同じ機器で開き直せませんでした (ﾃﾞﾊﾞｲｽがなくなったか、ﾘﾝｸが別の機器を指しています)。";
+            break;
+        default:
+            why = port + " を開き直せませんでした (" + link::portOpenMessageText(result.portResult) + ")。";
+            break;
+    }
+    return why + "\n" + texts::scanAbandoned + std::to_string(result.hits.size()) +
+           texts::scanFoundCount;
+}
+
+}  // namespace kav::ports

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "link/port_location.h"
+#include "ports/bus_scan.h"
+
+namespace kav::ports {
+
+// What the end of a scan adds to its count of regulators, in the tool's words; each empty
+// when there is nothing to say.
+
+// "回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 7, 10)".
+std::string disturbedNote(const std::vector<ScanSpot>& disturbed);
+// The regulators that answered only after the reply timeout, and what to do about it.
+std::string lateNote(const std::vector<ScanHit>& hits);
+// Under "回線が切断されました": where the line went and that the scan was abandoned.
+std::string lineLostDetail(const ScanResult& result, const link::PortLocation& location);
+
+}  // namespace kav::ports
