@@ -15,14 +15,15 @@ cmake -S . -B build/tsan -G Ninja -DKAV_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build build/tsan --target tsan_tests
 
 status=0
-# Every test but the pty set runs on a scripted port in the line's own time and gets one run.
-# The pty set (label pty) talks to the simulator over pseudo-terminals with real reply
-# timeouts: a test that a busy machine made miss a reply gets one more run, and fails only when
-# it fails again.
+# Every test but the pty and broker sets runs on a scripted port in the line's own time and gets
+# one run. The pty set (label pty) talks to the simulator over pseudo-terminals with real reply
+# timeouts, the broker set (label broker) to a mosquitto it starts and stops on the loopback: a
+# test that a busy machine made miss a bound gets one more run, and fails only when it fails
+# again.
 run_ctest() {
     local rc=0
-    ctest -j "$jobs" -LE pty --output-on-failure || rc=1
-    ctest -j "$jobs" -L pty --repeat until-pass:2 --output-on-failure || rc=1
+    ctest -j "$jobs" -LE 'pty|broker' --output-on-failure || rc=1
+    ctest -j "$jobs" -L 'pty|broker' --repeat until-pass:2 --output-on-failure || rc=1
     return $rc
 }
 echo "== tests (release build) =="

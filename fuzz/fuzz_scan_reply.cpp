@@ -4,7 +4,8 @@
 // Properties: silence and a lone echo are nothing, any other bytes never are; an answer is
 // exactly one whole frame of the polled address for a read (after at most one echo), with the
 // value its digits say; the echo and a clean reply alone are always that answer; another
-// address named is one whose whole frame is among the bytes.
+// address named is one whose whole frame is among the bytes; a doubled answer is two whole
+// frames of the polled address.
 #include <cstdint>
 #include <string>
 
@@ -65,17 +66,18 @@ bool isReadReplyOf(const std::string& body, const std::string& head, bool& norma
     return !normal || body.size() == 11;
 }
 
-bool holdsWholeFrameOf(const std::string& bytes, const std::string& head) {
+int wholeFramesOf(const std::string& bytes, const std::string& head) {
+    int frames = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\x02') continue;
         const std::size_t end = bytes.find('\r', i);
-        if (end == std::string::npos) return false;
+        if (end == std::string::npos) break;
         const std::string body = bodyOfWholeFrame(bytes.substr(i, end - i + 1));
         bool normal = false;
         int value = 0;
-        if (!body.empty() && isReadReplyOf(body, head, normal, value)) return true;
+        if (!body.empty() && isReadReplyOf(body, head, normal, value)) ++frames;
     }
-    return false;
+    return frames;
 }
 
 }  // namespace
@@ -166,7 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (judged.otherAddress) {
         KAV_FUZZ_CHECK(judged.heard == ports::Heard::disturbance);
         KAV_FUZZ_CHECK(*judged.otherAddress != address);
-        KAV_FUZZ_CHECK(holdsWholeFrameOf(received, hex2(*judged.otherAddress) + "1"));
+        KAV_FUZZ_CHECK(wholeFramesOf(received, hex2(*judged.otherAddress) + "1") > 0);
+    }
+    if (judged.doubled) {
+        KAV_FUZZ_CHECK(judged.heard == ports::Heard::disturbance);
+        KAV_FUZZ_CHECK(wholeFramesOf(received, head) >= 2);
     }
     return 0;
 }

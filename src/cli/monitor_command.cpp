@@ -6,6 +6,7 @@
 #include "cli/console_output.h"
 #include "cli/kavctl.h"
 #include "cli/monitor_options.h"
+#include "cli/monitor_publishing.h"
 #include "cli/monitor_table.h"
 #include "cli/stop_signals.h"
 #include "link/port_open.h"
@@ -67,9 +68,11 @@ public:
           port_(std::move(port)) {}
 
     void watch(monitor::LineMonitor& monitor) { monitor_ = &monitor; }
+    void publishTo(MonitorPublishing* publishing) { publishing_ = publishing; }
     bool recordFailed() const { return recordFailed_; }
 
     void identified(const monitor::WatchedRegulator& r) override {
+        if (publishing_) publishing_->identified(r);
         if (table_) {
             drawTable();
             stopIfOutputFailed();
@@ -80,13 +83,15 @@ public:
         }
     }
     void cycleCompleted(const monitor::WatchedRegulator& r) override {
+        const WallTime now = clock_();
+        if (publishing_) publishing_->cycleCompleted(r, now);
         if (table_) {
             drawTable();
         } else if (options_.json) {
-            printJson(out_, monitorJson(r, clock_()));
+            printJson(out_, monitorJson(r, now));
             out_ << std::flush;
         } else {
-            printCsv(r);
+            printCsv(r, now);
         }
         stopIfOutputFailed();
     }
@@ -94,6 +99,7 @@ public:
     // for one, a line per regulator not answering), and stderr a line.
     void lineLost(const std::vector<monitor::WatchedRegulator>& regulators) override {
         lineLost_ = true;
+        if (publishing_) publishing_->lineLost(regulators);
         if (table_) {
             drawTable();
             stopIfOutputFailed();
@@ -105,7 +111,7 @@ public:
             printJson(out_, lineJson("lost", port_, clock_()));
             out_ << std::flush;
         } else {
-            for (const monitor::WatchedRegulator& r : regulators) printCsv(r);
+            for (const monitor::WatchedRegulator& r : regulators) printCsv(r, clock_());
         }
         stopIfOutputFailed();
     }
@@ -148,10 +154,10 @@ private:
         table_->draw(monitorTable(monitor_->regulators(), isoText(clock_()),
                                   lineLost_ ? monitor::texts::lineLost : std::string_view()));
     }
-    void printCsv(const monitor::WatchedRegulator& r) {
+    void printCsv(const monitor::WatchedRegulator& r, const WallTime& time) {
         if (!headerPrinted_) out_ << monitorCsvHeader();
         headerPrinted_ = true;
-        out_ << monitorCsvLine(r, clock_()) << std::flush;
+        out_ << monitorCsvLine(r, time) << std::flush;
     }
 
     const MonitorOptions& options_;
@@ -164,6 +170,7 @@ private:
     bool recordFailed_ = false;
     bool headerPrinted_ = false;
     std::string port_;
+    MonitorPublishing* publishing_ = nullptr;
     bool lineLost_ = false;
 };
 
@@ -201,7 +208,7 @@ int monitorRun(const std::vector<std::string>& args, std::ostream& out, Complain
         return exitUsage;
     }
     if (options.help) {
-        out << monitorUsage;
+        out << monitorUsage << publishUsage;
         return exitSuccess;
     }
     const std::string folder = options.sharedFolder.empty()
@@ -230,8 +237,22 @@ int monitorRun(const std::vector<std::string>& args, std::ostream& out, Complain
     plan.duration = options.duration;
     plan.sampleInterval = options.interval;
     if (deps.beforeRun) deps.beforeRun(monitor);
+    // After beforeRun, so that the publisher's threads inherit the blocked stop signals.
+    std::string publishError;
+    const MonitorPublishing::Log publishLog =
+        deps.publishLog ? deps.publishLog
+                        : [&err](const std::string& text) { err << text + '\n' << std::flush; };
+    const std::unique_ptr<MonitorPublishing> publishing =
+        MonitorPublishing::start(options.publish, line.name(), publishLog, publishError);
+    if (!publishError.empty()) {
+        if (deps.afterRun) deps.afterRun();
+        complaints.say(publishError);
+        return exitUsage;
+    }
+    view.publishTo(publishing.get());
 
     const monitor::LineRunEnd end = monitor.run(plan);
+    if (publishing) publishing->ended(monitor.regulators());
     if (deps.afterRun) deps.afterRun();
     switch (end) {
         case monitor::LineRunEnd::notOpened:

@@ -22,6 +22,9 @@ struct MonitorDeps {
     // Called with the monitor just before it runs: whoever may stop it takes it here.
     std::function<void(monitor::LineMonitor&)> beforeRun;
     std::function<void()> afterRun;  // before the monitor goes
+    // The publisher's log lines, from its own thread; none: written to `err`, which must then
+    // take lines from two threads (std::cerr does).
+    std::function<void(const std::string&)> publishLog = {};
 };
 
 // kavctl monitor: all arguments, "monitor" among them; returns the exit status.

@@ -12,6 +12,8 @@ const char* const monitorUsage =
     R"USAGE(Usage: kavctl [--shared-folder DIR] monitor [--port N | --device PATH] [--address LIST]
                   [--baud B] [--parity P] [--stop-bits S] [--timeout MS] [--json]
                   [--duration TIME] [--record FILE.csv --interval TIME]
+                  [--mqtt URL [--mqtt-ca FILE] [--mqtt-user NAME] [--mqtt-password-file FILE]
+                   [--mqtt-topic PREFIX] [--mqtt-queue N]]
 
 Watches the regulators on a line as the tool's monitor window does: each is identified
 with the window's start-up reads, then one register is read every 200 ms in the window's
@@ -159,6 +161,8 @@ std::string parseMonitorOptions(const std::vector<std::string>& args, MonitorOpt
         } else if (takeValue(args, i, "--record", v, missing)) {
             if (missing || v.empty()) return bad("a file name");
             o.recordFile = v;
+        } else if (std::string error; takePublishOption(args, i, o.publish, error)) {
+            if (!error.empty()) return error;
         } else if (arg == "monitor" && !seenWord) {
             seenWord = true;
         } else {
@@ -169,7 +173,7 @@ std::string parseMonitorOptions(const std::vector<std::string>& args, MonitorOpt
     if (o.comNumber && o.devicePath) return "--port and --device do not go together";
     if (o.recordFile && !o.interval) return "--record needs --interval";
     if (o.interval && !o.recordFile) return "--interval belongs to --record";
-    return {};
+    return checkPublishOptions(o.publish);
 }
 
 }  // namespace kav::cli

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/publish_options.h"
+
 namespace kav::cli {
 
 // What `kavctl monitor` was asked for. Link settings left unset keep KavTool.ini's.
@@ -22,6 +24,7 @@ struct MonitorOptions {
     std::optional<std::string> recordFile;
     std::optional<std::chrono::seconds> interval;
     std::optional<std::chrono::seconds> duration;
+    PublishOptions publish;  // --mqtt and its kin
     bool help = false;
 };
 

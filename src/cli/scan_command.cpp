@@ -1,5 +1,6 @@
 #include "cli/scan_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -177,18 +178,26 @@ std::string hitLine(const ports::ScanHit& hit) {
            ports::describe(hit.line) + (hit.late ? "  late" : "");
 }
 
-// "disturbed: 7, 10 at 9600 even 1", one line per line setting in the order scanned.
+// "disturbed: 7, 10 at 9600 even 1", one line per line setting in the order scanned; an
+// address heard twice in one exchange goes on a line of its own kind.
 std::vector<std::string> disturbedLines(const std::vector<ports::ScanSpot>& disturbed) {
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < disturbed.size();) {
+    for (const bool doubled : {true, false}) {
         std::string addresses;
-        std::size_t j = i;
-        for (; j < disturbed.size() && disturbed[j].line == disturbed[i].line; ++j) {
+        for (std::size_t i = 0; i < disturbed.size(); ++i) {
+            if (disturbed[i].doubled != doubled) continue;
             if (!addresses.empty()) addresses += ", ";
-            addresses += std::to_string(disturbed[j].address);
+            addresses += std::to_string(disturbed[i].address);
+            const bool last = std::none_of(disturbed.begin() + i + 1, disturbed.end(),
+                                           [&](const ports::ScanSpot& s) {
+                                               return s.doubled == doubled &&
+                                                      s.line == disturbed[i].line;
+                                           });
+            if (!last) continue;
+            lines.push_back((doubled ? "several devices may answer: " : "disturbed: ") +
+                            addresses + " at " + ports::describe(disturbed[i].line));
+            addresses.clear();
         }
-        lines.push_back("disturbed: " + addresses + " at " + ports::describe(disturbed[i].line));
-        i = j;
     }
     return lines;
 }
@@ -230,6 +239,7 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
     for (const ports::ScanSpot& spot : result.disturbed) {
         Json item = {{"address", spot.address}};
         item.update(lineJson(spot.line));
+        item["doubled"] = spot.doubled;
         disturbed.push_back(std::move(item));
     }
     const bool lost = result.end == ports::ScanEnd::lineLost;

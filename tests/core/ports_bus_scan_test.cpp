@@ -9,6 +9,7 @@
 
 #include "link/frame_codec.h"
 #include "ports/bus_scan.h"
+#include "ports/scan_notes.h"
 #include "ports/scan_reply.h"
 #include "ports/serial_scan_line.h"
 #include "support/scripted_link.h"
@@ -42,6 +43,7 @@ struct HeardCase {
     Heard heard;
     bool refusal = false;
     std::optional<int> otherAddress = std::nullopt;
+    bool doubled = false;
 };
 
 void PrintTo(const HeardCase& c, std::ostream* os) { *os << c.name; }
@@ -54,6 +56,7 @@ TEST_P(ScanReplyJudgement, OnlyAWholeFrameOfThePolledAddressAnswers) {
     EXPECT_EQ(r.heard, c.heard);
     EXPECT_EQ(r.reply.refusal, c.refusal);
     EXPECT_EQ(r.otherAddress, c.otherAddress);
+    EXPECT_EQ(r.doubled, c.doubled);
     if (c.heard == Heard::answer && !c.refusal) {
         EXPECT_TRUE(r.reply.normal);
         EXPECT_EQ(r.reply.value, 40);
@@ -81,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeardCase{"NeighboursRefusal", ScriptedLink::errorReply("051", 'R'), Heard::disturbance,
                   false, 5},
         HeardCase{"OwnReplyThenNoise", own + "\x55", Heard::disturbance},
-        HeardCase{"OwnReplyTwice", own + own, Heard::disturbance},
+        HeardCase{"OwnReplyTwice", own + own, Heard::disturbance, false, std::nullopt, true},
         HeardCase{"Noise", "\x02\xFF\x0D", Heard::disturbance},
         HeardCase{"DamagedOwnReply", own.substr(0, 9) + "9" + own.substr(10), Heard::disturbance},
         HeardCase{"EchoOfAnotherRequest", readRequestTo(7), Heard::disturbance},
@@ -191,6 +194,17 @@ TEST(BusScanLine, ANoisyLineListsOnlyTheRegulatorThere) {
     EXPECT_EQ(l.modelRequests, 6);
 }
 
+TEST(BusScanLine, TwoDevicesAtOneAddressAreNamedNotListed) {
+    // Heard twice within the exchange on both tries.
+    testing::SimulatedLine line({{DeviceModel::KAV40, 0, 4}, {DeviceModel::KAV40, 0, 6}});
+    line.regulator(0).setFault(0x0110, sim::Fault::duplicate);
+    line.regulator(0).setDuplicate(0x0110, 10);
+    const Scanned s = scan(line, planFor(range(3, 7)));
+    EXPECT_EQ(addressesOf(s.result.hits), std::vector<int>{6});
+    EXPECT_EQ(s.result.disturbed,
+              (std::vector<ScanSpot>{{4, {9600, ParityCode::even, 1}, true}}));
+}
+
 TEST(BusScanLine, ARefusalIsARegulatorThere) {
     // The KAV30 has no register 0110 and refuses it; the KAV40 refuses both model requests.
     testing::SimulatedLine line({{DeviceModel::KAV30, 1, 2}, {DeviceModel::KAV40, 0, 4}});
@@ -257,6 +271,39 @@ TEST(BusScanLine, ALostLineEndsTheScanAsLostAndNothingElseIsOpened) {
     EXPECT_EQ(kept.port().reopens, 1);
     EXPECT_EQ(kept.port().openedDevice, "COM3");
     EXPECT_EQ(kept.port().openedSettings.baudRate, 19200);
+}
+
+TEST(ScanNotes, WhatTheEndOfAScanAdds) {
+    EXPECT_EQ(disturbedNote({}), "");
+    std::vector<ScanSpot> spots;
+    for (int a : {7, 3, 12, 40, 41, 42, 43, 44, 45, 46}) spots.push_back({a, {}});
+    spots.push_back({7, {19200, ParityCode::none, 2}});  // one address at two settings
+    EXPECT_EQ(disturbedNote(spots),
+              "回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 3, 7, 12, 40, 41, 42, 43, 44 ほか 2 個)");
+    EXPECT_EQ(disturbedNote({{9, {}, true}, {2, {}, false}}),
+              "ｱﾄﾞﾚｽ 9 に複数の機器が応答している可能性があります\n"
+              "回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 2)");
+
+    std::vector<ScanHit> hits{{5, {}, DeviceModel::KAV40, std::uint16_t{0}, true},
+                              {6, {}, DeviceModel::KAV40, std::uint16_t{0}, false}};
+    EXPECT_EQ(lateNote(hits), "ｱﾄﾞﾚｽ 5 は応答が遅れています: ﾀｲﾑｱｳﾄを長くしてください");
+    hits[0].late = false;
+    EXPECT_EQ(lateNote(hits), "");
+
+    const link::PortLocation com3{"COM3", "/srv/ports/com3", "/dev/ttyUSB0", "/srv/ports/com3"};
+    ScanResult lost;
+    lost.end = ScanEnd::lineLost;
+    lost.hits = hits;
+    EXPECT_EQ(lineLostDetail(lost, com3),
+              "COM3 (/dev/ttyUSB0) の回線が検索の途中で切れました。\n検索を中止しました: 2台見つかりました");
+    lost.portResult = link::PortOpenResult::missing;
+    EXPECT_EQ(lineLostDetail(lost, com3),
+              "COM3 (/dev/ttyUSB0) を同じ機器で開き直せませんでした (ﾃﾞﾊﾞｲｽがなくなったか、"
+              "ﾘﾝｸが別の機器を指しています)。\n検索を中止しました: 2台見つかりました");
+    lost.portResult = link::PortOpenResult::inUse;
+    EXPECT_EQ(lineLostDetail(lost, link::locateDevice("/dev/ttyS4")),
+              "/dev/ttyS4 を開き直せませんでした (ポートが利用できません)。\n"
+              "検索を中止しました: 2台見つかりました");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -10,11 +12,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
 
 #include "commands/app_texts.h"
+#include "gui/app/message_box_fit.h"
 #include "gui/app/qt_user_messages.h"
 #include "support/temp_folder.h"
 #include "support/when_shown.h"
@@ -31,6 +35,14 @@ FileDialogOptions parameterFiles(std::string initialName, std::string initialFol
 }
 
 QString executableName() { return QFileInfo(QApplication::applicationFilePath()).fileName(); }
+
+// What a screen reader hears of a message box's text ("qt_msgbox_label") or secondary text
+// ("qt_msgbox_informativelabel").
+QString heard(QMessageBox* box, const char* label) {
+    QAccessibleInterface* shown =
+        QAccessible::queryAccessibleInterface(box->findChild<QLabel*>(QLatin1String(label)));
+    return shown ? shown->text(QAccessible::Name) : QString();
+}
 
 TEST(AppQtUserMessages, SaveDialogAppendsKavAndConfirmsReplacing) {
     testing::TempFolder folder;
@@ -116,7 +128,7 @@ TEST(AppQtUserMessages, MessageBoxesAreTitledWithTheExecutableName) {
     QtUserMessages messages;
     whenShown<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), executableName());
-        EXPECT_EQ(box->text(), "ﾌｧｲﾙ書込み完了");
+        EXPECT_EQ(heard(box, "qt_msgbox_label"), "ﾌｧｲﾙ書込み完了");
         EXPECT_EQ(box->buttons().size(), 1);
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         box->button(QMessageBox::Ok)->click();
@@ -127,12 +139,57 @@ TEST(AppQtUserMessages, MessageBoxesAreTitledWithTheExecutableName) {
 TEST(AppQtUserMessages, ASecondaryTextGoesUnderTheMessage) {
     QtUserMessages messages;
     whenShown<QMessageBox>([](QMessageBox* box) {
-        EXPECT_EQ(box->text(), "ポートが利用できません");
-        EXPECT_EQ(box->informativeText(), "COM1 → /dev/ttyS0\nﾃﾞﾊﾞｲｽが見つかりません。");
+        EXPECT_EQ(heard(box, "qt_msgbox_label"), "ポートが利用できません");
+        EXPECT_EQ(heard(box, "qt_msgbox_informativelabel"),
+                  "COM1 → /dev/ttyS0\nﾃﾞﾊﾞｲｽが見つかりません。");
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         box->button(QMessageBox::Ok)->click();
     });
     messages.showMessage("ポートが利用できません", "COM1 → /dev/ttyS0\nﾃﾞﾊﾞｲｽが見つかりません。");
+}
+
+// A secondary text much longer than its message: the box is as wide as its longest line, so
+// no line wraps.
+TEST(AppQtUserMessages, TheBoxIsAsWideAsItsLongestLine) {
+    const QString detail =
+        "1 個のﾊﾟﾗﾒｰﾀが書込み後の照合で一致しません: 電流ﾘﾐｯﾀ (012E)\n"
+        "別のﾃﾞﾊﾞｲｽを使うときは (/var/lib/kavtool/ports/com3) にﾘﾝｸを作成してください。";
+    QtUserMessages messages;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+        ASSERT_NE(label, nullptr);
+        for (const QString& line : detail.split('\n')) {
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(line))
+                << line.toStdString();
+        }
+        EXPECT_LE(label->height(), 3 * label->fontMetrics().lineSpacing());
+        // Copied, the texts read as shown.
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_TRUE(copied.contains("\nKAV40 ﾊﾟﾗﾒｰﾀ書込み失敗\n")) << copied.toStdString();
+        EXPECT_TRUE(copied.contains("\n" + detail + "\n")) << copied.toStdString();
+        box->button(QMessageBox::Ok)->click();
+    });
+    messages.showMessage("KAV40 ﾊﾟﾗﾒｰﾀ書込み失敗", detail.toStdString());
+}
+
+// A line that must wrap breaks between words, never inside a path; blanks that line columns up
+// stay.
+TEST(MessageMarkup, KeepsPathsWholeAndLinesAsTheyAre) {
+    const struct {
+        QString plain;
+        QString body;
+    } cases[] = {
+        {"ﾌｧｲﾙ書込み完了", "ﾌｧｲﾙ書込み完了"},
+        {"COM3 → (/var/lib/kavtool/ports/com3)\n  ｱﾅﾛｸﾞ入力  :  ON",
+         "COM3 → (<nobr>/var/lib/kavtool/ports/com3</nobr>)<br>  ｱﾅﾛｸﾞ入力  :  ON"},
+        {"a <b> & c", "a &lt;b&gt; &amp; c"},
+        {"/dev/ttyUSB0 と /tmp/x&y.kav",
+         "<nobr>/dev/ttyUSB0</nobr> と <nobr>/tmp/x&amp;y.kav</nobr>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageMarkup(c.plain), "<p style=\"white-space:pre-wrap\">" + c.body + "</p>");
+    }
 }
 
 TEST(AppQtUserMessages, PromptAnswersWithTheButtonPressed) {

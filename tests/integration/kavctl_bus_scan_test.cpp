@@ -37,6 +37,16 @@ TEST(KavctlBusScan, DisturbedAddressesAreNamedNotFound) {
               "summary: 0 found\n"
               "disturbed: 2, 3, 4 at 9600 even 1\n");
 
+    // Two devices answering at address 4: named as such, and found nowhere.
+    testing::SimulatedLine twice({{DeviceModel::KAV40, 0, 4}});
+    twice.regulator(0).setDuplicate(0x0110, 10);
+    run = scan(twice, "3-5", true);
+    EXPECT_EQ(run.exitCode, exitTransferFailed) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["disturbed"], nlohmann::json::parse(R"([{"address":4,
+              "speed":9600,"parity":"even","stopBits":1,"doubled":true}])"));
+    EXPECT_NE(scan(twice, "4").out.find("several devices may answer: 4 at 9600 even 1\n"),
+              std::string::npos);
+
     testing::SimulatedLine noisy({{DeviceModel::KAV40, 0, 99}});
     noisy.addNoise(150);
     run = scan(noisy, "1-99", true);

@@ -5,8 +5,9 @@
 
 namespace kav::link {
 
-// The waits between attempts to open a lost line again: half a second, doubling up to ten
-// seconds, so a short unplug is bridged at once and a long one costs next to nothing.
+// The waits between attempts to open a lost line (or reach a broker) again: half a second,
+// doubling up to ten seconds, so a short unplug is bridged at once and a long one costs next
+// to nothing.
 class ReopenBackoff {
 public:
     static constexpr std::chrono::milliseconds first{500};

@@ -16,6 +16,7 @@ namespace {
 struct Probe {
     bool present = false;    // a whole frame of that address answered its model request
     bool disturbed = false;  // some exchange heard bytes that were no answer of it
+    bool doubled = false;    // some exchange heard it twice
     std::vector<int> lateAddresses;  // other addresses whose whole frames were heard
     ScanHit hit;
 };
@@ -26,6 +27,7 @@ ScanReply judgeHeard(ScanLink& link, Probe& probe) {
     for (const ScanLink::Exchange& exchange : link.takeExchanges()) {
         last = judgeScanReply(exchange.request, exchange.heard);
         if (last.heard == Heard::disturbance) probe.disturbed = true;
+        if (last.doubled) probe.doubled = true;
         if (last.heard == Heard::answer && exchange.late) probe.hit.late = true;
         if (last.otherAddress) probe.lateAddresses.push_back(*last.otherAddress);
     }
@@ -73,8 +75,11 @@ Probe probeAddress(ScanLink& link, int address, const LineSetting& setting) {
 Probe believed(Probe first, Probe second) {
     second.lateAddresses.insert(second.lateAddresses.end(), first.lateAddresses.begin(),
                                 first.lateAddresses.end());
-    if (!second.disturbed || second.present || !first.present) return second;
+    if (!second.disturbed) return second;
+    second.doubled = second.doubled || first.doubled;
+    if (second.present || !first.present) return second;
     first.lateAddresses = std::move(second.lateAddresses);
+    first.doubled = second.doubled;
     return first;
 }
 
@@ -115,9 +120,11 @@ private:
         if (probe.present) {
             present_.insert(probe.hit.address);
             found.push_back(probe.hit);
-            std::erase(result_.disturbed, ScanSpot{probe.hit.address, setting_});
+            std::erase_if(result_.disturbed, [&](const ScanSpot& spot) {
+                return spot.address == probe.hit.address && spot.line == setting_;
+            });
         } else if (probe.disturbed) {
-            result_.disturbed.push_back({probe.hit.address, setting_});
+            result_.disturbed.push_back({probe.hit.address, setting_, probe.doubled});
         }
     }
 

@@ -34,6 +34,8 @@ struct ScanHit {
 struct ScanSpot {
     int address = 1;
     LineSetting line;
+    // It answered twice in one exchange: more than one device may answer at this address.
+    bool doubled = false;
 
     bool operator==(const ScanSpot&) const = default;
 };

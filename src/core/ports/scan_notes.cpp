@@ -11,11 +11,19 @@ namespace kav::ports {
 
 namespace {
 
+// Kept short enough for one line of the window, as the read's list of failed rows is.
+constexpr std::size_t addressesNamed = 8;
+
 std::string addressList(const std::set<int>& addresses) {
     std::string text;
+    std::size_t named = 0;
     for (int address : addresses) {
+        if (named == addressesNamed) {
+            return text + " ほか " + std::to_string(addresses.size() - named) + " 個";
+        }
         if (!text.empty()) text += ", ";
         text += std::to_string(address);
+        ++named;
     }
     return text;
 }
@@ -23,11 +31,20 @@ std::string addressList(const std::set<int>& addresses) {
 }  // namespace
 
 std::string disturbedNote(const std::vector<ScanSpot>& disturbed) {
-    if (disturbed.empty()) return {};
-    std::set<int> addresses;
-    for (const ScanSpot& spot : disturbed) addresses.insert(spot.address);
-    return std::string(texts::scanNoisyLine) + " (確認できなかったｱﾄﾞﾚｽ: " +
-           addressList(addresses) + ")";
+    std::set<int> noisy;
+    std::set<int> doubled;
+    for (const ScanSpot& spot : disturbed) (spot.doubled ? doubled : noisy).insert(spot.address);
+    std::string note;
+    for (int address : doubled) {
+        if (!note.empty()) note += "\n";
+        note += link::severalDevicesText(address);
+    }
+    if (!noisy.empty()) {
+        if (!note.empty()) note += "\n";
+        note += std::string(texts::scanNoisyLine) + " (確認できなかったｱﾄﾞﾚｽ: " +
+                addressList(noisy) + ")";
+    }
+    return note;
 }
 
 std::string lateNote(const std::vector<ScanHit>& hits) {

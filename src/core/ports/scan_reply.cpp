@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "model/comm_settings.h"
 
@@ -39,22 +40,21 @@ bool answersRequestTo(int address, std::span<const std::uint8_t> request,
     return check.normal || check.refusal;
 }
 
-// The first whole frame of an address other than the polled one.
-std::optional<int> frameOfAnotherAddress(std::span<const std::uint8_t> request,
-                                         std::span<const std::uint8_t> bytes) {
-    if (request.size() != link::readRequestLength) return std::nullopt;
-    const std::optional<int> polled = namedAddress(request);
+// The addresses of the whole frames among `bytes` that answer this request sent to them, in
+// order.
+std::vector<int> answeringAddresses(std::span<const std::uint8_t> request,
+                                    std::span<const std::uint8_t> bytes) {
+    std::vector<int> addresses;
+    if (request.size() != link::readRequestLength) return addresses;
     for (auto start = std::find(bytes.begin(), bytes.end(), stx); start != bytes.end();
          start = std::find(start + 1, bytes.end(), stx)) {
         const auto end = std::find(start, bytes.end(), cr);
         if (end == bytes.end()) break;
         const std::span<const std::uint8_t> frame(&*start, static_cast<std::size_t>(end - start) + 1);
         const std::optional<int> address = namedAddress(frame);
-        if (address && address != polled && answersRequestTo(*address, request, frame)) {
-            return address;
-        }
+        if (address && answersRequestTo(*address, request, frame)) addresses.push_back(*address);
     }
-    return std::nullopt;
+    return addresses;
 }
 
 }  // namespace
@@ -74,7 +74,16 @@ ScanReply judgeScanReply(std::span<const std::uint8_t> request,
     }
     judged.reply = {};
     judged.heard = Heard::disturbance;
-    judged.otherAddress = frameOfAnotherAddress(request, received);
+    const std::optional<int> polled = namedAddress(request);
+    int own = 0;
+    for (int address : answeringAddresses(request, received)) {
+        if (address == polled) {
+            ++own;
+        } else if (!judged.otherAddress) {
+            judged.otherAddress = address;
+        }
+    }
+    judged.doubled = own > 1;
     return judged;
 }
 

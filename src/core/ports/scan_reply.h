@@ -20,6 +20,9 @@ struct ScanReply {
     link::ReplyCheck reply;  // for an answer: normal with its value, or a refusal
     // A whole frame of another address among disturbing bytes: that device answered late.
     std::optional<int> otherAddress;
+    // Two or more whole frames of the polled address among disturbing bytes: more than one
+    // device may answer at it.
+    bool doubled = false;
 };
 
 // Judges everything received after `request` (a read) went out, until the next one. An adapter

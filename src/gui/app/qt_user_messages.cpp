@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "gui/app/message_box_fit.h"
+
 namespace kav::gui::app {
 
 namespace {
@@ -51,15 +53,16 @@ std::optional<std::string> runFileDialog(const FileDialogOptions& options,
 void QtUserMessages::showMessage(const std::string& text) { showMessage(text, {}); }
 
 void QtUserMessages::showMessage(const std::string& text, const std::string& detail) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), fromUtf8(text),
-                    QMessageBox::Ok, owner());
-    if (!detail.empty()) box.setInformativeText(fromUtf8(detail));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), {}, QMessageBox::Ok,
+                    owner());
+    setFittedTexts(box, fromUtf8(text), fromUtf8(detail));
     box.exec();
 }
 
 PromptAnswer QtUserMessages::askYesNoCancel(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), fromUtf8(text),
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), {},
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
+    setFittedTexts(box, fromUtf8(text), {});
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -73,8 +76,9 @@ PromptAnswer QtUserMessages::askYesNoCancel(const std::string& text) {
 }
 
 PromptAnswer QtUserMessages::askYesNo(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), fromUtf8(text),
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), {},
                     QMessageBox::Yes | QMessageBox::No, owner());
+    setFittedTexts(box, fromUtf8(text), {});
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? PromptAnswer::yes : PromptAnswer::no;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/broker_url.h"
+
+namespace kav::cli {
+
+// Where kavctl monitor sends its live values besides stdout: an MQTT broker.
+struct PublishOptions {
+    std::optional<BrokerUrl> broker;
+    std::optional<std::string> caFile;  // mqtts: this CA instead of the system's store
+    std::optional<std::string> user;
+    std::optional<std::string> passwordFile;  // readable by its owner only
+    std::optional<std::string> topicPrefix;
+    std::optional<std::size_t> queueLength;  // states kept while the broker is away
+};
+
+// The environment variable a password may come in instead of a file.
+inline constexpr const char* passwordVariable = "KAVCTL_MQTT_PASSWORD";
+
+// Takes args[i] (and its value, advancing i) when it is one of the publishing options; `error`
+// is set when its value is not good.
+bool takePublishOption(const std::vector<std::string>& args, std::size_t& i, PublishOptions& o,
+                       std::string& error);
+// What the options say together; empty when they agree.
+std::string checkPublishOptions(const PublishOptions& o);
+
+extern const char* const publishUsage;
+
+}  // namespace kav::cli
