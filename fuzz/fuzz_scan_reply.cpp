@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string head = hex2(address) + "1";
 
     std::string received;
-    bool clean = true;      // only an optional leading echo and one clean reply so far
-    bool replied = false;   // that clean reply is in
+    bool clean = true;     // only an optional leading echo and one clean reply so far
+    bool replied = false;  // that clean reply is in
     int repliedValue = 0;
     const int pieces = in.byte() % 5;
     for (int p = 0; p < pieces; ++p) {
@@ -152,9 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KAV_FUZZ_CHECK(static_cast<std::uint16_t>(judged.reply.value) == repliedValue);
     }
     if (judged.heard == ports::Heard::answer) {
-        const std::string rest =
-            received.compare(0, request.size(), request) == 0 ? received.substr(request.size())
-                                                               : received;
+        const std::string rest = received.compare(0, request.size(), request) == 0
+                                     ? received.substr(request.size())
+                                     : received;
         const std::string body = bodyOfWholeFrame(rest);
         bool normal = false;
         int value = 0;

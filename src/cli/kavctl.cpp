@@ -9,10 +9,12 @@
 
 #include "cli/address_list.h"
 #include "cli/cannot_write.h"
+#include "cli/command_line.h"
 #include "cli/complaints.h"
 #include "cli/console_output.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_run.h"
+#include "cli/line_options.h"
 #include "cli/monitor_command.h"
 #include "cli/ports_command.h"
 #include "cli/printable.h"
@@ -21,7 +23,6 @@
 #include "cli/set_csv.h"
 #include "cli/set_files.h"
 #include "cli/set_report.h"
-#include "cli/subcommand.h"
 #include "cli/verify_command.h"
 #include "link/comm_log.h"
 #include "link/port_open.h"
@@ -44,28 +45,6 @@
 namespace kav::cli {
 
 namespace {
-
-// KavTool.ini as the tool would load it, but never created here: a missing or unusable file
-// gives the defaults.
-void loadSettingsFromFolder(Run& run) {
-    const model::FolderReadStatus status = model::readSettings(
-        run.sharedFolder, model::settingsFileName, run.state.settings, run.state.currentModel);
-    if (status == model::FolderReadStatus::unusable) {
-        run.complaints.say("cannot read " + run.sharedFolder + "/" +
-                           std::string(model::settingsFileName) + ", using the default settings");
-    }
-    run.state.currentModel = model::layoutModel(run.state.currentModel);
-}
-
-void applyOverrides(const CtlOptions& o, model::CommSettings& s) {
-    if (o.comNumber) s.setComNumber(*o.comNumber);
-    if (o.baudRate) s.baudRate = *o.baudRate;
-    if (o.parity) s.parity = *o.parity;
-    if (o.stopBits) s.stopBits = *o.stopBits;
-    if (o.timeoutMs) s.timeoutMs = *o.timeoutMs;
-    if (o.addresses && o.addresses->size() == 1) s.deviceAddress = o.addresses->front();
-    s.protocol = 0;
-}
 
 bool openPort(Run& run) {
     if (run.options.devicePath) {
@@ -333,27 +312,26 @@ bool reportMissingRows(Run& run, const transfer::TransferTally& tally) {
 
 namespace {
 
-int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
                Complaints& complaints, link::Port& port, const report::PdfRenderer& drawPdf,
                const Wait& wait) {
-    // Commands with options of their own parse their arguments themselves.
-    const std::string word = commandWord(args);
-    if (word == "ports") return runPorts(args, out, err);
-    if (word == "scan") return runScan(args, out, err, port, wait);
-    if (word == "monitor") {
-        return runMonitorCommand(args, out, err, complaints,
-                                 &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
-    }
-    const ParsedCommandLine parsed = parseCommandLine(args);
-    if (!parsed.error.empty()) {
-        complaints.say(parsed.error + " (see kavctl --help)");
+    if (!line.error.empty()) {
+        complaints.say(line.error);
         return exitUsage;
     }
-    const CtlOptions& options = parsed.options;
-    switch (options.command) {
-        case Command::help:
-            out << kavctlUsage;
-            return exitSuccess;
+    if (!line.printed.empty()) {
+        out << line.printed;
+        return exitSuccess;
+    }
+    const CtlOptions& options = line.ctl;
+    switch (line.command) {
+        case Command::ports:
+            return runPorts(line.ports, out, err);
+        case Command::scan:
+            return runScan(line.scan, out, err, port, wait, complaints);
+        case Command::monitor:
+            return runMonitorCommand(line.monitor, out, err, complaints,
+                                     &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
         case Command::show:
             if (options.csv) return runShowCsv(options.parameterFile, out, complaints);
             return runShow(options.parameterFile, options.json, out, complaints);
@@ -374,13 +352,13 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             out,
             err,
             complaints,
-            options.sharedFolder.empty() ? std::string(model::defaultSharedFolder)
-                                         : options.sharedFolder,
+            options.folder(),
             ToolState(port),
             ConsoleOutput(options.json ? err : out),
             wait};
-    loadSettingsFromFolder(run);
-    applyOverrides(options, run.state.settings);
+    const LoadedSettings loaded = settingsWithOverrides(options, complaints);
+    run.state.settings = loaded.settings;
+    run.state.currentModel = loaded.model;
     return runDevices(run);
 }
 
@@ -401,15 +379,18 @@ int withOutputChecked(int code, std::ostream& out, Complaints& complaints) {
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               link::Port& port, const report::PdfRenderer& drawPdf, const Wait& wait) {
     Complaints complaints(err);
-    int code = runCommand(args, out, err, complaints, port, drawPdf, wait);
+    const CommandLine line = parseCommandLine(args);
+    int code = runCommand(line, out, err, complaints, port, drawPdf, wait);
     // A script that asked for JSON gets a document on failure too, not an empty stdout; a
     // scan that got to the port writes its own.
-    const bool ownDocument = code == exitNoPort && commandWord(args) == "scan";
+    const bool ownDocument = code == exitNoPort && line.command == Command::scan;
     if ((code == exitUsage || (code == exitNoPort && !ownDocument)) && asksForJson(args)) {
         writeFailureJson(out, complaints.text(), code);
     }
-    // The monitor checks its own, as it goes.
-    return commandWord(args) == "monitor" ? code : withOutputChecked(code, out, complaints);
+    // A monitor run checks its own, as it goes.
+    const bool monitorRan =
+        line.command == Command::monitor && line.error.empty() && line.printed.empty();
+    return monitorRan ? code : withOutputChecked(code, out, complaints);
 }
 
 }  // namespace kav::cli

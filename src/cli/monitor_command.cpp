@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/cannot_write.h"
+#include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/kavctl.h"
 #include "cli/monitor_options.h"
@@ -174,47 +175,16 @@ private:
     bool lineLost_ = false;
 };
 
-model::CommSettings settingsFor(const MonitorOptions& o, const std::string& folder,
-                                Complaints& complaints) {
-    model::CommSettings s;
-    model::DeviceModel ignored = model::DeviceModel::KAV40;
-    if (model::readSettings(folder, model::settingsFileName, s, ignored) ==
-        model::FolderReadStatus::unusable) {
-        complaints.say("cannot read " + folder + "/" + std::string(model::settingsFileName) +
-                       ", using the default settings");
-    }
-    if (o.comNumber) s.setComNumber(*o.comNumber);
-    s.settleStoredPort();
-    if (o.baudRate) s.baudRate = *o.baudRate;
-    if (o.parity) s.parity = *o.parity;
-    if (o.stopBits) s.stopBits = *o.stopBits;
-    if (o.timeoutMs) s.timeoutMs = *o.timeoutMs;
-    s.protocol = 0;
-    return s;
-}
-
 std::string addressesText(const std::vector<int>& addresses) {
     std::string text;
     for (int a : addresses) text += (text.empty() ? "" : ", ") + std::to_string(a);
     return text;
 }
 
-int monitorRun(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
-    MonitorOptions options;
-    const std::string error = parseMonitorOptions(args, options);
-    if (!error.empty()) {
-        complaints.say(error + " (see kavctl monitor --help)");
-        return exitUsage;
-    }
-    if (options.help) {
-        out << monitorUsage << publishUsage;
-        return exitSuccess;
-    }
-    const std::string folder = options.sharedFolder.empty()
-                                   ? std::string(model::defaultSharedFolder)
-                                   : options.sharedFolder;
-    model::CommSettings settings = settingsFor(options, folder, complaints);
+    const std::string folder = options.folder();
+    model::CommSettings settings = settingsWithOverrides(options, complaints).settings;
 
     // Every line reaches the disk before the next sample, so a power cut loses at most the
     // line being written.
@@ -275,12 +245,26 @@ int monitorRun(const std::vector<std::string>& args, std::ostream& out, Complain
 
 }  // namespace
 
-int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+int runMonitor(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
-    return withOutputChecked(monitorRun(args, out, complaints, err, deps), out, complaints);
+    return withOutputChecked(monitorRun(options, out, complaints, err, deps), out, complaints);
 }
 
-int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps) {
+    const CommandLine line = parseCommandLine(args);
+    if (!line.error.empty()) {
+        complaints.say(line.error);
+        return exitUsage;
+    }
+    if (!line.printed.empty()) {
+        out << line.printed;
+        return exitSuccess;
+    }
+    return runMonitor(line.monitor, out, complaints, err, deps);
+}
+
+int runMonitorCommand(const MonitorOptions& options, std::ostream& out, std::ostream& err,
                       Complaints& complaints, bool terminal) {
     link::SerialPort port;
     monitor::SteadySessionTime time;
@@ -293,7 +277,7 @@ int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, s
                          signals.emplace([&monitor] { monitor.requestStop(); });
                      },
                      [&] { signals.reset(); }};
-    return runMonitor(args, out, complaints, err, deps);
+    return runMonitor(options, out, complaints, err, deps);
 }
 
 }  // namespace kav::cli

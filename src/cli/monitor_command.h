@@ -7,6 +7,7 @@
 
 #include "cli/complaints.h"
 #include "cli/monitor_lines.h"
+#include "cli/monitor_options.h"
 #include "link/port.h"
 #include "monitor/line_monitor.h"
 #include "monitor/session_time.h"
@@ -27,13 +28,16 @@ struct MonitorDeps {
     std::function<void(const std::string&)> publishLog = {};
 };
 
-// kavctl monitor: all arguments, "monitor" among them; returns the exit status.
+// kavctl monitor; returns the exit status.
+int runMonitor(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
+               std::ostream& err, MonitorDeps& deps);
+// The same from the whole command line, "monitor" among its arguments.
 int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps);
 
-// The same on the serial port, the steady clock and the local time, stopped by SIGINT or
-// SIGTERM; `terminal` when `out` is a terminal.
-int runMonitorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+// kavctl monitor on the serial port, the steady clock and the local time, stopped by SIGINT
+// or SIGTERM; `terminal` when `out` is a terminal.
+int runMonitorCommand(const MonitorOptions& options, std::ostream& out, std::ostream& err,
                       Complaints& complaints, bool terminal);
 
 }  // namespace kav::cli

@@ -2,14 +2,21 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kav::cli {
 
-// kavctl ports: the COM map and the serial devices present; --assign and --unassign change
-// the map. All arguments, "ports" among them.
-int runPorts(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// What `kavctl ports` was asked for.
+struct PortsOptions {
+    std::string sharedFolder;  // empty: the default shared folder
+    bool json = false;
+    std::vector<std::pair<int, std::string>> assign;  // COM number, device path
+    std::vector<int> unassign;
+};
 
-extern const char* const portsUsage;
+// kavctl ports: the COM map and the serial devices present; --assign and --unassign change
+// the map. Returns the exit status.
+int runPorts(const PortsOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace kav::cli

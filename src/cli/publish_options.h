@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/broker_url.h"
 
@@ -22,13 +21,7 @@ struct PublishOptions {
 // The environment variable a password may come in instead of a file.
 inline constexpr const char* passwordVariable = "KAVCTL_MQTT_PASSWORD";
 
-// Takes args[i] (and its value, advancing i) when it is one of the publishing options; `error`
-// is set when its value is not good.
-bool takePublishOption(const std::vector<std::string>& args, std::size_t& i, PublishOptions& o,
-                       std::string& error);
 // What the options say together; empty when they agree.
 std::string checkPublishOptions(const PublishOptions& o);
-
-extern const char* const publishUsage;
 
 }  // namespace kav::cli

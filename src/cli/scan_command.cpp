@@ -1,17 +1,17 @@
 #include "cli/scan_command.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "cli/address_list.h"
 #include "cli/console_output.h"
 #include "cli/json_output.h"
 #include "cli/kavctl.h"
-#include "cli/subcommand.h"
+#include "cli/line_options.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
 #include "model/catalogue.h"
+#include "model/line_choices.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
 #include "model/working_paths.h"
@@ -22,147 +22,7 @@
 
 namespace kav::cli {
 
-const char* const scanUsage =
-    R"USAGE(Usage: kavctl [--shared-folder DIR] scan [--port N | --device PATH] [--address LIST]
-                  [--speed LIST] [--parity LIST] [--stop-bits LIST] [--timeout MS]
-                  [--first] [--json]
-
-Finds the regulators on a line whose address or line settings are not known. For each
-line setting and each address it sends the identification reads the Read command
-starts with, and on a reply the option query; it only reads, never writes. The line
-setting and address of KavTool.ini come first, so the usual case is found at once. A
-silent address costs one reply timeout; after a reply the line rests 100 ms, as between
-the rows of a read.
-  --port N          COM port 1..24 (default: the port of KavTool.ini)
-  --device PATH     this serial device instead of a COM port
-  --address LIST    addresses to try, such as 1,3,5-8 (default 1-99)
-  --speed LIST      9600,19200 (default both)
-  --parity LIST     even,none,odd (default all three)
-  --stop-bits LIST  1,2 (default both)
-  --timeout MS      reply timeout 50, 100 or 200 (default 50)
-  --first           stop at the first regulator found
-  --json            print one JSON document on stdout; the progress goes to stderr
-Each regulator found is printed as it is found: address, model, options, speed,
-parity, stop bits, and "late" when it answered only after the reply timeout (a longer
---timeout reaches it); then a summary. Only a whole frame of the address asked counts
-as its answer (a refusal too); other bytes are noise: the address is asked once more,
-and addresses whose answers stayed disturbed are named after the summary. The scan
-stays on the device it started on: when the line goes away or the port leads elsewhere
-for the next setting, it stops and says so.
-Exit status: 0 something answered; 1 nothing answered; 2 usage error, or the output
-cannot be written; 3 the port could not be opened, or the line was lost during the
-scan.
-)USAGE";
-
 namespace {
-
-struct ScanOptions {
-    std::string sharedFolder;
-    std::optional<int> comNumber;
-    std::optional<std::string> devicePath;
-    ports::ScanRequest request;
-    bool json = false;
-    bool help = false;
-    bool timeoutGiven = false;
-};
-
-std::optional<int> number(std::string_view text) {
-    int n = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return n;
-}
-
-// "a,b,c" with each item turned by `item`; nullopt for an empty or bad item or a repeat.
-template <typename Item>
-std::optional<std::vector<int>> list(const std::string& text, Item item) {
-    std::vector<int> values;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        const std::optional<int> v = item(std::string_view(text).substr(start, comma - start));
-        if (!v) return std::nullopt;
-        for (int seen : values) {
-            if (seen == *v) return std::nullopt;
-        }
-        values.push_back(*v);
-        if (comma == std::string::npos) return values;
-        start = comma + 1;
-    }
-}
-
-std::optional<int> oneOf(std::string_view text, std::initializer_list<int> allowed) {
-    const std::optional<int> v = number(text);
-    for (int a : allowed) {
-        if (v == a) return v;
-    }
-    return std::nullopt;
-}
-
-std::string parse(const std::vector<std::string>& args, ScanOptions& o) {
-    bool seenWord = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string v;
-        bool missing = false;
-        const std::string& arg = args[i];
-        auto bad = [&](const char* expected) {
-            return missing ? arg + " needs a value" : arg + " must be " + expected;
-        };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--json") {
-            o.json = true;
-        } else if (arg == "--first") {
-            o.request.stopAtFirst = true;
-        } else if (takeValue(args, i, "--shared-folder", v, missing)) {
-            if (missing || v.empty()) return bad("a folder");
-            o.sharedFolder = v;
-        } else if (takeValue(args, i, "--port", v, missing)) {
-            o.comNumber = number(v);
-            if (missing || !o.comNumber || *o.comNumber < 1 || *o.comNumber > model::highestComNumber) {
-                return bad("1..24");
-            }
-        } else if (takeValue(args, i, "--device", v, missing)) {
-            if (missing || v.empty()) return bad("a device path");
-            o.devicePath = v;
-        } else if (takeValue(args, i, "--address", v, missing)) {
-            const auto a = parseAddressList(v);
-            if (missing || !a) return bad("a list of addresses 1..99 such as 1,3,5-8");
-            o.request.addresses = *a;
-        } else if (takeValue(args, i, "--speed", v, missing)) {
-            const auto s = list(v, [](std::string_view t) { return oneOf(t, {9600, 19200}); });
-            if (missing || !s) return bad("a list of 9600 and 19200");
-            o.request.speeds = *s;
-        } else if (takeValue(args, i, "--parity", v, missing)) {
-            const auto p = list(v, ports::parityFromName);
-            if (missing || !p) return bad("a list of even, none and odd");
-            o.request.parities = *p;
-        } else if (takeValue(args, i, "--stop-bits", v, missing)) {
-            const auto s = list(v, [](std::string_view t) { return oneOf(t, {1, 2}); });
-            if (missing || !s) return bad("a list of 1 and 2");
-            o.request.stopBits = *s;
-        } else if (takeValue(args, i, "--timeout", v, missing)) {
-            const auto t = oneOf(v, {50, 100, 200});
-            if (missing || !t) return bad("50, 100 or 200");
-            o.request.timeoutMs = *t;
-        } else if (arg == "scan" && !seenWord) {
-            seenWord = true;
-        } else {
-            return "scan does not take " + arg;
-        }
-    }
-    if (o.comNumber && o.devicePath) return "--port and --device do not go together";
-    return {};
-}
-
-// KavTool.ini as the tool would load it; defaults when it cannot be read.
-// KavTool.ini as the tool would load it, never created: missing or unusable gives the defaults.
-model::CommSettings savedSettings(const std::string& folder) {
-    model::CommSettings settings;
-    model::DeviceModel ignored = model::DeviceModel::KAV40;
-    model::readSettings(folder, model::settingsFileName, settings, ignored);
-    return settings;
-}
 
 std::string optionsText(const ports::ScanHit& hit) {
     return hit.options ? std::to_string(*hit.options) : std::string("?");
@@ -258,23 +118,10 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
 
 }  // namespace
 
-int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            link::Port& port, const Wait& wait) {
-    ScanOptions o;
-    const std::string error = parse(args, o);
-    if (!error.empty()) {
-        err << "kavctl: " << error << " (see kavctl scan --help)\n";
-        return exitUsage;
-    }
-    if (o.help) {
-        out << scanUsage;
-        return exitSuccess;
-    }
-    const std::string folder =
-        o.sharedFolder.empty() ? std::string(model::defaultSharedFolder) : o.sharedFolder;
-    model::CommSettings settings = savedSettings(folder);
-    if (o.comNumber) settings.setComNumber(*o.comNumber);
-    settings.settleStoredPort();
+int runScan(const ScanOptions& o, std::ostream& out, std::ostream& err, link::Port& port,
+            const Wait& wait, Complaints& complaints) {
+    const std::string folder = o.folder();
+    const model::CommSettings settings = settingsWithOverrides(o, complaints).settings;
     const link::PortLocation location = o.devicePath
                                             ? link::locateDevice(*o.devicePath)
                                             : link::locateComPort(settings.comNumber(), folder);

@@ -210,7 +210,8 @@ void PtyServer::serve() {
     std::chrono::steady_clock::time_point hungUpAt{};
     if (noise_) {
         pendingNoise_ = noise_->next();
-        nextNoise_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(pendingNoise_.gapMs);
+        nextNoise_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(pendingNoise_.gapMs);
     }
     while (!stopping_.load()) {
         if (master_ < 0) {

@@ -5,10 +5,21 @@
 #include <string_view>
 
 #include "model/comm_settings.h"
+#include "model/line_choices.h"
 
 namespace kav::sim {
 
-const char* const usageText =
+namespace {
+
+std::string lineSettingWords() {
+    return model::choiceWords(model::speedChoices, "|", "|") + ", " +
+           model::choiceWords(model::parityChoices, "|", "|") + ", " +
+           model::choiceWords(model::stopBitsChoices, "|", "|");
+}
+
+}  // namespace
+
+const std::string usageText =
     "usage: kavsim --model KAV40|KAV30|KAV30E [--options N] [--address N] --link PATH\n"
     "              [--set REG=VALUE]...\n"
     "              [--fault REG=noreply|error|short|garbage|split|ignore-write|late-once]...\n"
@@ -23,7 +34,9 @@ const char* const usageText =
     "Each --device adds a regulator on the same line (for example --device KAV40:3:15); each\n"
     "answers only the frames addressed to it, an address nobody has stays silent. --set,\n"
     "--fault and --delay act on the regulator named last before them.\n"
-    "SPEED:PARITY:STOPBITS (9600|19200, even|none|odd, 1|2; for example KAV30E:7:1:19200:odd:1)\n"
+    "SPEED:PARITY:STOPBITS (" +
+    lineSettingWords() +
+    "; for example KAV30E:7:1:19200:odd:1)\n"
     "is the line setting that regulator listens at: a request sent with another setting is\n"
     "noise to it and gets no reply. Without it a regulator hears any setting.\n"
     "--set fixes a register's value (a monitored one stops varying; a missing one is added).\n"
@@ -102,13 +115,11 @@ std::optional<DeviceOptions> parseDevice(std::string_view text) {
     d.address = static_cast<int>(*address);
     d.options = static_cast<std::uint16_t>(*options);
     if (f.size() == 6) {
-        const auto speed = parseNumber(f[3], 9600, 19200);
-        const auto parity = ports::parityFromName(f[4]);
-        const auto stopBits = parseNumber(f[5], 1, 2);
-        if (!speed || (*speed != 9600 && *speed != 19200) || !parity || !stopBits) {
-            return std::nullopt;
-        }
-        d.line = ports::LineSetting{static_cast<int>(*speed), *parity, static_cast<int>(*stopBits)};
+        const auto speed = model::choiceNamed(model::speedChoices, f[3]);
+        const auto parity = model::choiceNamed(model::parityChoices, f[4]);
+        const auto stopBits = model::choiceNamed(model::stopBitsChoices, f[5]);
+        if (!speed || !parity || !stopBits) return std::nullopt;
+        d.line = ports::LineSetting{*speed, *parity, *stopBits};
     }
     return d;
 }

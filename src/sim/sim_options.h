@@ -32,7 +32,7 @@ struct SimOptions {
     int hangUpAfter = 0;  // requests; 0: never
     int backAfter = 0;    // seconds from the hang-up until the line is back; 0: never
     bool echo = false;  // the line hands every request back before the replies, as some adapters do
-    int noiseMs = 0;      // mean gap between bursts of noise; 0: a clean line
+    int noiseMs = 0;    // mean gap between bursts of noise; 0: a clean line
     bool help = false;
 };
 
@@ -47,6 +47,6 @@ ParsedOptions parseArguments(const std::vector<std::string>& args);
 // Applies the line setting, --set, --fault and --delay to a fresh regulator.
 void configure(Regulator& regulator, const DeviceOptions& options);
 
-extern const char* const usageText;
+extern const std::string usageText;
 
 }  // namespace kav::sim

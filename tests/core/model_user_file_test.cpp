@@ -20,8 +20,8 @@
 namespace kav::model {
 namespace {
 
-using testing::TempFolder;
 using kav::testing::ExclusiveHolder;
+using testing::TempFolder;
 
 struct stat statOf(const std::string& path) {
     struct stat st {};

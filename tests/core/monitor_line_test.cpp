@@ -241,7 +241,8 @@ TEST_F(LineMonitorTest, ALineLostDuringTheIdentificationsIsWaitedForAndEveryoneI
             if (e.rfind("sample", 0) != 0) untilFirstCycle.push_back(e);
         }
         Strings expected;
-        if (std::string(lostAt) == "2:0110") expected.push_back("identified 1 Monitor - KAV40 - V-FB");
+        if (std::string(lostAt) == "2:0110")
+            expected.push_back("identified 1 Monitor - KAV40 - V-FB");
         for (const char* e : {"line lost", "line back", "identified 1 Monitor - KAV40 - V-FB",
                               "identified 2 Monitor - KAV30", "identified 3 Monitor - KAV30"}) {
             expected.push_back(e);

@@ -152,8 +152,9 @@ TEST(BusScanLine, ALateNeighbourIsListedAtItsOwnAddressAndNothingAtTheNext) {
     Scanned s = scan(once, planFor(range(4, 8)));
     EXPECT_EQ(s.result.end, ScanEnd::finished);
     ASSERT_EQ(s.result.hits.size(), 1u);
-    EXPECT_EQ(s.result.hits[0], (ScanHit{5, {9600, ParityCode::even, 1}, DeviceModel::KAV40,
-                                         std::uint16_t{3}, false}));
+    EXPECT_EQ(
+        s.result.hits[0],
+        (ScanHit{5, {9600, ParityCode::even, 1}, DeviceModel::KAV40, std::uint16_t{3}, false}));
     EXPECT_EQ(s.view.shown, s.result.hits);
     EXPECT_TRUE(s.result.disturbed.empty());
     EXPECT_EQ(s.view.steps, 5);

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "forms/setup_ids.h"
+#include "gui/app/application.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/main_window.h"
-#include "gui/app/application.h"
-#include "gui/forms/settings_dialog.h"
 #include "gui/forms/parameter_form.h"
+#include "gui/forms/settings_dialog.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "support/scripted_messages.h"

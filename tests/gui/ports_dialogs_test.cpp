@@ -84,6 +84,28 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     EXPECT_FALSE(state.port.isOpen());
 }
 
+// The scan starts on the COM a Read would open: a stored port above 12 counts as 1 and "+ 12"
+// still applies.
+TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
+    const struct {
+        int port;
+        int plus12;
+        int com;
+    } cases[] = {{15, 1, 13}, {15, 0, 1}, {5, 2, 17}, {12, 0, 12}, {0, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.port) + " +" + std::to_string(c.plus12));
+        state.settings.port = c.port;
+        state.settings.portPlus12 = c.plus12;
+        BusScanDialog dialog(state, messages);
+        EXPECT_EQ(dialog.portChoice()->currentData().toInt(), c.com);
+        if (c.port == 0) continue;  // no COM0 to open
+        model::CommSettings read = state.settings;
+        line.port().openPort(read, state.paths.sharedFolder);
+        EXPECT_EQ(line.port().openedDevice, "COM" + std::to_string(c.com));
+        line.port().closePort();
+    }
+}
+
 // A line that goes half-way through: the window says so and never shows a finished search.
 TEST_F(BusScanWindow, ALostLineIsToldAsLostNotAsTheEndOfTheSearch) {
     line.port().dropLine(testing::ScriptedLink::start + std::chrono::milliseconds(220));
@@ -94,10 +116,12 @@ TEST_F(BusScanWindow, ALostLineIsToldAsLostNotAsTheEndOfTheSearch) {
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);  // 9600 EVEN 2 only
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
     EXPECT_EQ(column(dialog.foundTable(), 0), std::vector<std::string>{"6"});
-    EXPECT_EQ(dialog.statusText()->text().toStdString(), "検索を中止しました: 回線が切断されました");
+    EXPECT_EQ(dialog.statusText()->text().toStdString(),
+              "検索を中止しました: 回線が切断されました");
     ASSERT_EQ(messages.shown, std::vector<std::string>{"回線が切断されました"});
     EXPECT_EQ(messages.details[0],
-              "COM3 (/dev/ttyS2) の回線が検索の途中で切れました。\n検索を中止しました: 1台見つかりました");
+              "COM3 (/dev/ttyS2) の回線が検索の途中で切れました。\n検索を中止しました: "
+              "1台見つかりました");
     EXPECT_LT(dialog.progressBar()->value(), dialog.progressBar()->maximum());
     EXPECT_EQ(line.port().reopens, 0);
     EXPECT_FALSE(state.port.isOpen());

@@ -17,10 +17,20 @@ using testing::ScriptedLink;
 
 // At 9600 even 1 and 50 ms, over the given addresses; the saved settings are the defaults
 // (COM1).
-testing::CtlRun scan(testing::SimulatedLine& line, const std::string& addresses, bool json = false) {
-    std::vector<std::string> args{"--shared-folder", line.sharedFolder(), "scan",   "--address",
-                                  addresses,          "--speed",          "9600", "--parity",
-                                  "even",             "--stop-bits",      "1",    "--timeout",
+testing::CtlRun scan(testing::SimulatedLine& line, const std::string& addresses,
+                     bool json = false) {
+    std::vector<std::string> args{"--shared-folder",
+                                  line.sharedFolder(),
+                                  "scan",
+                                  "--address",
+                                  addresses,
+                                  "--speed",
+                                  "9600",
+                                  "--parity",
+                                  "even",
+                                  "--stop-bits",
+                                  "1",
+                                  "--timeout",
                                   "50"};
     if (json) args.push_back("--json");
     return testing::kavctl(args, line.port());

@@ -287,16 +287,88 @@ TEST(Kavctl, BadCommandLinesGiveOneLineAndTwo) {
     }
 }
 
+// kavctl --help names every command; each command's --help lists its own options and exit
+// statuses and none of another command's.
 TEST(Kavctl, HelpDocumentsEveryOptionAndExitCode) {
-    const CtlRun run = kavctl({"read", "--help"});
-    EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"read", "write", "-o FILE.kav", "--shared-folder", "--port",
-                             "--device", "--baud", "--parity", "--stop-bits", "--timeout",
-                             "--address", "--comlog", "/var/lib/kavtool", "Exit status"}) {
-        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    const CtlRun all = kavctl({"--help"});
+    EXPECT_EQ(all.exitCode, 0);
+    for (const char* word : {"read", "write", "verify", "show", "report", "diff", "ports", "scan",
+                             "monitor", "--version", "Exit status"}) {
+        EXPECT_NE(all.out.find(word), std::string::npos) << word;
     }
-    for (const char* word : {"report FILE.kav -o FILE.pdf", "--csv"}) {
-        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    const struct {
+        std::string command;
+        std::vector<const char*> listed;
+        std::vector<const char*> notListed;
+    } cases[] = {
+        {"read",
+         {"-o,--output FILE.kav", "--shared-folder DIR", "--port N", "--device PATH",
+          "--speed,--baud 9600|19200", "--parity even|none|odd", "--stop-bits 1|2",
+          "--timeout 50|100|200", "--address LIST", "--comlog PATH", "/var/lib/kavtool"},
+         {"--csv", "--json", "--verify", "--first"}},
+        {"write", {"--verify", "--json", "--comlog", "--speed,--baud"}, {"--csv", "-o,"}},
+        {"verify", {"--json", "--address", "--timeout"}, {"--verify", "--csv", "-o,"}},
+        {"show", {"--json", "--csv"}, {"--port", "--address", "--verify"}},
+        {"report", {"-o,--output FILE.pdf"}, {"--json", "--port"}},
+        {"diff", {"--json"}, {"--csv", "--port"}},
+        {"ports", {"--assign N=PATH", "--unassign N", "--json", "--shared-folder"}, {"--port"}},
+        {"scan",
+         {"--speed,--baud LIST", "--parity LIST", "--stop-bits LIST", "--first", "--device"},
+         {"--comlog", "--duration"}},
+        {"monitor",
+         {"--duration TIME", "--record FILE.csv", "--interval", "--speed,--baud"},
+         {"--comlog", "--first"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const CtlRun run = kavctl({c.command, "--help"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.rfind("Usage: kavctl " + c.command, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Exit status: 0 "), std::string::npos);
+        for (const char* word : c.listed) EXPECT_NE(run.out.find(word), std::string::npos) << word;
+        for (const char* word : c.notListed) {
+            EXPECT_EQ(run.out.find(word), std::string::npos) << word;
+        }
+    }
+    EXPECT_EQ(kavctl({"--version"}).out, "kavctl 1.50\n");
+}
+
+// Every command that opens a line takes --speed (and --baud, which scripts use); none takes a
+// COM port and a device at once; the line options may come before the command or after it.
+TEST(Kavctl, EveryLineCommandTakesTheSpeedAndNotPortWithDevice) {
+    kav::testing::TempFolder folder;
+    const std::string file = kav::testing::saveSet(folder.path() + "/a.kav", DeviceModel::KAV40, 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"read"}, {"write", file}, {"verify", file}, {"scan"}, {"monitor"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = command;
+        args.insert(args.begin() + 1, {"--port", "3", "--device", "/dev/ttyUSB0"});
+        const CtlRun both = kavctl(args);
+        EXPECT_EQ(both.exitCode, 2);
+        EXPECT_EQ(both.err.rfind("kavctl: --port and --device do not go together (see kavctl ", 0),
+                  0u)
+            << both.err;
+        args = {"--device", "/dev/ttyUSB0"};
+        args.insert(args.end(), command.begin(), command.end());
+        args.insert(args.end(), {"--port", "3"});
+        EXPECT_EQ(kavctl(args).exitCode, 2);
+    }
+    for (const char* speed : {"--speed", "--baud"}) {
+        SCOPED_TRACE(speed);
+        for (const auto& command : {commands[0], commands[1], commands[2]}) {
+            kav::testing::ScriptedPort port;
+            std::vector<std::string> args = {"--shared-folder", folder.path(), speed, "19200"};
+            args.insert(args.end(), command.begin(), command.end());
+            kavctl(args, port);
+            EXPECT_EQ(port.openedSettings.baudRate, 19200) << command[0];
+        }
+        std::vector<std::string> args = {"scan", speed, "4800"};
+        EXPECT_EQ(kavctl(args).exitCode, 2);
+        args = {"monitor", std::string(speed) + "=4800"};
+        EXPECT_EQ(kavctl(args).err,
+                  "kavctl: --speed must be 9600 or 19200, not \"4800\" (see kavctl monitor "
+                  "--help)\n");
     }
 }
 
@@ -357,6 +429,28 @@ TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
     EXPECT_NE(kavctl({"--help"}, sim.port())
                   .out.find("4 the transfer succeeded but the\ncommunication log"),
               std::string::npos);
+}
+
+// Each command that opens a line reads KavTool.ini the one way: one that is there but cannot be
+// used is said once, and the run goes on with the defaults.
+TEST(Kavctl, EveryLineCommandSaysWhenTheSettingsFileCannotBeUsed) {
+    kav::testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() + "/KavTool.ini");
+    const std::string file = kav::testing::saveSet(folder.path() + "/a.kav", DeviceModel::KAV40, 0);
+    const std::string said =
+        "kavctl: cannot read " + folder.path() + "/KavTool.ini, using the default settings\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"read"}, {"write", file}, {"verify", file}, {"scan", "--address", "1"}, {"monitor"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = {"--shared-folder", folder.path(), "--device",
+                                         folder.path() + "/none"};
+        args.insert(args.end(), command.begin(), command.end());
+        const CtlRun run = kavctl(args);
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.err.substr(0, said.size()), said);
+        EXPECT_EQ(run.err.find(said, 1), std::string::npos);
+    }
 }
 
 // Every file kavctl writes refuses a link that another user planted in a sticky folder

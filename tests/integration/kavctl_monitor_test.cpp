@@ -210,6 +210,20 @@ TEST_F(KavctlMonitorTest, AStopWhileRecordingEndsWithACompleteFileOfDatedSamples
     }
 }
 
+// The line options come over KavTool.ini's, before the command or after it.
+TEST_F(KavctlMonitorTest, TheLineOptionsSetTheLineOpened) {
+    ASSERT_EQ(run({"--speed", "19200", "monitor", "--parity", "none", "--stop-bits=2", "--timeout",
+                   "50", "--duration", "1s"}),
+              exitSuccess)
+        << err.str();
+    EXPECT_EQ(port.openedSettings.baudRate, 19200);
+    EXPECT_EQ(port.openedSettings.parity, model::ParityCode::none);
+    EXPECT_EQ(port.openedSettings.stopBits, 2);
+    EXPECT_EQ(port.openedSettings.timeoutMs, 50);
+    ASSERT_EQ(run({"monitor", "--baud", "9600", "--duration", "1s"}), exitSuccess);
+    EXPECT_EQ(port.openedSettings.baudRate, 9600);
+}
+
 // A disk that fills up part-way through a line: the line is cut off again, so the file ends
 // with the last whole sample, and the run ends there with its own status.
 TEST_F(KavctlMonitorTest, AFullDiskWhileRecordingLeavesOnlyWholeLines) {
@@ -341,8 +355,7 @@ TEST_F(KavctlMonitorLostLine, IsToldRecordedAsNoAnswerAndOpenedAgainWithABackoff
         const std::string ss = (second % 60 < 10 ? "0" : "") + std::to_string(second % 60);
         EXPECT_EQ(line.substr(0, 20), "2026-12-15T21:" + mm + ss + ".") << line;
         const bool gap = second > 3 && second < 29;
-        EXPECT_EQ(line.substr(29, 20),
-                  gap ? ",1,KAV30,false,xxxx," : ",1,KAV30,true,640,64")
+        EXPECT_EQ(line.substr(29, 20), gap ? ",1,KAV30,false,xxxx," : ",1,KAV30,true,640,64")
             << line;
         EXPECT_EQ(fieldsOf(line), fieldsOf(lines[0]));
     }

@@ -63,8 +63,9 @@ TEST_F(SetFiles, ShowListsTheRowsOfTheModelAndItsOptionsWithMeanings) {
 
     const std::string none = save("none.kav", DeviceModel::KAV40, 0);
     const CtlRun bare = kavctl({"show", none});
-    EXPECT_TRUE(hasLine(bare.out, "options  0  アナログ補助入力 OFF, 警報出力２ OFF, "
-                                  "ディジタル制御出力 OFF, アナログ出力 OFF"))
+    EXPECT_TRUE(hasLine(bare.out,
+                        "options  0  アナログ補助入力 OFF, 警報出力２ OFF, "
+                        "ディジタル制御出力 OFF, アナログ出力 OFF"))
         << bare.out;
     for (const char* reg : {"0128", "0129", "0135", "0136", "0137", "0138"}) {
         EXPECT_FALSE(hasRegister(bare.out, reg)) << reg;
@@ -124,9 +125,8 @@ TEST_F(SetFiles, ShowFlagsValuesOutsideTheirRange) {
 TEST_F(SetFiles, DiffExitsZeroForEqualSetsAndOneForADifference) {
     const std::string a = save("a.kav", DeviceModel::KAV40, 9);
     // A field the model does not use differs: not a difference of the set.
-    const std::string same = save("same.kav", DeviceModel::KAV40, 9, [](auto& v) {
-        v.do1Function = 3;
-    });
+    const std::string same =
+        save("same.kav", DeviceModel::KAV40, 9, [](auto& v) { v.do1Function = 3; });
     const CtlRun equal = kavctl({"diff", a, same});
     EXPECT_EQ(equal.exitCode, 0);
     EXPECT_EQ(equal.out, "");
@@ -222,8 +222,8 @@ TEST_F(SetFiles, ControlCharactersOfFileNamesAreEscapedInText) {
     EXPECT_NE(diff.out.find(folder.path() + "/" + shown + " "), std::string::npos) << diff.out;
     const CtlRun gone = kavctl({"show", missing});
     EXPECT_EQ(gone.err, "kavctl: " + folder.path() + "/" + shown + ".gone: ﾌｧｲﾙを開けません\n");
-    const CtlRun read = kavctl({"--shared-folder", folder.path(), "read", "-o",
-                                folder.path() + "/no/" + name});
+    const CtlRun read =
+        kavctl({"--shared-folder", folder.path(), "read", "-o", folder.path() + "/no/" + name});
     EXPECT_EQ(read.exitCode, 2);
     EXPECT_EQ(read.err, "kavctl: cannot write " + folder.path() + "/no/" + shown + "\n");
     for (const CtlRun* run : {&show, &diff, &gone, &read}) {
@@ -234,8 +234,8 @@ TEST_F(SetFiles, ControlCharactersOfFileNamesAreEscapedInText) {
     }
 
     const CtlRun json = kavctl({"show", "--json", path});
-    EXPECT_EQ(json.out.rfind("{\"file\":\"" + folder.path() + "/a\\u001b[2J\\nfile     b\\t\xc2\x9b.kav\"",
-                             0),
+    EXPECT_EQ(json.out.rfind(
+                  "{\"file\":\"" + folder.path() + "/a\\u001b[2J\\nfile     b\\t\xc2\x9b.kav\"", 0),
               0u)
         << json.out;
 }
@@ -250,9 +250,10 @@ TEST_F(SetFiles, JsonOfShowAndDiffCarriesLabelsMeaningsAndDifferences) {
 
     const CtlRun show = kavctl({"show", "--json", path});
     EXPECT_EQ(show.exitCode, 0);
-    EXPECT_EQ(show.out.rfind("{\"file\":\"" + folder.path() + "/say \\\"hi\\\"\\\\.kav\","
-                             "\"model\":\"KAV30\",\"options\":{\"word\":1,\"bits\":[{\"bit\":1,"
-                             "\"name\":\"出力電流検出機能\",\"on\":true}]},\"parameters\":[",
+    EXPECT_EQ(show.out.rfind("{\"file\":\"" + folder.path() +
+                                 "/say \\\"hi\\\"\\\\.kav\","
+                                 "\"model\":\"KAV30\",\"options\":{\"word\":1,\"bits\":[{\"bit\":1,"
+                                 "\"name\":\"出力電流検出機能\",\"on\":true}]},\"parameters\":[",
                              0),
               0u)
         << show.out;

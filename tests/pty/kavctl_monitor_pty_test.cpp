@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
-#include <thread>
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/kavctl.h"
@@ -219,9 +219,8 @@ TEST_P(KavctlMonitorHangUpOnAPty, TellsTheLostLineRecordsTheGapAndCarriesOnOnceI
     MonitorProcess kavctl({"--shared-folder", sim.sharedFolder(), "monitor", "--device", device,
                            "--json", "--record", record, "--interval", "1", "--timeout", "200"},
                           errFile);
-    const Strings expected = c.backAfterSeconds > 0
-                                 ? Strings{"true", "lost", "back", "true"}
-                                 : Strings{"true", "lost"};
+    const Strings expected =
+        c.backAfterSeconds > 0 ? Strings{"true", "lost", "back", "true"} : Strings{"true", "lost"};
     EXPECT_TRUE(kavctl.readUntil([&](const std::string& out) {
         return has(eventsOf(out), expected);
     })) << kavctl.out;
@@ -238,8 +237,8 @@ TEST_P(KavctlMonitorHangUpOnAPty, TellsTheLostLineRecordsTheGapAndCarriesOnOnceI
     const std::string said = testing::readText(errFile);
     const std::string lost = "line lost on " + device + "; opening it again until it is back\n";
     EXPECT_NE(said.find("address 1: KAV30\n" + lost), std::string::npos) << said;
-    const bool back = said.find("line back on " + device + "\naddress 1: KAV30\n") !=
-                      std::string::npos;
+    const bool back =
+        said.find("line back on " + device + "\naddress 1: KAV30\n") != std::string::npos;
     EXPECT_EQ(back, c.backAfterSeconds > 0) << said;
 
     const std::string recorded = testing::readText(record);
@@ -248,7 +247,8 @@ TEST_P(KavctlMonitorHangUpOnAPty, TellsTheLostLineRecordsTheGapAndCarriesOnOnceI
     Strings answering;
     for (const std::string& line : linesOf(recorded)) {
         EXPECT_EQ(fieldsOf(line), 28u) << line;
-        if (line.rfind("time,", 0) != 0) answering.push_back(line.substr(line.find(",KAV30,") + 7, 4));
+        if (line.rfind("time,", 0) != 0)
+            answering.push_back(line.substr(line.find(",KAV30,") + 7, 4));
     }
     EXPECT_TRUE(has(answering, c.backAfterSeconds > 0 ? Strings{"true", "fals", "true"}
                                                       : Strings{"true", "fals"}))

@@ -112,9 +112,8 @@ TEST(ScanLostLine, EndsAsLostNotAsAFinishedScan) {
     // Address 1 silent, address 2's model and four option requests, then address 3.
     line.server().hangUpAfter(6);
     const testing::CtlRun run =
-        kavctl({"--shared-folder", line.sharedFolder(), "scan", "--port", "3", "--address",
-                "1-5", "--speed", "9600", "--parity", "even,none", "--stop-bits", "1",
-                "--timeout", "50"});
+        kavctl({"--shared-folder", line.sharedFolder(), "scan", "--port", "3", "--address", "1-5",
+                "--speed", "9600", "--parity", "even,none", "--stop-bits", "1", "--timeout", "50"});
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_NE(run.err.find("回線が切断されました\nCOM3 ("), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("summary: 1 found"), std::string::npos) << run.out;

@@ -494,7 +494,10 @@ TEST(SerialPortReopen, OpensTheSameDeviceOnlyWhileItsComLinkLeadsThere) {
         EXPECT_EQ(port.reopen(), c.result);
         EXPECT_EQ(port.isOpen(), c.result == PortOpenResult::opened);
     }
-    const std::string frame = "\x02" "011R01100\x03" "DB\r";
+    const std::string frame =
+        "\x02"
+        "011R01100\x03"
+        "DB\r";
     EXPECT_TRUE(port.sendFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), 14));
     EXPECT_EQ(first.take(14), frame);
     EXPECT_FALSE(port.lineLost());

@@ -126,14 +126,18 @@ TEST(SimPty, AHungUpLineComesBackUnderItsLink) {
     sim.server().backAfter(std::chrono::milliseconds(300));
     int fd = ::open(sim.linkPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(lineExchange(fd, readRequest("0119")).substr(0, 12), "\x02" "011R00,3330");
+    EXPECT_EQ(lineExchange(fd, readRequest("0119")).substr(0, 12),
+              "\x02"
+              "011R00,3330");
     EXPECT_EQ(lineExchange(fd, readRequest("0119")), "");  // hung up
     ::close(fd);
     // Until the link is back (a bound against a hang, not a measurement).
     for (int i = 0; i < 500 && ::access(sim.linkPath().c_str(), F_OK) != 0; ++i) ::usleep(10000);
     fd = ::open(sim.linkPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(lineExchange(fd, readRequest("0119")).substr(0, 12), "\x02" "011R00,3330");
+    EXPECT_EQ(lineExchange(fd, readRequest("0119")).substr(0, 12),
+              "\x02"
+              "011R00,3330");
     ::close(fd);
 }
 

@@ -6,6 +6,7 @@
 
 #include "link/port.h"
 #include "link/serial_port.h"
+#include "model/line_choices.h"
 #include "support/scripted_link.h"
 
 namespace kav::testing {
@@ -44,8 +45,8 @@ public:
 
     link::PortOpenResult openPort(model::CommSettings& settings,
                                   const std::string& /*sharedFolder*/) override {
-        if (settings.port > 12) settings.port = 1;
-        return open("COM" + std::to_string(settings.comNumber()), settings);
+        settings.settleStoredPort();
+        return open(model::comName(settings.comNumber()), settings);
     }
     link::PortOpenResult openDevice(const std::string& devicePath,
                                     const model::CommSettings& settings) override {

@@ -1,10 +1,12 @@
 #include "forms/setup_choices.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "forms/edit_number.h"
 #include "forms/setup_ids.h"
+#include "forms/setup_texts.h"
 
 namespace kav::forms {
 
@@ -12,10 +14,11 @@ namespace ids = setupIds;
 
 namespace {
 
-// One value of a field and the radio that shows it.
+// One value of a field, the radio that shows it and the radio's words.
 struct Choice {
     int value;
     int radio;
+    const char* label = "";
 };
 
 // The radio of `value`, else `fallback`'s.
@@ -34,19 +37,41 @@ int valueOf(int radio, std::span<const Choice> choices, int fallbackValue) {
     return fallbackValue;
 }
 
-constexpr Choice speeds[] = {{9600, ids::speed9600}, {19200, ids::speed19200}};
-constexpr Choice parities[] = {{model::ParityCode::even, ids::parityEven},
-                               {model::ParityCode::none, ids::parityNone},
-                               {model::ParityCode::odd, ids::parityOdd}};
-constexpr Choice stopBits[] = {{1, ids::stopBits1}, {2, ids::stopBits2}};
-constexpr Choice timeouts[] = {
-    {50, ids::timeout50}, {100, ids::timeout100}, {200, ids::timeout200}};
+// The line choices with the radios (and their words) that show them, one for each in its order.
+template <std::size_t N>
+constexpr std::array<Choice, N> shownBy(const std::array<model::LineChoice, N>& values,
+                                        const std::array<int, N>& radios,
+                                        const std::array<const char*, N>& labels) {
+    std::array<Choice, N> choices{};
+    for (std::size_t i = 0; i < N; ++i) choices[i] = {values[i].value, radios[i], labels[i]};
+    return choices;
+}
+
+namespace t = setupTexts;
+
+constexpr auto speeds =
+    shownBy(model::speedChoices, {ids::speed9600, ids::speed19200}, {t::baud9600, t::baud19200});
+constexpr auto parities =
+    shownBy(model::parityChoices, {ids::parityEven, ids::parityNone, ids::parityOdd},
+            {t::even, t::none, t::odd});
+constexpr auto stopBits =
+    shownBy(model::stopBitsChoices, {ids::stopBits1, ids::stopBits2}, {t::one, t::two});
+constexpr auto timeouts =
+    shownBy(model::timeoutChoices, {ids::timeout50, ids::timeout100, ids::timeout200},
+            {t::ms50, t::ms100, t::ms200});
 constexpr Choice protocols[] = {
     {0, ids::protocolNative}, {1, ids::protocolModbusRtu}, {2, ids::protocolModbusAscii}};
 constexpr Choice samplings[] = {
     {10, ids::sampling10s}, {60, ids::sampling1min}, {300, ids::sampling5min}};
 constexpr Choice durations[] = {
     {600, ids::duration10min}, {3600, ids::duration1hour}, {86400, ids::duration24hour}};
+
+std::string_view labelOf(int value, std::span<const Choice> choices) {
+    for (const Choice& c : choices) {
+        if (c.value == value) return c.label;
+    }
+    return {};
+}
 
 bool isOneOf(int value, std::span<const Choice> choices) {
     return std::any_of(choices.begin(), choices.end(),
@@ -84,10 +109,12 @@ model::CommSettings settingsFromChoices(const SetupChoices& c) {
     s.port =
         port == ids::portRadios.end() ? 1 : static_cast<int>(port - ids::portRadios.begin()) + 1;
     s.portPlus12 = c.plus12 ? 1 : 0;
-    s.baudRate = valueOf(c.speedRadio, speeds, 19200);
-    s.parity = valueOf(c.parityRadio, parities, model::ParityCode::even);
-    s.timeoutMs = valueOf(c.timeoutRadio, timeouts, 200);
-    s.stopBits = valueOf(c.stopBitsRadio, stopBits, 2);
+    // With no radio of a group checked, the dialog has always stored its last choice (its
+    // first for the parity).
+    s.baudRate = valueOf(c.speedRadio, speeds, speeds.back().value);
+    s.parity = valueOf(c.parityRadio, parities, parities.front().value);
+    s.timeoutMs = valueOf(c.timeoutRadio, timeouts, timeouts.back().value);
+    s.stopBits = valueOf(c.stopBitsRadio, stopBits, stopBits.back().value);
     s.protocol = valueOf(c.protocolRadio, protocols, 2);
     s.sampleInterval = valueOf(c.samplingRadio, samplings, 10);
     s.recordDuration = valueOf(c.durationRadio, durations, 600);
@@ -102,6 +129,13 @@ void applyProtocolPreset(SetupChoices& choices, int protocolRadio) {
 }
 
 int portRadioComNumber(int index, bool plus12) { return model::comNumberOf(index + 1, plus12); }
+
+std::string_view speedLabel(int baudRate) { return labelOf(baudRate, speeds); }
+std::string_view parityLabel(int parity) {
+    const std::string_view label = labelOf(parity, parities);
+    return label.empty() ? t::odd : label;
+}
+std::string_view stopBitsLabel(int bits) { return labelOf(bits, stopBits); }
 
 std::string portRadioLabel(int index, bool plus12) {
     const int com = portRadioComNumber(index, plus12);

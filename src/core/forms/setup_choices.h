@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/comm_settings.h"
 
@@ -34,6 +35,12 @@ model::CommSettings settingsFromChoices(const SetupChoices& choices);
 // Choosing a protocol radio presets parity and stop bits: none and 2 for Modbus RTU, even and
 // 1 for the other two.
 void applyProtocolPreset(SetupChoices& choices, int protocolRadio);
+
+// The dialog's words for a line choice: "19200", "EVEN", "2" (a parity code that is not even
+// or none is "ODD"); empty for a value the dialog does not offer.
+std::string_view speedLabel(int baudRate);
+std::string_view parityLabel(int parity);
+std::string_view stopBitsLabel(int stopBits);
 
 // The label of the port radio at `index` (0..11): "COM01".."COM12", or "COM13".."COM24".
 std::string portRadioLabel(int index, bool plus12);

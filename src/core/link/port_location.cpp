@@ -10,6 +10,7 @@
 
 #include "link/serial_port.h"
 #include "model/file_io.h"
+#include "model/line_choices.h"
 
 namespace kav::link {
 
@@ -28,7 +29,7 @@ bool noChipBehind(dev_t device, const std::string& sysfsRoot) {
 
 PortLocation locateComPort(int comNumber, const std::string& sharedFolder) {
     PortLocation location;
-    location.name = "COM" + std::to_string(comNumber);
+    location.name = model::comName(comNumber);
     if (!sharedFolder.empty()) location.mappingLink = devicePathFor(comNumber, sharedFolder, true);
     struct stat st {};
     const bool mapped =

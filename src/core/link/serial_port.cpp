@@ -15,6 +15,7 @@
 #include "link/line_settings.h"
 #include "link/port_location.h"
 #include "model/file_io.h"
+#include "model/line_choices.h"
 
 namespace kav::link {
 
@@ -109,8 +110,8 @@ Wait waitFor(int fd, short events, const timespec& deadline) {
 
 // Errors after which the line will not come back on this descriptor.
 bool lineGone(int error) {
-    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF ||
-           error == EPIPE || error == ENOTTY;
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE ||
+           error == ENOTTY;
 }
 
 }  // namespace
@@ -159,7 +160,10 @@ bool applyLineSettings(termios& line, const model::CommSettings& settings) {
     return true;
 }
 
-int readTimeoutFor(int timeoutMs) { return timeoutMs == 50 || timeoutMs == 100 ? timeoutMs : 200; }
+int readTimeoutFor(int timeoutMs) {
+    return model::isChoice(model::timeoutChoices, timeoutMs) ? timeoutMs
+                                                             : model::timeoutChoices.back().value;
+}
 
 SerialPort::~SerialPort() { closePort(); }
 
@@ -253,7 +257,8 @@ PortOpenResult SerialPort::reopen(const model::CommSettings& settings) {
 
 bool SerialPort::stillLeadsHere() const {
     if (!opened_) return true;
-    if (!opened_->linkTarget.empty() && model::readLinkTarget(opened_->path) != opened_->linkTarget) {
+    if (!opened_->linkTarget.empty() &&
+        model::readLinkTarget(opened_->path) != opened_->linkTarget) {
         return false;
     }
     struct stat named {};

@@ -66,7 +66,7 @@ private:
 // The device path that COMn maps to (pure; no file is touched).
 std::string devicePathFor(int comNumber, const std::string& sharedFolder, bool mappingLinkExists);
 
-// The one read deadline in milliseconds: 50, 100, else 200.
+// The one read deadline in milliseconds: one of the offered reply timeouts, else the longest.
 int readTimeoutFor(int timeoutMs);
 
 }  // namespace kav::link

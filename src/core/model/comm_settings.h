@@ -3,14 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace kav::model {
+#include "model/line_choices.h"
 
-// The codes `parity` holds; any other code is taken as odd.
-struct ParityCode {
-    static constexpr int even = 1;
-    static constexpr int none = 2;
-    static constexpr int odd = 3;
-};
+namespace kav::model {
 
 // Regulator addresses on the line.
 inline constexpr int lowestDeviceAddress = 1;
@@ -19,9 +14,6 @@ constexpr bool isDeviceAddress(int address) {
     return address >= lowestDeviceAddress && address <= highestDeviceAddress;
 }
 
-// COM1..COM24 are chosen as a port of a group of twelve and whether the upper group is meant.
-inline constexpr int comGroupSize = 12;
-inline constexpr int highestComNumber = 2 * comGroupSize;
 // The one "+ 12" rule: the settings dialog ticks the box for any value but 0, and the port it
 // then opens is the one it showed.
 constexpr bool upperComGroup(int portPlus12) { return portPlus12 != 0; }
@@ -50,7 +42,11 @@ struct CommSettings {
         portPlus12 = com > comGroupSize ? 1 : 0;
         port = com - (portPlus12 != 0 ? comGroupSize : 0);
     }
-    // A stored `port` above 12 opens as 1, as the settings dialog would show it.
+    // The COM a Read opens: a stored `port` above 12 counts as 1, as the settings dialog
+    // would show it, "+ 12" still applying.
+    int openedComNumber() const {
+        return comNumberOf(port > comGroupSize ? 1 : port, upperComGroup(portPlus12));
+    }
     void settleStoredPort() {
         if (port > comGroupSize) port = 1;
     }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "model/file_io.h"
+#include "model/line_choices.h"
 
 namespace kav::ports {
 
@@ -118,7 +119,7 @@ ComLinkResult removeLinkAt(int dir, const std::string& name) {
 
 ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,
                             const std::string& devicePath) {
-    if (comNumber < firstComNumber || comNumber > lastComNumber) return ComLinkResult::badNumber;
+    if (!model::isComNumber(comNumber)) return ComLinkResult::badNumber;
     if (devicePath.empty() || devicePath.front() != '/') return ComLinkResult::badTarget;
     ComLinkResult failure = ComLinkResult::done;
     const model::Fd dir(openPortsFolder(sharedFolder, failure));
@@ -154,7 +155,7 @@ ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,
 }
 
 ComLinkResult unassignComPort(const std::string& sharedFolder, int comNumber) {
-    if (comNumber < firstComNumber || comNumber > lastComNumber) return ComLinkResult::badNumber;
+    if (!model::isComNumber(comNumber)) return ComLinkResult::badNumber;
     ComLinkResult failure = ComLinkResult::done;
     const model::Fd dir(openPortsFolder(sharedFolder, failure));
     if (!dir.valid()) return failure;
@@ -199,7 +200,9 @@ std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder
         case ComLinkResult::badTarget:
             return "ﾃﾞﾊﾞｲｽは / で始まるﾊﾟｽで指定してください。";
         case ComLinkResult::badNumber:
-            return "COM" + std::to_string(comNumber) + " は使えません (COM1～COM24)。";
+            return model::comName(comNumber) + " は使えません (" +
+                   model::comName(model::lowestComNumber) + "～" +
+                   model::comName(model::highestComNumber) + ")。";
         case ComLinkResult::failed:
             return link + " を変更できませんでした。";
     }

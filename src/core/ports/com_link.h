@@ -4,9 +4,6 @@
 
 namespace kav::ports {
 
-inline constexpr int firstComNumber = 1;
-inline constexpr int lastComNumber = 24;
-
 enum class ComLinkResult {
     done,
     notALink,      // something else is at ports/comN: it is left alone

@@ -20,16 +20,9 @@ void applyLineSetting(const LineSetting& line, model::CommSettings& settings) {
 }
 
 std::string_view parityName(int parity) {
-    if (parity == model::ParityCode::even) return "even";
-    if (parity == model::ParityCode::none) return "none";
-    return "odd";
-}
-
-std::optional<int> parityFromName(std::string_view name) {
-    if (name == "even") return model::ParityCode::even;
-    if (name == "none") return model::ParityCode::none;
-    if (name == "odd") return model::ParityCode::odd;
-    return std::nullopt;
+    // Any code but even's and none's is odd.
+    const std::string_view name = model::choiceName(model::parityChoices, parity);
+    return name.empty() ? model::choiceName(model::parityChoices, model::ParityCode::odd) : name;
 }
 
 std::string describe(const LineSetting& line) {

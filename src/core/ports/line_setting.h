@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +21,8 @@ LineSetting lineSettingOf(const model::CommSettings& settings);
 // Puts the line setting into the settings, leaving everything else as it was.
 void applyLineSetting(const LineSetting& line, model::CommSettings& settings);
 
-// "even", "none", "odd" for the parity codes; nullopt for other names.
+// The parity's word as a command line spells it: "even", "none", "odd".
 std::string_view parityName(int parity);
-std::optional<int> parityFromName(std::string_view name);
 
 // "19200 odd 1" as a person reads it.
 std::string describe(const LineSetting& line);

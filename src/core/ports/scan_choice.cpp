@@ -1,19 +1,9 @@
 #include "ports/scan_choice.h"
 
-#include "forms/setup_texts.h"
+#include "forms/setup_choices.h"
 #include "ports/ports_texts.h"
 
 namespace kav::ports {
-
-namespace {
-
-std::string parityText(int parity) {
-    if (parity == model::ParityCode::even) return forms::setupTexts::even;
-    if (parity == model::ParityCode::none) return forms::setupTexts::none;
-    return forms::setupTexts::odd;
-}
-
-}  // namespace
 
 void useScanHit(const ScanHit& hit, int comNumber, model::CommSettings& settings) {
     settings.setComNumber(comNumber);
@@ -26,14 +16,15 @@ std::array<std::string, 6> scanRowTexts(const ScanHit& hit) {
         std::to_string(hit.address),
         hit.model ? std::string(model::modelName(*hit.model)) : std::string(texts::unknownModel),
         hit.options ? std::to_string(*hit.options) : std::string("-"),
-        std::to_string(hit.line.baudRate),
-        parityText(hit.line.parity),
-        std::to_string(hit.line.stopBits)};
+        std::string(forms::speedLabel(hit.line.baudRate)),
+        std::string(forms::parityLabel(hit.line.parity)),
+        std::string(forms::stopBitsLabel(hit.line.stopBits))};
 }
 
 std::string settingText(const LineSetting& line) {
-    return std::to_string(line.baudRate) + " " + parityText(line.parity) + " " +
-           std::to_string(line.stopBits);
+    return std::string(forms::speedLabel(line.baudRate)) + " " +
+           std::string(forms::parityLabel(line.parity)) + " " +
+           std::string(forms::stopBitsLabel(line.stopBits));
 }
 
 }  // namespace kav::ports

@@ -9,12 +9,12 @@ namespace kav::ports {
 
 // What to try: each list in the order the user gave it.
 struct ScanRequest {
-    std::vector<int> speeds{9600, 19200};
-    std::vector<int> parities{model::ParityCode::even, model::ParityCode::none,
-                              model::ParityCode::odd};
-    std::vector<int> stopBits{1, 2};
+    std::vector<int> speeds = model::choiceValues(model::speedChoices);
+    std::vector<int> parities = model::choiceValues(model::parityChoices);
+    std::vector<int> stopBits = model::choiceValues(model::stopBitsChoices);
     std::vector<int> addresses = allAddresses();
-    int timeoutMs = 50;
+    // The shortest: a silent address costs one timeout.
+    int timeoutMs = model::timeoutChoices.front().value;
     bool stopAtFirst = false;
 
     static std::vector<int> allAddresses();
@@ -24,7 +24,7 @@ struct ScanRequest {
 struct ScanPlan {
     std::vector<LineSetting> settings;
     std::vector<int> addresses;
-    int timeoutMs = 50;
+    int timeoutMs = model::timeoutChoices.front().value;
     bool stopAtFirst = false;
 
     int steps() const { return static_cast<int>(settings.size() * addresses.size()); }

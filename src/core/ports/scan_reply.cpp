@@ -50,7 +50,8 @@ std::vector<int> answeringAddresses(std::span<const std::uint8_t> request,
          start = std::find(start + 1, bytes.end(), stx)) {
         const auto end = std::find(start, bytes.end(), cr);
         if (end == bytes.end()) break;
-        const std::span<const std::uint8_t> frame(&*start, static_cast<std::size_t>(end - start) + 1);
+        const std::span<const std::uint8_t> frame(&*start,
+                                                  static_cast<std::size_t>(end - start) + 1);
         const std::optional<int> address = namedAddress(frame);
         if (address && answersRequestTo(*address, request, frame)) addresses.push_back(*address);
     }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "forms/setup_choices.h"
 #include "forms/setup_texts.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
@@ -42,18 +43,6 @@ constexpr int tickMs = 50;
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-struct Choice {
-    const char* label;
-    int value;
-};
-constexpr Choice speedChoices[] = {{kav::forms::setupTexts::baud9600, 9600},
-                                   {kav::forms::setupTexts::baud19200, 19200}};
-constexpr Choice parityChoices[] = {{kav::forms::setupTexts::even, model::ParityCode::even},
-                                    {kav::forms::setupTexts::none, model::ParityCode::none},
-                                    {kav::forms::setupTexts::odd, model::ParityCode::odd}};
-constexpr Choice stopChoices[] = {{kav::forms::setupTexts::one, 1},
-                                  {kav::forms::setupTexts::two, 2}};
-
 }  // namespace
 
 class BusScanDialog::WorkerView : public kav::ports::ScanView {
@@ -61,8 +50,8 @@ public:
     WorkerView(BusScanDialog& dialog, int comNumber) : dialog_(dialog), com_(comNumber) {}
 
     void settingStarted(const kav::ports::LineSetting& line) override {
-        const QString status = text(std::string(kav::ports::texts::scanTrying) + "COM" +
-                                    std::to_string(com_) + " " + kav::ports::settingText(line));
+        const QString status = text(std::string(kav::ports::texts::scanTrying) +
+                                    model::comName(com_) + " " + kav::ports::settingText(line));
         dialog_.handOver_->run([this, status] { dialog_.showStatus(status); });
     }
     void progress(int done, int steps) override {
@@ -107,39 +96,43 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     setFont(forms::dialogFont());
 
     // Each COM with where it leads; the settings' port first chosen.
-    for (int n = kav::ports::firstComNumber; n <= kav::ports::lastComNumber; ++n) {
+    for (int n = model::lowestComNumber; n <= model::highestComNumber; ++n) {
         const link::PortLocation location = link::locateComPort(n, state_.paths.sharedFolder);
         port_->addItem(text(location.name + "  → " + location.device()), n);
         port_->setItemData(n - 1,
                            text(link::portTooltipText(location, link::probePort(location.path))),
                            Qt::ToolTipRole);
     }
-    const int current =
-        state_.settings.port > model::comGroupSize ? 1 : state_.settings.comNumber();
-    port_->setCurrentIndex(current - 1);
+    const int current = state_.settings.openedComNumber();
+    port_->setCurrentIndex(model::isComNumber(current) ? current - model::lowestComNumber : 0);
     auto* portLabel = new QLabel(text(kav::forms::setupTexts::port), this);
     portLabel->setBuddy(port_);
     port_->setAccessibleName(text(kav::forms::setupTexts::port));
 
-    auto group = [this](const char* title, std::initializer_list<Choice> choices) {
+    auto group = [this](const char* title, model::LineChoices choices,
+                        std::string_view (*label)(int)) {
         auto* box = new QGroupBox(text(title), this);
         auto* row = new QHBoxLayout(box);
-        for (const Choice& c : choices) {
-            auto* check = new QCheckBox(text(c.label), box);
+        for (const model::LineChoice& c : choices) {
+            const std::string words(label(c.value));
+            auto* check = new QCheckBox(text(words), box);
             check->setChecked(true);
             check->setProperty("scanValue", c.value);
-            check->setAccessibleName(text(std::string(title) + " " + c.label));
+            check->setAccessibleName(text(std::string(title) + " " + words));
             row->addWidget(check);
             settingBoxes_.push_back(check);
         }
         return box;
     };
-    QGroupBox* speeds = group(kav::forms::setupTexts::speed, {speedChoices[0], speedChoices[1]});
-    QGroupBox* parities = group(kav::forms::setupTexts::parity,
-                                {parityChoices[0], parityChoices[1], parityChoices[2]});
-    QGroupBox* stops = group(kav::forms::setupTexts::stopBits, {stopChoices[0], stopChoices[1]});
+    QGroupBox* speeds =
+        group(kav::forms::setupTexts::speed, model::speedChoices, kav::forms::speedLabel);
+    QGroupBox* parities =
+        group(kav::forms::setupTexts::parity, model::parityChoices, kav::forms::parityLabel);
+    QGroupBox* stops =
+        group(kav::forms::setupTexts::stopBits, model::stopBitsChoices, kav::forms::stopBitsLabel);
 
-    for (QSpinBox* box : {firstAddress_, lastAddress_}) box->setRange(model::lowestDeviceAddress, model::highestDeviceAddress);
+    for (QSpinBox* box : {firstAddress_, lastAddress_})
+        box->setRange(model::lowestDeviceAddress, model::highestDeviceAddress);
     firstAddress_->setValue(1);
     lastAddress_->setValue(model::highestDeviceAddress);
     auto* rangeLabel = new QLabel(text(kav::ports::texts::scanAddressRange), this);
@@ -320,16 +313,16 @@ void BusScanDialog::finish(kav::ports::ScanEnd end, link::PortOpenResult portRes
         messages_.showMessage(link::portOpenMessageText(portResult),
                               link::portHelpText(portResult, scannedLocation_));
     } else if (end == kav::ports::ScanEnd::lineLost) {
-        showStatus(text(std::string(kav::ports::texts::scanAbandoned) +
-                        kav::ports::texts::scanLineLost));
+        showStatus(
+            text(std::string(kav::ports::texts::scanAbandoned) + kav::ports::texts::scanLineLost));
         messages_.showMessage(kav::ports::texts::scanLineLost,
                               kav::ports::lineLostDetail(result_, scannedLocation_));
     } else {
         const char* how = end == kav::ports::ScanEnd::stopped ? kav::ports::texts::scanStopped
                                                               : kav::ports::texts::scanFinished;
         std::string status = how + std::to_string(hits_.size()) + kav::ports::texts::scanFoundCount;
-        for (const std::string& note : {kav::ports::disturbedNote(result_.disturbed),
-                                        kav::ports::lateNote(result_.hits)}) {
+        for (const std::string& note :
+             {kav::ports::disturbedNote(result_.disturbed), kav::ports::lateNote(result_.hits)}) {
             if (!note.empty()) status += "\n" + note;
         }
         showStatus(text(status));

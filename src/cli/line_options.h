@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/complaints.h"
+#include "model/comm_settings.h"
+#include "model/device_model.h"
+
+namespace kav::cli {
+
+// The line as the command line names it; whatever is left unset keeps KavTool.ini's.
+struct LineOptions {
+    std::string sharedFolder;  // empty: the default shared folder
+    std::optional<int> comNumber;
+    std::optional<std::string> devicePath;
+    std::optional<int> baudRate;
+    std::optional<int> parity;  // a model::ParityCode
+    std::optional<int> stopBits;
+    std::optional<int> timeoutMs;
+    std::optional<std::vector<int>> addresses;  // each 1..99, in the order given
+
+    // The shared folder asked for, else the default one.
+    std::string folder() const;
+};
+
+struct LoadedSettings {
+    model::CommSettings settings;
+    model::DeviceModel model = model::DeviceModel::KAV40;  // as the form would lay it out
+};
+
+// KavTool.ini as the tool would load it, never created and never changed, with the command
+// line's line options put over it; the port is the one Read opens, the protocol the native
+// one, and a single --address the device address. A file that exists but cannot be used is
+// said once and gives the defaults; a missing one gives them silently.
+LoadedSettings settingsWithOverrides(const LineOptions& options, Complaints& complaints);
+
+}  // namespace kav::cli
