@@ -13,9 +13,9 @@
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/menu_table.h"
-#include "gui/forms/settings_dialog.h"
 #include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
+#include "gui/forms/settings_dialog.h"
 #include "gui/forms/window_centring.h"
 #include "gui/monitor/monitor_window.h"
 #include "gui/ports/bus_scan_dialog.h"
@@ -50,12 +50,13 @@ int modelCommand(DeviceModel model) {
 }  // namespace
 
 MainWindow::MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
-                         QWidget* parent, Wait wait)
+                       QWidget* parent, Wait wait, kav::monitor::SessionTime* monitorTime)
     : QDialog(parent),
       state_(state),
       messages_(messages),
       sharedFolder_(std::move(sharedFolder)),
       wait_(std::move(wait)),
+      monitorTime_(monitorTime),
       commands_(state, document_, *this, messages),
       compareCommands_(state, commands_, *this, messages),
       deviceCommands_(state, commands_, compareCommands_, *this, messages),
@@ -271,7 +272,7 @@ void MainWindow::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
     form_->showUnreadMarks(fields);
 }
 
-void MainWindow::runMonitor() { monitor::runCmon(state_, messages_, this); }
+void MainWindow::runMonitor() { monitor::runCmon(state_, messages_, this, monitorTime_); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&

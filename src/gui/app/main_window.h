@@ -11,6 +11,7 @@
 #include "commands/document_state.h"
 #include "commands/document_view.h"
 #include "commands/report_command.h"
+#include "monitor/session_time.h"
 #include "tool_state.h"
 #include "user_messages.h"
 #include "wait.h"
@@ -33,9 +34,11 @@ class MainWindow : public QDialog, private commands::DeviceView {
     Q_OBJECT
 public:
     // `sharedFolder` holds the settings file, the communication log and the recording; `wait`
-    // makes the waits between rows of Read and Write, as in the sequences.
+    // makes the waits between rows of Read and Write, as in the sequences, and `monitorTime` the
+    // monitor's clock and waits (none: the steady clock).
     MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
-                QWidget* parent = nullptr, Wait wait = sleepFor);
+               QWidget* parent = nullptr, Wait wait = sleepFor,
+               kav::monitor::SessionTime* monitorTime = nullptr);
     ~MainWindow() override;
 
     void runCommand(int command);
@@ -96,6 +99,7 @@ private:
     UserMessages& messages_;
     const std::string sharedFolder_;
     const Wait wait_;
+    kav::monitor::SessionTime* const monitorTime_;
     commands::DocumentState document_;
     commands::DocumentCommands commands_;
     commands::CompareCommands compareCommands_;

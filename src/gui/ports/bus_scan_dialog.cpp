@@ -22,7 +22,6 @@
 #include "forms/setup_texts.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
-#include "gui/transfer/ui_hand_over.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
 #include "model/comm_settings.h"
@@ -52,16 +51,16 @@ public:
     void settingStarted(const kav::ports::LineSetting& line) override {
         const QString status = text(std::string(kav::ports::texts::scanTrying) +
                                     model::comName(com_) + " " + kav::ports::settingText(line));
-        dialog_.handOver_->run([this, status] { dialog_.showStatus(status); });
+        dialog_.worker_.onUi([this, status] { dialog_.showStatus(status); });
     }
     void progress(int done, int steps) override {
-        dialog_.handOver_->run([this, done, steps] {
+        dialog_.worker_.onUi([this, done, steps] {
             dialog_.progress_->setRange(0, steps);
             dialog_.progress_->setValue(done);
         });
     }
     void found(const kav::ports::ScanHit& hit) override {
-        dialog_.handOver_->run([this, hit] {
+        dialog_.worker_.onUi([this, hit] {
             dialog_.hits_.push_back(hit);
             const int row = dialog_.found_->rowCount();
             dialog_.found_->insertRow(row);
@@ -83,7 +82,7 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     : QDialog(parent),
       state_(state),
       messages_(messages),
-      handOver_(new transfer::UiHandOver(this)),
+      worker_(this),
       port_(new QComboBox(this)),
       firstAddress_(new QSpinBox(this)),
       lastAddress_(new QSpinBox(this)),
@@ -260,7 +259,6 @@ void BusScanDialog::start() {
     hits_.clear();
     found_->setRowCount(0);
     stop_.store(false);
-    done_.store(false);
     startStop_->setText(text(kav::ports::texts::scanStop));
     for (QWidget* w : std::initializer_list<QWidget*>{port_, firstAddress_, lastAddress_}) {
         w->setEnabled(false);
@@ -269,7 +267,7 @@ void BusScanDialog::start() {
     progress_->setRange(0, plan.steps());
     progress_->setValue(0);
 
-    worker_ = std::thread([this, plan, settings] {
+    worker_.start([this, plan, settings] {
         kav::ports::SerialScanLine line(state_.port, settings, state_.paths.sharedFolder);
         WorkerView view(*this, scannedCom_);
         // The rest after a reply gives way to Stop, which then ends within one reply timeout.
@@ -282,7 +280,6 @@ void BusScanDialog::start() {
         };
         result_ = kav::ports::runScan(plan, line, view, rest);
         line.close();
-        done_.store(true, std::memory_order_release);
     });
     timerId_ = startTimer(tickMs);
     updateButtons();
@@ -293,11 +290,11 @@ void BusScanDialog::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
-    handOver_->servePending();
-    if (!done_.load(std::memory_order_acquire)) return;
+    worker_.servePending();
+    if (!worker_.finished()) return;
     killTimer(timerId_);
     timerId_ = 0;
-    worker_.join();
+    worker_.joinServing();
     finish(result_.end, result_.portResult);
 }
 
@@ -336,11 +333,7 @@ void BusScanDialog::stopAndWait() {
     stop_.store(true, std::memory_order_release);
     if (timerId_ != 0) killTimer(timerId_);
     timerId_ = 0;
-    while (!done_.load(std::memory_order_acquire)) {
-        handOver_->servePending();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    worker_.join();
+    worker_.joinServing();
 }
 
 void BusScanDialog::useChosen() {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/worker/worker_thread.h"
 #include "link/port_location.h"
 #include "ports/bus_scan.h"
 #include "tool_state.h"
@@ -18,10 +19,6 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-
-namespace kav::gui::transfer {
-class UiHandOver;
-}
 
 namespace kav::gui::ports {
 
@@ -65,7 +62,7 @@ private:
 
     ToolState& state_;
     UserMessages& messages_;
-    transfer::UiHandOver* handOver_;
+    worker::WorkerThread worker_;
     QComboBox* port_;
     std::vector<QCheckBox*> settingBoxes_;
     QSpinBox* firstAddress_;
@@ -81,9 +78,7 @@ private:
     link::PortLocation scannedLocation_;  // where the COM led when the scan started
     int timerId_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> done_{false};
-    kav::ports::ScanResult result_;  // the worker's, read once done_ is set
-    std::thread worker_;
+    kav::ports::ScanResult result_;  // the worker's, read once it has finished
 };
 
 }  // namespace kav::gui::ports
