@@ -261,6 +261,15 @@ void defineReport(CLI::App& app, CtlOptions& o) {
     CLI::App* report = addCommand(app, "report", reportHelp());
     addValue(*report, "-o,--output", o.reportFile, nonEmpty, "a file name", "FILE.pdf",
              "the PDF to write (needed)");
+    addValue(*report, "--site", o.site, nonEmpty, "a text", "TEXT",
+             "the report's 設置場所 line (left out when not given)");
+    addValue(*report, "--tag", o.tag, nonEmpty, "a text", "TEXT", "the report's 機器番号 line");
+    addValue(*report, "--engineer", o.engineer, nonEmpty, "a text", "TEXT",
+             "the report's 担当者 line");
+    addValue(*report, "--comment", o.comment, nonEmpty, "a text", "TEXT",
+             "the report's コメント line");
+    report->add_flag("--stamps", o.stamps,
+                     "empty stamp boxes 担当 / 確認 / 承認 at the top right");
     report->add_option("FILE.kav", o.parameterFile);
 }
 

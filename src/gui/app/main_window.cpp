@@ -24,6 +24,7 @@
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/working_paths.h"
+#include "gui/app/report_dialog.h"
 #include "report/report_pdf.h"
 
 namespace kav::gui::app {
@@ -60,7 +61,12 @@ MainWindow::MainWindow(ToolState& state, UserMessages& messages, std::string sha
       commands_(state, document_, *this, messages),
       compareCommands_(state, commands_, *this, messages),
       deviceCommands_(state, commands_, compareCommands_, *this, messages),
-      reportCommand_(state, document_, *this, messages, report::reportPdf) {
+      reportCommand_(state, document_, *this, messages, report::reportPdf,
+                     report::localDateTimeText,
+                     [this](const report::ReportHeading& heading) {
+                         return reportDialogRunner_ ? reportDialogRunner_(heading)
+                                                    : ReportDialog::ask(heading, this);
+                     }) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

@@ -57,6 +57,12 @@ public:
 
     // The communication settings dialog that Read, Write and Monitor run first; tests put a
     // scripted operator in its place.
+    // The report dialog in place of the real one (tests, the manual's pictures).
+    using ReportDialogRunner =
+        std::function<std::optional<report::ReportHeading>(const report::ReportHeading&)>;
+    void setReportDialogRunner(ReportDialogRunner runner) {
+        reportDialogRunner_ = std::move(runner);
+    }
     using SettingsDialogRunner = std::function<bool()>;
     void setSettingsDialogRunner(SettingsDialogRunner runner) {
         settingsDialogRunner_ = std::move(runner);
@@ -106,6 +112,7 @@ private:
     commands::DeviceCommands deviceCommands_;
     commands::ReportCommand reportCommand_;
     SettingsDialogRunner settingsDialogRunner_;
+    ReportDialogRunner reportDialogRunner_;
     QVBoxLayout* layout_ = nullptr;
     forms::ParameterForm* form_ = nullptr;
     QMenuBar* menuBar_ = nullptr;  // absent until initialisation has built it
