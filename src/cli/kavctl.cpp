@@ -336,7 +336,11 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
             if (options.csv) return runShowCsv(options.parameterFile, out, complaints);
             return runShow(options.parameterFile, options.json, out, complaints);
         case Command::report:
-            return runReport(options.parameterFile, options.reportFile, drawPdf, out, complaints);
+            return runReport(options.parameterFile, options.reportFile,
+                             {options.site.value_or(""), options.tag.value_or(""),
+                              options.engineer.value_or(""), options.comment.value_or(""),
+                              options.stamps},
+                             drawPdf, out, complaints);
         case Command::diff:
             return runDiff(options.parameterFile, options.secondFile, options.json, out,
                            complaints);

@@ -73,7 +73,7 @@ public:
     bool recordFailed() const { return recordFailed_; }
 
     void identified(const monitor::WatchedRegulator& r) override {
-        if (publishing_) publishing_->identified(r);
+        if (publishing_) publishing_->identified(r, monitor_->regulators());
         if (table_) {
             drawTable();
             stopIfOutputFailed();
@@ -85,7 +85,7 @@ public:
     }
     void cycleCompleted(const monitor::WatchedRegulator& r) override {
         const WallTime now = clock_();
-        if (publishing_) publishing_->cycleCompleted(r, now);
+        if (publishing_) publishing_->cycleCompleted(r, now, monitor_->regulators());
         if (table_) {
             drawTable();
         } else if (options_.json) {

@@ -57,6 +57,12 @@ public:
 
     // The communication settings dialog that Read, Write and Monitor run first; tests put a
     // scripted operator in its place.
+    // The report dialog in place of the real one (tests, the manual's pictures).
+    using ReportDialogRunner =
+        std::function<std::optional<report::ReportHeading>(const report::ReportHeading&)>;
+    void setReportDialogRunner(ReportDialogRunner runner) {
+        reportDialogRunner_ = std::move(runner);
+    }
     using SettingsDialogRunner = std::function<bool()>;
     void setSettingsDialogRunner(SettingsDialogRunner runner) {
         settingsDialogRunner_ = std::move(runner);
@@ -92,7 +98,6 @@ private:
     bool showComparison(const commands::ComparisonReport& report) override;
     void showDifferenceMarks(const std::vector<kav::forms::Field>& fields,
                              const std::string& description) override;
-    void loadPreferences();
     void setUpVerifyAfterWriteItem();
 
     ToolState& state_;
@@ -106,6 +111,7 @@ private:
     commands::DeviceCommands deviceCommands_;
     commands::ReportCommand reportCommand_;
     SettingsDialogRunner settingsDialogRunner_;
+    ReportDialogRunner reportDialogRunner_;
     QVBoxLayout* layout_ = nullptr;
     forms::ParameterForm* form_ = nullptr;
     QMenuBar* menuBar_ = nullptr;  // absent until initialisation has built it
