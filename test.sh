@@ -22,8 +22,8 @@ status=0
 # again.
 run_ctest() {
     local rc=0
-    ctest -j "$jobs" -LE 'pty|broker' --output-on-failure || rc=1
-    ctest -j "$jobs" -L 'pty|broker' --repeat until-pass:2 --output-on-failure || rc=1
+    ctest -j "$jobs" -LE 'pty|broker|net' --output-on-failure || rc=1
+    ctest -j "$jobs" -L 'pty|broker|net' --repeat until-pass:2 --output-on-failure || rc=1
     return $rc
 }
 echo "== tests (release build) =="
