@@ -109,10 +109,13 @@ be written.
 
 CommandHelp reportHelp() {
     return {
-        "a parameter file as the tool's report: an A4 PDF", "kavctl report FILE.kav -o FILE.pdf",
+        "a parameter file as the tool's report: an A4 PDF",
+        "kavctl report FILE.kav -o FILE.pdf [--site TEXT] [--tag TEXT] [--engineer TEXT]\n"
+        "                     [--comment TEXT] [--stamps]",
         R"~(Writes the file's set as the tool's "ﾚﾎﾟｰﾄ出力..." prints it: an A4 PDF with the date,
-the file's name, model and options, and every parameter that applies with its caption
-as on the form, value, unit, meaning and register. No display is needed. The PDF is
+the file's name, the file's full path as where the values came from, model and options,
+and every parameter that applies with its caption as on the form, value, unit, meaning
+and register; a value not read prints as "----". No display is needed. The PDF is
 written through a temporary file, so a failure leaves an existing FILE.pdf as it was.)~",
         R"~(Exit status: 0 written; 2 usage error, the file cannot be read or FILE.pdf cannot be
 written.

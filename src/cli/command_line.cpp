@@ -12,6 +12,7 @@
 #include "cli/address_list.h"
 #include "cli/broker_url.h"
 #include "cli/command_help.h"
+#include "cli/metrics_address.h"
 #include "cli/mqtt_messages.h"
 #include "model/catalogue.h"
 #include "model/line_choices.h"
@@ -260,6 +261,15 @@ void defineReport(CLI::App& app, CtlOptions& o) {
     CLI::App* report = addCommand(app, "report", reportHelp());
     addValue(*report, "-o,--output", o.reportFile, nonEmpty, "a file name", "FILE.pdf",
              "the PDF to write (needed)");
+    addValue(*report, "--site", o.site, nonEmpty, "a text", "TEXT",
+             "the report's 設置場所 line (left out when not given)");
+    addValue(*report, "--tag", o.tag, nonEmpty, "a text", "TEXT", "the report's 機器番号 line");
+    addValue(*report, "--engineer", o.engineer, nonEmpty, "a text", "TEXT",
+             "the report's 担当者 line");
+    addValue(*report, "--comment", o.comment, nonEmpty, "a text", "TEXT",
+             "the report's コメント line");
+    report->add_flag("--stamps", o.stamps,
+                     "empty stamp boxes 担当 / 確認 / 承認 at the top right");
     report->add_option("FILE.kav", o.parameterFile);
 }
 
@@ -377,6 +387,23 @@ void addPublishing(CLI::App& app, PublishOptions& o) {
              "N",
              "states kept in memory while the broker is away, delivered in order once it is "
              "back; when full, the oldest go first (default 18000, an hour of the 200 ms ticks)")
+        ->group(publishGroup);
+    addRefusing(
+        app, "--metrics", o.metrics,
+        [](const std::string& v) {
+            std::string why;
+            return parseMetricsAddress(v, why);
+        },
+        [](const std::string& v) {
+            std::string why;
+            parseMetricsAddress(v, why);
+            return "\"" + v + "\" " + why;
+        },
+        "[ADDR:]PORT",
+        "serve GET /metrics in the Prometheus text format on ADDR (default 127.0.0.1, this "
+        "machine only) and PORT: per regulator kav_up, each row's raw value kav_value, the lamps "
+        "kav_lamp (0/1), and the counters kav_exchanges_total, kav_no_reply_exchanges_total and "
+        "kav_error_reply_exchanges_total; anything else is answered 404")
         ->group(publishGroup);
 }
 

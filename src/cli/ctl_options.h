@@ -19,6 +19,12 @@ struct CtlOptions : LineOptions {
     bool csv = false;        // show: the table as CSV
     bool verify = false;     // write: read back and compare after each write
     std::string reportFile;  // report: -o FILE.pdf
+    // report: the heading's fields, each printed when given, and the stamp boxes.
+    std::optional<std::string> site;
+    std::optional<std::string> tag;
+    std::optional<std::string> engineer;
+    std::optional<std::string> comment;
+    bool stamps = false;
     std::optional<std::string> commLogPath;
 };
 

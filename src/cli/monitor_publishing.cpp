@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "cli/metrics_server.h"
+#include "cli/metrics_text.h"
 #include "cli/mqtt_messages.h"
 #include "cli/mqtt_publisher.h"
 #include "cli/paho_client.h"
@@ -29,7 +31,15 @@ std::string hostName() {
 std::unique_ptr<MonitorPublishing> MonitorPublishing::start(const PublishOptions& options,
                                                             const std::string& lineName, Log log,
                                                             std::string& error) {
-    if (!options.broker) return nullptr;
+    if (!options.broker && !options.metrics) return nullptr;
+    std::unique_ptr<MonitorPublishing> p(new MonitorPublishing);
+    p->lineName_ = lineName;
+    if (options.metrics) {
+        p->metrics_ = std::make_unique<MetricsServer>();
+        if (!p->metrics_->start(*options.metrics, error)) return nullptr;
+        p->showMetrics({});
+    }
+    if (!options.broker) return p;
     BrokerLogin login{*options.broker, options.caFile, options.user, std::nullopt,
                       "kavctl-" + hostName() + "-" + std::to_string(::getpid())};
     if (options.passwordFile) {
@@ -38,8 +48,8 @@ std::unique_ptr<MonitorPublishing> MonitorPublishing::start(const PublishOptions
     } else if (const char* password = std::getenv(passwordVariable); password && options.user) {
         login.password = password;
     }
-    std::unique_ptr<MonitorPublishing> p(new MonitorPublishing);
-    const std::string prefix = options.topicPrefix.value_or(defaultTopicPrefix(hostName(), lineName));
+    const std::string prefix =
+        options.topicPrefix.value_or(defaultTopicPrefix(hostName(), lineName));
     p->messages_ = std::make_unique<MqttMessages>(prefix);
     p->client_ = std::make_unique<PahoClient>(std::move(login));
     p->publisher_ = std::make_unique<MqttPublisher>(
@@ -50,20 +60,29 @@ std::unique_ptr<MonitorPublishing> MonitorPublishing::start(const PublishOptions
 
 MonitorPublishing::~MonitorPublishing() = default;
 
-void MonitorPublishing::identified(const monitor::WatchedRegulator& r) {
-    publisher_->post(messages_->identified(r));
+void MonitorPublishing::showMetrics(const std::vector<monitor::WatchedRegulator>& regulators) {
+    if (metrics_) metrics_->publish(metricsText(regulators, lineName_));
 }
 
-void MonitorPublishing::cycleCompleted(const monitor::WatchedRegulator& r, const WallTime& time) {
-    publisher_->post(messages_->cycleCompleted(r, time));
+void MonitorPublishing::identified(const monitor::WatchedRegulator& r,
+                                   const std::vector<monitor::WatchedRegulator>& regulators) {
+    if (publisher_) publisher_->post(messages_->identified(r));
+    showMetrics(regulators);
+}
+
+void MonitorPublishing::cycleCompleted(const monitor::WatchedRegulator& r, const WallTime& time,
+                                       const std::vector<monitor::WatchedRegulator>& regulators) {
+    if (publisher_) publisher_->post(messages_->cycleCompleted(r, time));
+    showMetrics(regulators);
 }
 
 void MonitorPublishing::lineLost(const std::vector<monitor::WatchedRegulator>& regulators) {
-    publisher_->post(messages_->lineLost(regulators));
+    if (publisher_) publisher_->post(messages_->lineLost(regulators));
+    showMetrics(regulators);
 }
 
 void MonitorPublishing::ended(const std::vector<monitor::WatchedRegulator>& regulators) {
-    publisher_->finish(messages_->ended(regulators), drainLimit);
+    if (publisher_) publisher_->finish(messages_->ended(regulators), drainLimit);
 }
 
 }  // namespace kav::cli

@@ -16,6 +16,33 @@ namespace kav::cli {
 
 namespace {
 
+// Why a change was refused, in kavctl's words.
+std::string refusalText(ports::ComLinkResult result, const std::string& folder, int n) {
+    const std::string link = ports::comLinkPath(folder, n);
+    switch (result) {
+        case ports::ComLinkResult::done:
+            break;
+        case ports::ComLinkResult::notALink:
+            return link + " is not a link; it is left alone";
+        case ports::ComLinkResult::notWritable: {
+            const std::string group = ports::linkWritersGroup(folder);
+            return "cannot write in " + ports::portsFolderPath(folder) + "; add the user to the " +
+                   group + " group (sudo usermod -aG " + group + " $USER) and log in again";
+        }
+        case ports::ComLinkResult::folderIsLink:
+            return ports::portsFolderPath(folder) + " is a link; it is not followed";
+        case ports::ComLinkResult::noFolder:
+            return "no shared folder " + (folder.empty() ? std::string("(none)") : folder);
+        case ports::ComLinkResult::badTarget:
+            return "the device must be a path beginning with /";
+        case ports::ComLinkResult::badNumber:
+            return model::comName(n) + " is not a COM port " + model::comRangeText();
+        case ports::ComLinkResult::failed:
+            return "cannot change " + link;
+    }
+    return {};
+}
+
 const char* presenceWord(link::PortPresence presence) {
     switch (presence) {
         case link::PortPresence::present:
@@ -101,8 +128,8 @@ int runPorts(const PortsOptions& o, std::ostream& out, std::ostream& err) {
         if (result == ports::ComLinkResult::done) {
             out << escapeControls(done) << '\n';
         } else {
-            err << "kavctl: "
-                << escapeControlsKeepingLayout(ports::comLinkMessage(result, folder, n)) << '\n';
+            err << "kavctl: " << escapeControlsKeepingLayout(refusalText(result, folder, n))
+                << '\n';
             status = 1;
         }
     };

@@ -108,19 +108,40 @@ void fillCell(QTextTable* table, int row, int column, const QString& text,
 }
 
 void insertHeaderLines(QTextCursor& cursor, const ParameterReport& report) {
-    const QString lines[][2] = {
-        {qs(texts::dateLabel), QString::fromStdString(report.date)},
-        {qs(texts::documentLabel), QString::fromStdString(report.documentName)},
-        {qs(texts::modelLabel), qs(model::modelName(report.model))},
-        {qs(texts::optionsLabel), QString::fromStdString(optionsText(report))},
-    };
+    const std::vector<HeadLine> lines = headLines(report);
     QTextTableFormat format = tableFormat(false);
     format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 18),
                                       QTextLength(QTextLength::PercentageLength, 82)});
-    QTextTable* table = cursor.insertTable(4, 2, format);
-    for (int row = 0; row < 4; ++row) {
-        fillCell(table, row, 0, lines[row][0], chars(9.5, true, QColor(70, 70, 70)));
-        fillCell(table, row, 1, lines[row][1], chars(9.5));
+    const int count = static_cast<int>(lines.size());
+    QTextTable* table = cursor.insertTable(count, 2, format);
+    for (int row = 0; row < count; ++row) {
+        fillCell(table, row, 0, QString::fromStdString(lines[row].label),
+                 chars(9.5, true, QColor(70, 70, 70)));
+        fillCell(table, row, 1, QString::fromStdString(lines[row].text), chars(9.5));
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+// Three empty boxes for the seals, beside the title at the top right.
+void insertStampBoxes(QTextCursor& cursor) {
+    QTextTableFormat format = tableFormat(true);
+    format.setPosition(QTextFrameFormat::FloatRight);
+    format.setWidth(QTextLength(QTextLength::FixedLength, 3 * 20 * mm));
+    format.setTopMargin(0);
+    format.setBottomMargin(0);
+    format.setLeftMargin(4 * mm);
+    format.setBorderBrush(QColor(60, 60, 60));
+    QList<QTextLength> columns;
+    for (int c = 0; c < 3; ++c) columns << QTextLength(QTextLength::FixedLength, 20 * mm);
+    format.setColumnWidthConstraints(columns);
+    QTextTable* table = cursor.insertTable(2, 3, format);
+    for (int c = 0; c < 3; ++c) {
+        fillCell(table, 0, c, qs(texts::stampLabels[c]), chars(8.5), Qt::AlignHCenter);
+        QTextTableCell box = table->cellAt(1, c);
+        QTextCursor inBox = box.firstCursorPosition();
+        QTextBlockFormat tall;
+        tall.setLineHeight(16 * mm, QTextBlockFormat::FixedHeight);
+        inBox.setBlockFormat(tall);
     }
     cursor.movePosition(QTextCursor::End);
 }
@@ -160,7 +181,7 @@ void insertRows(QTextCursor& cursor, const ParameterReport& report) {
         fillCell(table, r, 1, QString::fromStdString(row.caption), plain, Qt::AlignLeft, fill);
         fillCell(table, r, 2, QString::fromStdString(valueText(row)), plain, Qt::AlignRight, fill);
         fillCell(table, r, 3, qs(row.unit), plain, Qt::AlignLeft, fill);
-        fillCell(table, r, 4, row.meaning ? qs(*row.meaning) : QString(), plain, Qt::AlignLeft,
+        fillCell(table, r, 4, QString::fromStdString(meaningText(row)), plain, Qt::AlignLeft,
                  fill);
         fillCell(table, r, 5, qs(row.row->registerText), plain, Qt::AlignHCenter, fill);
         fillCell(table, r, 6, QString::fromStdString(remarkText(row)),
@@ -185,6 +206,9 @@ ReportPages::ReportPages(const ParameterReport& report)
     document_->setDocumentMargin(0);
     QTextCursor cursor(document_.get());
     cursor.beginEditBlock();
+    if (report_.heading.stampBoxes) {
+        insertStampBoxes(cursor);
+    }
     insertTitle(cursor);
     cursor.insertBlock();
     insertHeaderLines(cursor, report_);

@@ -316,6 +316,81 @@ TEST_F(MonitorSessionTest, APortThatDoesNotOpenRunsNothingAndAnotherStartWorks) 
     EXPECT_EQ(view.ticks.size(), 1u);
 }
 
+// The window's commands: a start only from stopped, a second click while stopping changes
+// nothing, a close while a run goes waits for its end, and a close asked for while a stopped
+// run was ending still closes.
+TEST_F(MonitorSessionTest, CommandsMoveThePhaseAndSayWhenToRunAndWhenTheWindowEnds) {
+    struct Case {
+        const char* name;
+        std::function<void()> whileRunning;  // the clicks made while the run goes
+        RunEnd end;
+        std::function<void()> afterRun;  // clicks after the run returned, before its end is seen
+        bool windowEnds;
+    };
+    const Case cases[] = {
+        {"stop",
+         [&] {
+             EXPECT_FALSE(session.startStopCommand());
+             EXPECT_EQ(session.phase(), SessionPhase::stopping);
+             EXPECT_FALSE(session.startStopCommand());
+             EXPECT_EQ(session.phase(), SessionPhase::stopping);
+         },
+         RunEnd::stopped,
+         {},
+         false},
+        {"close",
+         [&] {
+             EXPECT_FALSE(session.closeCommand());
+             EXPECT_EQ(session.phase(), SessionPhase::closing);
+             EXPECT_FALSE(session.startStopCommand());
+             EXPECT_FALSE(session.closeCommand());
+         },
+         RunEnd::closed,
+         {},
+         true},
+        {"close while stopping",
+         [&] {
+             session.startStopCommand();
+             EXPECT_FALSE(session.closeCommand());
+             EXPECT_EQ(session.phase(), SessionPhase::closing);
+         },
+         RunEnd::closed,
+         {},
+         true},
+        {"close while the stopped run ends", [&] { session.startStopCommand(); }, RunEnd::stopped,
+         [&] { EXPECT_FALSE(session.closeCommand()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        timeline = Timeline{};
+        kav30();
+        EXPECT_EQ(session.phase(), SessionPhase::stopped);
+        ASSERT_TRUE(session.startStopCommand());
+        EXPECT_EQ(session.phase(), SessionPhase::running);
+        view.onPolled = [&](std::size_t) {
+            if (view.ticks.size() == 1) c.whileRunning();
+        };
+        view.ticks.clear();
+        EXPECT_EQ(session.run(false), c.end);
+        if (c.afterRun) c.afterRun();
+        timeline.events.clear();
+        EXPECT_EQ(session.runEnded(c.end), c.windowEnds);
+        EXPECT_EQ(session.phase(), SessionPhase::stopped);
+        // A window that ends has its port closed here once more, as at every close.
+        EXPECT_EQ(timeline.events, c.windowEnds ? Strings{"close"} : Strings{});
+    }
+
+    timeline = Timeline{};
+    EXPECT_TRUE(session.closeCommand());  // nothing runs: the window ends at once
+    EXPECT_EQ(timeline.events, Strings{"close"});
+
+    line.opens = false;
+    ASSERT_TRUE(session.startStopCommand());
+    EXPECT_EQ(session.run(false), RunEnd::notOpened);
+    EXPECT_FALSE(session.runEnded(RunEnd::notOpened));
+    EXPECT_EQ(session.phase(), SessionPhase::stopped);
+}
+
 TEST_F(MonitorSessionTest, ARecordingStartsWithTheRunAndItsFileClosesWithTheStop) {
     kav30();
     tool.settings.sampleInterval = 10;

@@ -7,6 +7,7 @@
 #include "commands/app_texts.h"
 #include "commands/report_command.h"
 #include "model/catalogue.h"
+#include "model/tool_preferences.h"
 #include "report/parameter_report.h"
 #include "report/report_texts.h"
 #include "support/recording_view.h"
@@ -40,7 +41,7 @@ TEST(ParameterReport, CellsSayWhatWasNotReadAndWhatLiesOutsideItsRange) {
     EXPECT_EQ(report.date, "2026/12/15 09:05");
     EXPECT_EQ(report.rows.size(), 15u);
     EXPECT_EQ(unreadCount(report), 2);
-    EXPECT_EQ(unreadNoteText(unreadCount(report)), " : 装置から読み出されていない値です (2 個)");
+    EXPECT_EQ(unreadNoteText(unreadCount(report)), " : 機器から読み出されていない値です (2 個)");
     EXPECT_EQ(optionsText(report), "出力電流検出機能 ON");
 
     const struct {
@@ -48,8 +49,9 @@ TEST(ParameterReport, CellsSayWhatWasNotReadAndWhatLiesOutsideItsRange) {
         std::string value;
         std::string remark;
     } cases[] = {
-        {"0129", "700", "未読出し、範囲外 (800..1000)"},
-        {"0123", "0", "未読出し"},
+        // Not read: the form's leftover is no value, and its range says nothing.
+        {"0129", "----", "未読出し"},
+        {"0123", "----", "未読出し"},
         {"0128", "150", ""},
         {"0127", "----", ""},
     };
@@ -74,6 +76,58 @@ TEST(ParameterReport, OptionsOfTheLargerModelAndTheDate) {
     local.tm_min = 4;
     EXPECT_EQ(dateTimeText(local), "2026/01/02 07:04");
     EXPECT_EQ(localDateTimeText().size(), 16u);
+}
+
+std::vector<std::string> headText(const ParameterReport& report) {
+    std::vector<std::string> lines;
+    for (const HeadLine& line : headLines(report)) lines.push_back(line.label + "|" + line.text);
+    return lines;
+}
+
+TEST(ParameterReport, TheHeadSaysWhereTheValuesCameFromAndWhatTheEngineerAdded) {
+    model::ParameterSet set;
+    set.values.optionFlags = 1;
+    model::CommSettings line;
+    line.baudRate = 19200;
+    line.parity = model::ParityCode::none;
+    line.stopBits = 2;
+    line.timeoutMs = 200;
+    line.deviceAddress = 7;
+    ParameterReport report = makeParameterReport(set, "line3", "2026/12/15 09:05");
+    report.source = readFromDevice("COM3", "/dev/ttyUSB0", line, "2026/12/15 08:59");
+    report.heading = {"第2工場", "", "山田", "", true};
+    EXPECT_EQ(headText(report),
+              (std::vector<std::string>{
+                  "作成日時|2026/12/15 09:05", "ﾌｧｲﾙ名|line3", "値の出所|機器から読出し",
+                  "ﾎﾟｰﾄ|COM3 (/dev/ttyUSB0)", "機器ｱﾄﾞﾚｽ|7",
+                  "通信設定|19200 bps、ﾊﾟﾘﾃｨ NON、ｽﾄｯﾌﾟﾋﾞｯﾄ 2、ﾀｲﾑｱｳﾄ 200 ms",
+                  "読出し日時|2026/12/15 08:59", "機種|KAV40 (機器の応答による)",
+                  "オプション情報|" + optionsText(report), "設置場所|第2工場", "担当者|山田"}));
+
+    // A device given by its path is not named twice; a file names itself; a new set neither.
+    report.source = readFromDevice("/dev/ttyUSB0", "/dev/ttyUSB0", line, "");
+    EXPECT_EQ(headText(report)[3], "ﾎﾟｰﾄ|/dev/ttyUSB0");
+    report.source = openedFromFile("/srv/sets/line3.kav");
+    report.heading = {"", "TR-1", "", "点検後", false};
+    EXPECT_EQ(headText(report),
+              (std::vector<std::string>{"作成日時|2026/12/15 09:05", "ﾌｧｲﾙ名|line3",
+                                        "値の出所|ﾌｧｲﾙから読込み: /srv/sets/line3.kav",
+                                        "機種|KAV40", "オプション情報|" + optionsText(report),
+                                        "機器番号|TR-1", "コメント|点検後"}));
+    report.source = {};
+    EXPECT_EQ(headText(report)[2], "機種|KAV40");
+}
+
+TEST(ParameterReport, TheRememberedSiteAndEngineerAreOneLineEachInThePreferences) {
+    model::ToolPreferences kept;
+    kept.verifyAfterWrite = true;
+    kept.reportSite = "第2工場\nB棟";
+    kept.reportEngineer = "山田=太郎";
+    const model::ToolPreferences back = model::parsePreferences(model::preferencesText(kept));
+    EXPECT_TRUE(back.verifyAfterWrite);
+    EXPECT_EQ(back.reportSite, "第2工場 B棟");
+    EXPECT_EQ(back.reportEngineer, "山田=太郎");
+    EXPECT_EQ(model::preferencesText({}), "VerifyAfterWrite=0\n");
 }
 
 // The window as the report command sees it.

@@ -16,6 +16,7 @@
 #include "gui/monitor/monitor_window.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
+#include "support/stepped_run.h"
 #include "support/when_shown.h"
 
 namespace kav::gui::monitor {
@@ -28,7 +29,8 @@ using model::DeviceModel;
 class MonitorCommand : public ::testing::Test {
 protected:
     void start() {
-        window = std::make_unique<app::MainWindow>(state, messages, sim.sharedFolder());
+        window = std::make_unique<app::MainWindow>(state, messages, sim.sharedFolder(), nullptr,
+                                                   sim.port().line.waitOnLine(), &time);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
@@ -42,6 +44,8 @@ protected:
 
     testing::SimulatedDevice sim{DeviceModel::KAV40, 0};
     ToolState state{sim.port()};
+    testing::UiWaker waker;
+    testing::SteppedLineTime time{sim.port().line, waker.waker()};
     testing::ScriptedMessages messages;
     std::unique_ptr<app::MainWindow> window;
 };
@@ -71,13 +75,14 @@ TEST_F(MonitorCommand, CancelledSettingsDialogOpensNoMonitor) {
 
 TEST_F(MonitorCommand, ConfirmedSettingsRunTheMonitorUntilItCloses) {
     start();
-    testing::whenShown<forms::SettingsDialog>([](forms::SettingsDialog* dialog) { dialog->accept(); });
+    testing::whenShown<forms::SettingsDialog>(
+        [](forms::SettingsDialog* dialog) { dialog->accept(); });
     int polls = 0;
     bool portWasOpen = false;
     testing::whenShown<MonitorWindow>([&](MonitorWindow* monitor) {
         QSignalSpy spy(monitor, &MonitorWindow::polled);
         qobject_cast<QPushButton*>(monitor->control(ids::startStop))->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000));
+        EXPECT_TRUE(testing::runUntil(time, [&] { return spy.count() >= 2; }));
         portWasOpen = state.port.isOpen();
         polls = static_cast<int>(spy.count());
         qobject_cast<QPushButton*>(monitor->control(ids::closeButton))->click();

@@ -12,6 +12,7 @@
 #include "gui/monitor/monitor_window.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
+#include "support/stepped_run.h"
 
 namespace kav::gui::monitor {
 namespace {
@@ -35,10 +36,12 @@ public:
         std::lock_guard lock(mutex_);
         return holding_;
     }
-    // On the worker, as each request goes out.
+    std::function<void()> onHold;  // on the worker, as a request is held
+    // On the worker, as each request goes out; a held request wakes the test's event loop.
     void pass() {
         std::unique_lock lock(mutex_);
         holding_ = closed_;
+        if (holding_ && onHold) onHold();
         changed_.wait(lock, [this] { return !closed_; });
         holding_ = false;
     }
@@ -52,26 +55,32 @@ private:
 
 // The monitor's worker and the window's hand-overs, with clicks that land while an exchange is
 // in flight: what ThreadSanitizer watches in its build. The device is simulated behind a
-// scripted port whose requests pass the gate.
+// scripted port whose requests pass the gate; the run's waits pass on the line's clock as the
+// test steps them.
 class MonitorThreading : public ::testing::Test {
 protected:
     void SetUp() override {
         state.paths.sharedFolder = sim.sharedFolder();
+        gate.onHold = waker.waker();
         auto answer = sim.port().line.responder;
         sim.port().line.responder = [this, answer](const std::string& request) {
             gate.pass();
             return answer(request);
         };
-        window = std::make_unique<MonitorWindow>(state, messages);
+        window = std::make_unique<MonitorWindow>(state, messages, nullptr,
+                                                 kav::monitor::systemLocalTime, &time);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     // A test that stopped half-way must not leave the worker held while the window joins it.
     void TearDown() override { gate.open(); }
     QPushButton* button(int id) const { return qobject_cast<QPushButton*>(window->control(id)); }
+    bool runUntil(const std::function<bool()>& done) { return testing::runUntil(time, done); }
 
     testing::SimulatedDevice sim{model::DeviceModel::KAV40, 9};
     ToolState state{sim.port()};
+    testing::UiWaker waker;
+    testing::SteppedLineTime time{sim.port().line, waker.waker()};
     ExchangeGate gate;
     testing::ScriptedMessages messages;
     std::unique_ptr<MonitorWindow> window;
@@ -84,7 +93,7 @@ TEST_F(MonitorThreading, StopAndCloseWaitForTheExchangeInFlightWhileTheWindowTak
     // A stop during the start-up reads ends the run after the read in flight.
     gate.close();
     button(ids::startStop)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.holding(); }));
+    ASSERT_TRUE(runUntil([&] { return gate.holding(); }));
     EXPECT_EQ(button(ids::startStop)->text(), "モニタ終了");
     button(ids::startStop)->click();
     button(ids::startStop)->click();  // a second click while stopping changes nothing
@@ -94,7 +103,7 @@ TEST_F(MonitorThreading, StopAndCloseWaitForTheExchangeInFlightWhileTheWindowTak
     button(ids::graphButton)->click();
     EXPECT_TRUE(window->running());
     gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return ended.count() == 1; }));
     EXPECT_FALSE(window->running());
     EXPECT_EQ(polled.count(), 0);
     EXPECT_FALSE(state.port.isOpen());
@@ -102,14 +111,14 @@ TEST_F(MonitorThreading, StopAndCloseWaitForTheExchangeInFlightWhileTheWindowTak
 
     // Started again and polling, then closed in the middle of a tick.
     button(ids::startStop)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return polled.count() >= 2; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return polled.count() >= 2; }));
     gate.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.holding(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return gate.holding(); }));
     button(ids::closeButton)->click();
     EXPECT_TRUE(window->running());
     EXPECT_TRUE(window->isVisible());
     gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return !window->isVisible(); }));
     EXPECT_FALSE(window->running());
     EXPECT_FALSE(state.port.isOpen());
     EXPECT_TRUE(messages.shown.empty());
@@ -118,7 +127,7 @@ TEST_F(MonitorThreading, StopAndCloseWaitForTheExchangeInFlightWhileTheWindowTak
 TEST_F(MonitorThreading, AWindowDestroyedWhileRunningEndsItsRunFirst) {
     QSignalSpy polled(window.get(), &MonitorWindow::polled);
     button(ids::startStop)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return polled.count() >= 1; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return polled.count() >= 1; }));
     window.reset();
     EXPECT_FALSE(state.port.isOpen());
 }

@@ -24,8 +24,8 @@
 #include "gui/monitor/trend_graph_window.h"
 #include "monitor/monitor_layout.h"
 #include "support/scripted_messages.h"
-#include "support/scripted_regulators.h"
 #include "support/simulated_port.h"
+#include "support/stepped_run.h"
 
 namespace kav::gui::monitor {
 namespace {
@@ -42,12 +42,13 @@ std::string fileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The monitor window with simulated devices behind a scripted port, so no reply waits on real
-// time, and with a clock that moves one second per recording step so recordings run ten times
-// faster than real time. Each test adds the devices it talks to.
+// The monitor window with simulated devices behind a scripted port and its run on the line's
+// clock, stepped by the test, so nothing waits on real time and each test decides how many
+// ticks go; the local clock moves one second per recording step. Each test adds the devices
+// it talks to.
 class MonitorWindowTest : public ::testing::Test {
 protected:
-    void open(kav::monitor::SessionTime* time = nullptr) {
+    void open() {
         state.paths.sharedFolder = sim.sharedFolder();
         state.settings.timeoutMs = 50;
         window = std::make_unique<MonitorWindow>(
@@ -57,7 +58,7 @@ protected:
                 return kav::monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
                                                static_cast<int>(clockSeconds % 60)};
             },
-            time);
+            &time);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         spy = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::polled);
@@ -71,21 +72,22 @@ protected:
         const qsizetype identifiedBefore = identified->count();
         const qsizetype endedBefore = ended->count();
         button(ids::startStop)->click();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return ended->count() > endedBefore ||
-                       (!wasRunning && identified->count() > identifiedBefore);
-            },
-            10000));
+        EXPECT_TRUE(runUntil([&] {
+            return ended->count() > endedBefore ||
+                   (!wasRunning && identified->count() > identifiedBefore);
+        }));
     }
     void closeAndWait() {
         button(ids::closeButton)->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+        EXPECT_TRUE(runUntil([&] { return !window->isVisible(); }));
     }
+    // Lets the run's waits pass one at a time, serving the window, until `done` holds; the
+    // bound is only for a run that hangs.
+    bool runUntil(const std::function<bool()>& done) { return testing::runUntil(time, done); }
     // The registers of the next `count` polls.
     Strings polls(int count) {
         spy->clear();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return spy->count() >= count; }, 12000));
+        EXPECT_TRUE(runUntil([&] { return spy->count() >= count; }));
         Strings registers;
         for (const QList<QVariant>& signal : *spy) {
             registers.emplace_back(kav::monitor::monitorTable[signal.at(0).toInt()].registerText);
@@ -108,9 +110,10 @@ protected:
 
     testing::SimulatedLine sim;
     ToolState state{sim.port()};
+    testing::UiWaker waker;
+    testing::SteppedLineTime time{sim.port().line, waker.waker()};
     testing::ScriptedMessages messages;
     long clockSeconds = 0;
-    testing::PacedLineSessionTime lineTime{sim.port().line};  // for a test that opens with it
     std::unique_ptr<MonitorWindow> window;
     std::unique_ptr<QSignalSpy> spy;
     std::unique_ptr<QSignalSpy> identified;
@@ -325,7 +328,7 @@ TEST_F(MonitorWindowTest, TheGraphHidesByOkAndComesBackWithItsTraces) {
     TrendGraphWindow* graph = window->graph();
     ASSERT_TRUE(graph->isVisible());
     EXPECT_EQ(graph->windowTitle(), "グラフ表示");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->series().input()[554] == 300; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return graph->series().input()[554] == 300; }));
 
     qobject_cast<QPushButton*>(graph->control(graphIds::ok))->click();
     EXPECT_FALSE(graph->isVisible());
@@ -389,18 +392,17 @@ TEST_F(MonitorWindowTest, ALostLineIsShownInTheStatusAndTheMonitorCarriesOnOnceI
                         ScriptedLink::start + std::chrono::seconds(4));
     state.settings.sampleInterval = 10;
     state.settings.recordDuration = 600;
-    open(&lineTime);
+    open();
     check()->setChecked(true);
     pressStartStop();
     const std::string recording = "10sec-sample 10min-log ";
     EXPECT_EQ(text(ids::statusText), recording);
     const qsizetype identifiedBefore = identified->count();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return text(ids::statusText) == "回線が切断されました"; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return value(0) == "xxxx"; }, 5000));
+    EXPECT_TRUE(runUntil([&] { return text(ids::statusText) == "回線が切断されました"; }));
+    EXPECT_TRUE(runUntil([&] { return value(0) == "xxxx"; }));
     EXPECT_EQ(identified->count(), identifiedBefore);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return identified->count() > identifiedBefore; }, 15000));
+    EXPECT_TRUE(runUntil([&] { return identified->count() > identifiedBefore; }));
     EXPECT_EQ(window->windowTitle(), "Monitor - KAV30");
     EXPECT_EQ(polls(7), kav30Cycle);
     EXPECT_EQ(value(0), "640");
@@ -433,7 +435,7 @@ TEST_F(MonitorWindowTest, ScreenReaderAndKeyboardReachEveryValueAndControl) {
     QAccessibleInterface* start = QAccessible::queryAccessibleInterface(button(ids::startStop));
     const qsizetype before = identified->count();
     start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return identified->count() > before; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return identified->count() > before; }));
     EXPECT_EQ(text(ids::statusText), "10sec-sample 10min-log ");  // recording, as ticked
     polls(12);
 

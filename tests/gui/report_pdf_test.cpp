@@ -49,7 +49,7 @@ std::string writePdf(const ParameterReport& report, const std::string& path) {
 // register, remark.
 std::string rowText(int number, const report::SetTableRow& row) {
     return withoutBlanks(std::to_string(number) + row.caption + valueText(row) +
-                         std::string(row.unit) + std::string(row.meaning.value_or("")) +
+                         std::string(row.unit) + meaningText(row) +
                          std::string(row.row->registerText) + remarkText(row));
 }
 
@@ -147,6 +147,20 @@ TEST(KavctlReport, WritesTheFilesSetAsAPdfAndRefusesAPlaceItCannotWrite) {
     // DO-1 applies with option 4 only, the analog rows with options 1 and 8.
     EXPECT_EQ(text.find("DO-1"), std::string::npos);
     EXPECT_NE(text.find("ｱﾅﾛｸﾞ入力0NON0135"), std::string::npos);
+    // Where the values came from, and no heading that was not asked for.
+    EXPECT_NE(text.find(withoutBlanks("値の出所ﾌｧｲﾙから読込み: " + set)), std::string::npos);
+    EXPECT_EQ(text.find("担当者"), std::string::npos);
+
+    const std::string headed = std::string("env -u DISPLAY -u QT_QPA_PLATFORM '") + KAVCTL_PATH +
+                               "' report '" + set + "' -o '" + pdf +
+                               "' --site '第2工場' --tag TR-7 --engineer 山田 "
+                               "--comment '更新後' --stamps; echo \"exit $?\"";
+    EXPECT_EQ(testing::commandOutput(headed), "ﾚﾎﾟｰﾄ出力完了\nexit 0\n");
+    const std::string withHeading = pdfText(pdf);
+    for (const char* part : {"設置場所第2工場", "機器番号TR-7", "担当者山田", "コメント更新後",
+                             "担当確認承認"}) {
+        EXPECT_NE(withHeading.find(part), std::string::npos) << part << "\n" << withHeading;
+    }
 
     const std::string nowhere = folder.file("no/such/folder/line7.pdf");
     const std::string refused = std::string("'") + KAVCTL_PATH + "' report '" + set + "' -o '" +

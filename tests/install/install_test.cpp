@@ -98,6 +98,31 @@ TEST_F(InstalledTree, ProgramsManualAndDesktopFilesAreInPlace) {
     EXPECT_FALSE(fs::exists(root() / "var"));
 }
 
+// The service template as installed, with its user and example configuration, passes
+// systemd-analyze verify (its ExecStart pointed at the installed kavctl, as an instance).
+TEST_F(InstalledTree, MonitorServiceTemplateVerifies) {
+    const fs::path unit = usr("lib/systemd/system/kavctl-monitor@.service");
+    ASSERT_TRUE(fs::is_regular_file(unit));
+    EXPECT_NE(readText(usr("lib/sysusers.d/kavtool.conf")).find("m kavmon dialout"),
+              std::string::npos);
+    const std::string example = readText(usr("share/doc/kavtool/examples/monitor.conf"));
+    EXPECT_NE(example.find("\nKAVCTL_MONITOR_OPTIONS=--port "), std::string::npos);
+    if (run("systemd-analyze --version").status != 0) {
+        GTEST_SKIP() << "systemd-analyze is not installed here";
+    }
+    testing::TempFolder units;
+    std::string text = readText(unit);
+    const std::string program = "/usr/bin/kavctl";
+    const std::size_t at = text.find("ExecStart=" + program);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 10, program.size(), usr("bin/kavctl").string());
+    const std::string instance = units.file("kavctl-monitor@line3.service");
+    std::ofstream(instance) << text;
+    const Outcome verify = run("systemd-analyze verify --man=no " + shellQuoted(instance));
+    EXPECT_EQ(verify.status, 0) << verify.output;
+    EXPECT_EQ(verify.output, "");
+}
+
 // Each program's page, gzipped, renders without a complaint from man and names its program
 // where the index of manual pages looks for it.
 TEST_F(InstalledTree, ManualPagesRenderCleanly) {

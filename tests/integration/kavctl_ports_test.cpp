@@ -77,13 +77,16 @@ TEST(KavctlPorts, AssignAndUnassignFollowTheLinkRules) {
     run = kavctl({"--shared-folder", folder.path(), "ports", "--assign", "3=/dev/ttyUSB0"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(folder.path() + "/ports/com3"), std::string::npos) << run.err;
+    // kavctl's own words, as its help and its other complaints.
+    EXPECT_EQ(run.err,
+              "kavctl: " + folder.path() + "/ports/com3 is not a link; it is left alone\n");
     EXPECT_EQ(folder.read("ports/com3"), "planted");
 
     testing::TempFolder linked;
     fs::create_symlink(folder.path() + "/ports", linked.path() + "/ports");
     run = kavctl({"--shared-folder", linked.path(), "ports", "--assign", "3=/dev/ttyUSB0"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "kavctl: " + linked.path() + "/ports はﾘﾝｸのため使いません。\n");
+    EXPECT_EQ(run.err, "kavctl: " + linked.path() + "/ports is a link; it is not followed\n");
 
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"ports", "--assign", "25=/dev/ttyUSB0"},

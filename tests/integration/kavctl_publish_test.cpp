@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cli/broker_url.h"
+#include "cli/metrics_address.h"
+#include "cli/metrics_text.h"
 #include "cli/monitor_options.h"
 #include "cli/mqtt_messages.h"
 #include "cli/mqtt_outbox.h"
@@ -88,6 +90,29 @@ TEST(KavctlPublishOptions, OptionsAgreeOrSayWhy) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }
+}
+
+TEST(KavctlPublishOptions, MetricsListenOnTheLoopbackUnlessAnAddressIsGiven) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"9464", "127.0.0.1:9464"}, {"0.0.0.0:9464", "0.0.0.0:9464"}, {"[::1]:9464", "::1:9464"},
+        {"", nullptr},          {"0", nullptr},        {"65536", nullptr},
+        {"host:9464", nullptr}, {"::1:9464", nullptr}, {"[::1]", nullptr},
+        {"1.2.3.4:", nullptr},  {":9464", nullptr},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        std::string error;
+        const std::optional<MetricsAddress> address = parseMetricsAddress(text, error);
+        ASSERT_EQ(address.has_value(), expected != nullptr) << error;
+        if (address) {
+            EXPECT_EQ(address->host + ":" + std::to_string(address->port), expected);
+        }
+    }
+}
+
+TEST(KavctlPublishMetrics, LabelValuesEscapeWhatTheFormatWants) {
+    EXPECT_EQ(labelValue("/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(labelValue("a\"b\\c\nd"), "a\\\"b\\\\c\\nd");
 }
 
 TEST(KavctlPublishTopics, ThePrefixNamesHostAndLineAndRefusesWhatNoTopicMayHold) {

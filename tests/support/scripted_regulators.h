@@ -81,20 +81,4 @@ struct LineSessionTime final : monitor::SessionTime {
     ScriptedLink& link;
 };
 
-// The same clock, with the waits taken in real time as the window's own are, for the window's
-// tests (its worker hands each tick to the UI thread): the line's time follows the waits, so
-// what is scripted on the line's clock happens when the run gets there.
-struct PacedLineSessionTime final : monitor::SessionTime {
-    explicit PacedLineSessionTime(ScriptedLink& l) : link(l) {}
-    Clock::time_point now() override { return link.now(); }
-    void waitUntil(Clock::time_point deadline, const std::function<bool()>& cut) override {
-        const Clock::time_point began = Clock::now();
-        steady.waitUntil(began + (deadline - link.now()), cut);
-        link.waitUntil(std::min(deadline, link.now() + (Clock::now() - began)));
-    }
-    void wake() override { steady.wake(); }
-    monitor::SteadySessionTime steady;
-    ScriptedLink& link;
-};
-
 }  // namespace kav::testing

@@ -4,7 +4,7 @@
 
 // Qt's libraries are not instrumented: the allocations and copies their own pool threads make
 // are ignored, and nothing else. The transfer worker hands over to the UI thread through our
-// own mutex and condition variable (src/gui/transfer/ui_hand_over.*), which TSan sees, so no
+// own mutex and condition variable (src/gui/worker/ui_hand_over.*), which TSan sees, so no
 // frame of ours is suppressed.
 extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:libQt6Core.so.6\n"

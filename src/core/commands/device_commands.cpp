@@ -1,6 +1,7 @@
 #include "commands/device_commands.h"
 
 #include "commands/tool_port.h"
+#include "link/port_location.h"
 #include "commands/transfer_report.h"
 #include "model/catalogue.h"
 #include "transfer/transfer_end.h"
@@ -24,6 +25,10 @@ void DeviceCommands::read() {
 
     const transfer::TransferResult result =
         view_.runTransfer(link::TransferKind::read, transfer::contextFor(state_));
+    const link::PortLocation location =
+        link::locateComPort(state_.settings.comNumber(), state_.paths.sharedFolder);
+    documents_.setSource(report::readFromDevice(location.name, location.device(), state_.settings,
+                                                report::localDateTimeText()));
     transfer::finishTransfer(state_, link::TransferKind::read, {state_.paths.sharedFolder, {}},
                              messages_);
     documents_.applyModelLayout(model::layoutModel(state_.currentModel));

@@ -220,6 +220,7 @@ void DocumentCommands::openFile(const std::string& path) {
     }
     view_.showValues();
     adoptFile(path);
+    document_.source = report::openedFromFile(path);
     document_.modified = false;
     clearFieldMarks();
     applyModelLayout(read.model);

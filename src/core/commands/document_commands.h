@@ -32,6 +32,8 @@ public:
     void fieldEdited(int controlId);
     // Replaces the unread marks (a read's result).
     void setUnreadFields(std::vector<forms::Field> fields);
+    // Where the values now in the form came from (a read), for the report.
+    void setSource(report::ValuesSource source) { document_.source = std::move(source); }
     // Replaces the marks of fields that differ from what the form was compared with.
     void setDifferingFields(std::vector<forms::Field> fields, std::string description);
     // The form took these fields' values from elsewhere: their marks go, as after an edit.

@@ -6,6 +6,7 @@
 #include "commands/app_texts.h"
 #include "forms/field_places.h"
 #include "model/device_model.h"
+#include "report/parameter_report.h"
 
 namespace kav::commands {
 
@@ -21,6 +22,8 @@ struct DocumentState {
     // a screen reader describes them ("機器と異なる").
     std::vector<forms::Field> differingFields;
     std::string differenceDescription;
+    // Where the values in the form came from: the last read or the file opened.
+    report::ValuesSource source;
 
     // A new, never saved document: start, New and a model change.
     void startUntitled() { *this = DocumentState{}; }

@@ -7,7 +7,16 @@ namespace kav::model {
 namespace {
 
 constexpr std::string_view verifyAfterWriteKey = "VerifyAfterWrite";
+constexpr std::string_view reportSiteKey = "ReportSite";
+constexpr std::string_view reportEngineerKey = "ReportEngineer";
 constexpr std::size_t preferencesReadLimit = 4096;
+
+// A value is one line of the file.
+std::string oneLine(std::string_view text) {
+    std::string line;
+    for (const char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
+    return line;
+}
 
 std::string_view withoutTrailingCr(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -24,16 +33,25 @@ ToolPreferences parsePreferences(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        if (line.substr(0, equals) == verifyAfterWriteKey) {
-            preferences.verifyAfterWrite = line.substr(equals + 1) == "1";
-        }
+        const std::string_view key = line.substr(0, equals);
+        const std::string_view value = line.substr(equals + 1);
+        if (key == verifyAfterWriteKey) preferences.verifyAfterWrite = value == "1";
+        if (key == reportSiteKey) preferences.reportSite = oneLine(value);
+        if (key == reportEngineerKey) preferences.reportEngineer = oneLine(value);
     }
     return preferences;
 }
 
 std::string preferencesText(const ToolPreferences& preferences) {
-    return std::string(verifyAfterWriteKey) + "=" + (preferences.verifyAfterWrite ? "1" : "0") +
-           "\n";
+    std::string text = std::string(verifyAfterWriteKey) + "=" +
+                       (preferences.verifyAfterWrite ? "1" : "0") + "\n";
+    if (!preferences.reportSite.empty()) {
+        text += std::string(reportSiteKey) + "=" + oneLine(preferences.reportSite) + "\n";
+    }
+    if (!preferences.reportEngineer.empty()) {
+        text += std::string(reportEngineerKey) + "=" + oneLine(preferences.reportEngineer) + "\n";
+    }
+    return text;
 }
 
 ToolPreferences loadPreferences(const std::string& sharedFolder) {

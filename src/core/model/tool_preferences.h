@@ -9,6 +9,9 @@ namespace kav::model {
 // these live in a small text file of their own beside it, one "Name=value" line each.
 struct ToolPreferences {
     bool verifyAfterWrite = false;  // "書込み後に照合"
+    // The report dialog's last 設置場所 and 担当者, one line each.
+    std::string reportSite;
+    std::string reportEngineer;
 };
 
 inline constexpr std::string_view preferencesFileName = "KavToolPrefs.ini";

@@ -49,6 +49,13 @@ void LineMonitor::poll(WatchedRegulator& regulator) {
     noteDoubled(regulator, session);
     if (line_.link().lineLost()) return;  // told as the line's, not the regulator's
     regulator.values[result.row] = result.rawValue;
+    if (result.outcome) {
+        ++regulator.polled.exchanges;
+        if (*result.outcome == link::TransactionOutcome::noReply) ++regulator.polled.noReply;
+        if (*result.outcome == link::TransactionOutcome::errorReply) {
+            ++regulator.polled.errorReplies;
+        }
+    }
     for (const LampSetting& lamp : result.lamps) {
         regulator.lamps[static_cast<std::size_t>(lamp.lamp)] = lamp.on;
     }

@@ -29,6 +29,14 @@ struct WatchedRegulator {
     std::array<bool, lampCount> lamps{};  // indexed by Lamp
     bool startAnswered = false;           // the last identification got a normal reply
     bool heardTwice = false;              // an exchange of the run heard it twice
+    // The polling's exchanges with it in the run: all, those without a reply, and those whose
+    // reply was not a normal one (a refusal, a damaged or a doubled reply).
+    struct ExchangeCounts {
+        std::uint64_t exchanges = 0;
+        std::uint64_t noReply = 0;
+        std::uint64_t errorReplies = 0;
+    };
+    ExchangeCounts polled = {};
 
     bool answering() const { return startAnswered && !state.contactLost; }
     // The model the window is laid out for: that of the last start that found a known one.

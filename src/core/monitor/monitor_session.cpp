@@ -117,6 +117,45 @@ RunEnd MonitorSession::finish() {
     return end;
 }
 
+bool MonitorSession::startStopCommand() {
+    switch (phase_) {
+        case SessionPhase::stopped:
+            phase_ = SessionPhase::running;
+            return true;
+        case SessionPhase::running:
+            phase_ = SessionPhase::stopping;
+            requestStop();
+            return false;
+        case SessionPhase::stopping:
+        case SessionPhase::closing:
+            return false;
+    }
+    return false;
+}
+
+bool MonitorSession::closeCommand() {
+    switch (phase_) {
+        case SessionPhase::stopped:
+            closeIdle();
+            return true;
+        case SessionPhase::running:
+        case SessionPhase::stopping:
+            phase_ = SessionPhase::closing;
+            requestClose();
+            return false;
+        case SessionPhase::closing:
+            return false;
+    }
+    return false;
+}
+
+bool MonitorSession::runEnded(RunEnd end) {
+    const bool close = end == RunEnd::closed || phase_ == SessionPhase::closing;
+    phase_ = SessionPhase::stopped;
+    if (close) closeIdle();
+    return close;
+}
+
 void MonitorSession::closeIdle() {
     recorder_.closeFile();
     line_.close();

@@ -47,6 +47,10 @@ public:
 
 enum class RunEnd { notOpened, stopped, closed };
 
+// Where the window's commands stand: stopped (no run), running, and a run that was asked to
+// stop or to close and has not ended yet.
+enum class SessionPhase { stopped, running, stopping, closing };
+
 inline constexpr std::chrono::milliseconds waitBeforeFirstTick{100};
 inline constexpr std::chrono::milliseconds waitAfterStop{200};
 
@@ -64,6 +68,8 @@ inline constexpr std::chrono::milliseconds waitAfterStop{200};
 // be called from any thread and never block: the run acts on them as soon as the exchange in
 // flight has ended (an exchange is never cut in half) and cuts any wait short. state(),
 // recorder() and closeIdle() are for the thread that owns the session, while no run goes.
+// The commands (startStopCommand, closeCommand, runEnded, phase) are for the owner's thread
+// alone, at any time.
 class MonitorSession {
 public:
     MonitorSession(ToolState& tool, MonitorLine& line, MonitorView& view, UserMessages& messages,
@@ -77,6 +83,18 @@ public:
 
     // The window closes while no run goes: the recording file and the port are closed.
     void closeIdle();
+
+    // The start/stop command. True when a run is to begin: the owner then calls run() on a
+    // worker. While running it asks the run to stop; while a stop or close is pending it does
+    // nothing, since the run acts once the exchange in flight has ended.
+    bool startStopCommand();
+    // The close command. True when the window may end at once (no run went: the recording file
+    // and the port are closed); otherwise the run is asked to close and runEnded() says when.
+    bool closeCommand();
+    // The owner has seen run() return `end`. True when the window is to end now: the run was
+    // closed, or a close was asked for while it was already ending (then it is closed here).
+    bool runEnded(RunEnd end);
+    SessionPhase phase() const { return phase_; }
 
     const MonitorState& state() const { return state_; }
     const Recorder& recorder() const { return recorder_; }
@@ -99,6 +117,7 @@ private:
     MonitorState state_;
     Recorder recorder_;
     std::atomic<int> asked_{none};
+    SessionPhase phase_ = SessionPhase::stopped;
 };
 
 }  // namespace kav::monitor

@@ -53,6 +53,7 @@ PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
                       std::move(decoded.lamps),
                       {},
                       unlogged.doubledExchanges != doubledBefore};
+    if (usable) result.outcome = reply.outcome;
     // A value not read is left empty, never recorded as a number the device did not send.
     const std::string valueText =
         answered ? std::to_string(static_cast<std::int16_t>(result.value)) : std::string();

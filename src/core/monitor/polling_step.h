@@ -32,6 +32,8 @@ struct PollResult {
     std::optional<TrendPair> trendPair;
     // The exchange heard the device twice: more than one regulator may answer at its address.
     bool doubled = false;
+    // How the exchange ended; none when nothing was sent (the line closed or lost).
+    std::optional<link::TransactionOutcome> outcome = std::nullopt;
 };
 
 // The row the next tick reads: the first at or after `rowIndex` that the model and options

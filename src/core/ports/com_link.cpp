@@ -182,12 +182,7 @@ std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder
         case ComLinkResult::notALink:
             return link + " はﾘﾝｸではないため変更しません。";
         case ComLinkResult::notWritable: {
-            // The group that may write there, as the folder says; the usual one otherwise.
-            std::string groupName = defaultGroup;
-            struct stat st {};
-            if (::stat(sharedFolder.c_str(), &st) == 0 && st.st_gid != 0) {
-                if (const struct group* g = ::getgrgid(st.st_gid)) groupName = g->gr_name;
-            }
+            const std::string groupName = linkWritersGroup(sharedFolder);
             return "ﾌｫﾙﾀﾞ " + folder + " に書き込めません。\nﾕｰｻﾞｰを " + groupName +
                    " ｸﾞﾙｰﾌﾟに加え (sudo usermod -aG " + groupName +
                    " $USER)、ﾛｸﾞｲﾝし直してください。";
@@ -207,6 +202,21 @@ std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder
             return link + " を変更できませんでした。";
     }
     return {};
+}
+
+std::string portsFolderPath(const std::string& sharedFolder) { return portsFolder(sharedFolder); }
+
+std::string comLinkPath(const std::string& sharedFolder, int comNumber) {
+    return portsFolder(sharedFolder) + "/" + linkName(comNumber);
+}
+
+std::string linkWritersGroup(const std::string& sharedFolder) {
+    // As the folder says; the usual one otherwise.
+    struct stat st {};
+    if (::stat(sharedFolder.c_str(), &st) == 0 && st.st_gid != 0) {
+        if (const struct group* g = ::getgrgid(st.st_gid)) return g->gr_name;
+    }
+    return defaultGroup;
 }
 
 }  // namespace kav::ports

@@ -32,4 +32,10 @@ ComLinkResult comLinksChangeable(const std::string& sharedFolder);
 // What the user is told when it did not work; empty for done.
 std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder, int comNumber);
 
+// <sharedFolder>/ports and the link of COMn in it.
+std::string portsFolderPath(const std::string& sharedFolder);
+std::string comLinkPath(const std::string& sharedFolder, int comNumber);
+// The group whose members may change the links: the shared folder's, else dialout.
+std::string linkWritersGroup(const std::string& sharedFolder);
+
 }  // namespace kav::ports

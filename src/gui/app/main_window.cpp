@@ -9,13 +9,14 @@
 #include <QVBoxLayout>
 
 #include "commands/tool_documents.h"
+#include "commands/tool_start.h"
 #include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
 #include "gui/app/menu_table.h"
-#include "gui/forms/settings_dialog.h"
 #include "gui/forms/dialog_keys.h"
 #include "gui/forms/parameter_form.h"
+#include "gui/forms/settings_dialog.h"
 #include "gui/forms/window_centring.h"
 #include "gui/monitor/monitor_window.h"
 #include "gui/ports/bus_scan_dialog.h"
@@ -24,6 +25,7 @@
 #include "model/catalogue.h"
 #include "model/settings_file.h"
 #include "model/working_paths.h"
+#include "gui/app/report_dialog.h"
 #include "report/report_pdf.h"
 
 namespace kav::gui::app {
@@ -50,16 +52,22 @@ int modelCommand(DeviceModel model) {
 }  // namespace
 
 MainWindow::MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
-                         QWidget* parent, Wait wait)
+                       QWidget* parent, Wait wait, kav::monitor::SessionTime* monitorTime)
     : QDialog(parent),
       state_(state),
       messages_(messages),
       sharedFolder_(std::move(sharedFolder)),
       wait_(std::move(wait)),
+      monitorTime_(monitorTime),
       commands_(state, document_, *this, messages),
       compareCommands_(state, commands_, *this, messages),
       deviceCommands_(state, commands_, compareCommands_, *this, messages),
-      reportCommand_(state, document_, *this, messages, report::reportPdf) {
+      reportCommand_(state, document_, *this, messages, report::reportPdf,
+                     report::localDateTimeText,
+                     [this](const report::ReportHeading& heading) {
+                         return reportDialogRunner_ ? reportDialogRunner_(heading)
+                                                    : ReportDialog::ask(heading, this);
+                     }) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -87,17 +95,14 @@ void MainWindow::initialise() {
     connect(form_, &forms::ParameterForm::editedByUser, this,
             [this](int controlId) { commands_.fieldEdited(controlId); });
 
-    state_.paths =
-        model::resolveWorkingPaths(model::runningExecutablePath(), sharedFolder_, messages_);
-    model::loadSettings(state_.paths, state_.settings, state_.currentModel, messages_);
-    loadPreferences();
+    const model::DeviceModel layout =
+        commands::startTool(state_, model::runningExecutablePath(), sharedFolder_, messages_);
 
     setWindowIcon(appIcon());
     document_.startUntitled();
     placeOnScreen();
 
-    model::resetToDefaults(state_.values, state_.currentModel);
-    applyModelLayout(model::layoutModel(state_.currentModel));
+    applyModelLayout(layout);
     updateTitle();
     buildMenu();
     setUpVerifyAfterWriteItem();
@@ -221,7 +226,7 @@ void MainWindow::runCommand(int command) {
             break;
         }
         case ids::busScan: {
-            ports::BusScanDialog dialog(state_, messages_, this);
+            ports::BusScanDialog dialog(state_, messages_, this, wait_);
             dialog.exec();
             break;
         }
@@ -271,7 +276,7 @@ void MainWindow::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
     form_->showUnreadMarks(fields);
 }
 
-void MainWindow::runMonitor() { monitor::runCmon(state_, messages_, this); }
+void MainWindow::runMonitor() { monitor::runCmon(state_, messages_, this, monitorTime_); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&

@@ -11,6 +11,7 @@
 #include "commands/document_state.h"
 #include "commands/document_view.h"
 #include "commands/report_command.h"
+#include "monitor/session_time.h"
 #include "tool_state.h"
 #include "user_messages.h"
 #include "wait.h"
@@ -33,9 +34,11 @@ class MainWindow : public QDialog, private commands::DeviceView {
     Q_OBJECT
 public:
     // `sharedFolder` holds the settings file, the communication log and the recording; `wait`
-    // makes the waits between rows of Read and Write, as in the sequences.
+    // makes the waits between rows of Read and Write, as in the sequences, and `monitorTime` the
+    // monitor's clock and waits (none: the steady clock).
     MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
-                QWidget* parent = nullptr, Wait wait = sleepFor);
+               QWidget* parent = nullptr, Wait wait = sleepFor,
+               kav::monitor::SessionTime* monitorTime = nullptr);
     ~MainWindow() override;
 
     void runCommand(int command);
@@ -54,6 +57,12 @@ public:
 
     // The communication settings dialog that Read, Write and Monitor run first; tests put a
     // scripted operator in its place.
+    // The report dialog in place of the real one (tests, the manual's pictures).
+    using ReportDialogRunner =
+        std::function<std::optional<report::ReportHeading>(const report::ReportHeading&)>;
+    void setReportDialogRunner(ReportDialogRunner runner) {
+        reportDialogRunner_ = std::move(runner);
+    }
     using SettingsDialogRunner = std::function<bool()>;
     void setSettingsDialogRunner(SettingsDialogRunner runner) {
         settingsDialogRunner_ = std::move(runner);
@@ -89,19 +98,20 @@ private:
     bool showComparison(const commands::ComparisonReport& report) override;
     void showDifferenceMarks(const std::vector<kav::forms::Field>& fields,
                              const std::string& description) override;
-    void loadPreferences();
     void setUpVerifyAfterWriteItem();
 
     ToolState& state_;
     UserMessages& messages_;
     const std::string sharedFolder_;
     const Wait wait_;
+    kav::monitor::SessionTime* const monitorTime_;
     commands::DocumentState document_;
     commands::DocumentCommands commands_;
     commands::CompareCommands compareCommands_;
     commands::DeviceCommands deviceCommands_;
     commands::ReportCommand reportCommand_;
     SettingsDialogRunner settingsDialogRunner_;
+    ReportDialogRunner reportDialogRunner_;
     QVBoxLayout* layout_ = nullptr;
     forms::ParameterForm* form_ = nullptr;
     QMenuBar* menuBar_ = nullptr;  // absent until initialisation has built it

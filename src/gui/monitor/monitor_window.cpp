@@ -16,7 +16,6 @@
 #include "gui/monitor/monitor_ids.h"
 #include "gui/monitor/monitor_template.h"
 #include "gui/monitor/trend_graph_window.h"
-#include "gui/transfer/ui_hand_over.h"
 #include "monitor/monitor_layout.h"
 #include "monitor/monitor_texts.h"
 
@@ -102,53 +101,10 @@ public:
     void stopped() override {
         onUi([&] { window_.applyStopped(); });
     }
-    void onUi(const std::function<void()>& update) { window_.handOver_->run(update); }
+    void onUi(const std::function<void()>& update) { window_.worker_.onUi(update); }
 
 private:
     MonitorWindow& window_;
-};
-
-// The messages the session and the port show from the worker thread, shown on the UI thread.
-class MonitorWindow::WorkerMessages final : public UserMessages {
-public:
-    WorkerMessages(transfer::UiHandOver& handOver, UserMessages& messages)
-        : handOver_(handOver), messages_(messages) {}
-
-    void showMessage(const std::string& text) override {
-        handOver_.run([&] { messages_.showMessage(text); });
-    }
-    void showMessage(const std::string& text, const std::string& detail) override {
-        handOver_.run([&] { messages_.showMessage(text, detail); });
-    }
-    PromptAnswer askYesNoCancel(const std::string& text) override {
-        PromptAnswer answer = PromptAnswer::cancel;
-        handOver_.run([&] { answer = messages_.askYesNoCancel(text); });
-        return answer;
-    }
-    PromptAnswer askYesNo(const std::string& text) override {
-        PromptAnswer answer = PromptAnswer::no;
-        handOver_.run([&] { answer = messages_.askYesNo(text); });
-        return answer;
-    }
-    std::optional<std::string> chooseOpenFile(const FileDialogOptions& options) override {
-        std::optional<std::string> chosen;
-        handOver_.run([&] { chosen = messages_.chooseOpenFile(options); });
-        return chosen;
-    }
-    std::optional<std::string> chooseSaveFile(const FileDialogOptions& options) override {
-        std::optional<std::string> chosen;
-        handOver_.run([&] { chosen = messages_.chooseSaveFile(options); });
-        return chosen;
-    }
-    bool openDocument(const std::string& path) override {
-        bool opened = false;
-        handOver_.run([&] { opened = messages_.openDocument(path); });
-        return opened;
-    }
-
-private:
-    transfer::UiHandOver& handOver_;
-    UserMessages& messages_;
 };
 
 MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
@@ -156,12 +112,13 @@ MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* 
     : QDialog(parent),
       tool_(state),
       messages_(messages),
-      handOver_(new transfer::UiHandOver(this)),
-      workerMessages_(std::make_unique<WorkerMessages>(*handOver_, messages)),
+      worker_(this),
+      workerMessages_(worker_, messages),
       workerView_(std::make_unique<WorkerView>(*this)),
-      line_(state, *workerMessages_),
-      time_(time ? *time : steadyTime_),
-      session_(state, line_, *workerView_, *workerMessages_, std::move(clock), time_) {
+      line_(state, workerMessages_),
+      steadyTime_(time ? nullptr : std::make_unique<kav::monitor::SteadySessionTime>()),
+      session_(state, line_, *workerView_, workerMessages_, std::move(clock),
+               time ? *time : *steadyTime_) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -176,11 +133,7 @@ MonitorWindow::~MonitorWindow() {
     destroying_ = true;
     if (worker_.joinable()) {
         session_.requestClose();
-        while (!workerFinished_.load(std::memory_order_acquire)) {
-            handOver_->servePending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        worker_.join();
+        worker_.joinServing();
     } else {
         session_.closeIdle();
     }
@@ -286,47 +239,16 @@ void MonitorWindow::prepareOnOpening() {
 }
 
 void MonitorWindow::startStop() {
-    switch (phase_) {
-        case Phase::stopped: {
-            joinWorker();
-            phase_ = Phase::running;
-            const bool record = recordCheck_->isChecked();
-            workerFinished_.store(false, std::memory_order_release);
-            worker_ = std::thread([this, record] {
-                const kav::monitor::RunEnd end = session_.run(record);
-                workerView_->onUi([&] { applyRunEnd(end); });
-                workerFinished_.store(true, std::memory_order_release);
-            });
-            break;
-        }
-        case Phase::running:
-            phase_ = Phase::stopping;
-            session_.requestStop();
-            break;
-        case Phase::stopping:
-        case Phase::closing:
-            break;  // the run acts once the exchange in flight has ended
-    }
-}
-
-void MonitorWindow::joinWorker() {
-    if (worker_.joinable()) worker_.join();
+    if (!session_.startStopCommand()) return;
+    const bool record = recordCheck_->isChecked();
+    worker_.start([this, record] {
+        const kav::monitor::RunEnd end = session_.run(record);
+        worker_.onUi([&] { applyRunEnd(end); });
+    });
 }
 
 void MonitorWindow::closeMonitor() {
-    switch (phase_) {
-        case Phase::stopped:
-            session_.closeIdle();
-            endWindow();
-            break;
-        case Phase::running:
-        case Phase::stopping:
-            phase_ = Phase::closing;
-            session_.requestClose();
-            break;
-        case Phase::closing:
-            break;
-    }
+    if (session_.closeCommand()) endWindow();
 }
 
 // The graph window ends with the monitor.
@@ -388,13 +310,7 @@ void MonitorWindow::applyStopped() {
 
 // The worker returns once this has run; it is joined at the next start or at the end.
 void MonitorWindow::applyRunEnd(kav::monitor::RunEnd end) {
-    // A close asked for while the run was already ending is carried out here.
-    const bool close = end == kav::monitor::RunEnd::closed || phase_ == Phase::closing;
-    phase_ = Phase::stopped;
-    if (close) {
-        session_.closeIdle();
-        endWindow();
-    }
+    if (session_.runEnded(end)) endWindow();
     emit runEnded();
 }
 
@@ -463,8 +379,9 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
     closeMonitor();
 }
 
-void runCmon(ToolState& state, UserMessages& messages, QWidget* parent) {
-    MonitorWindow monitor(state, messages, parent);
+void runCmon(ToolState& state, UserMessages& messages, QWidget* parent,
+             kav::monitor::SessionTime* time) {
+    MonitorWindow monitor(state, messages, parent, kav::monitor::systemLocalTime, time);
     monitor.exec();
 }
 

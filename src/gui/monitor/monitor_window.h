@@ -13,6 +13,8 @@
 #include "gui/monitor/lamp_images.h"
 #include "gui/monitor/monitor_template.h"
 #include "gui/monitor/trend_graph_window.h"
+#include "gui/worker/worker_messages.h"
+#include "gui/worker/worker_thread.h"
 #include "monitor/local_clock.h"
 #include "monitor/monitor_session.h"
 #include "monitor/session_time.h"
@@ -26,10 +28,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace kav::gui::transfer {
-class UiHandOver;
-}
-
 namespace kav::gui::monitor {
 
 // The live monitor: modal, 630 x 280 pixels, centred. Its session runs on a worker thread from
@@ -39,7 +37,7 @@ namespace kav::gui::monitor {
 class MonitorWindow : public QDialog {
     Q_OBJECT
 public:
-    // `time` (none: the steady clock) paces the run; a test may put it on its line's clock.
+    // `time` is the run's clock and its waits (the ticks, the pauses); none: the steady clock.
     MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
                   kav::monitor::LocalClock clock = kav::monitor::systemLocalTime,
                   kav::monitor::SessionTime* time = nullptr);
@@ -53,7 +51,7 @@ public:
     const kav::monitor::MonitorState& monitorState() const { return session_.state(); }
     const kav::monitor::Recorder& recorder() const { return session_.recorder(); }
     // From the start command until the run has ended (after its stop or close).
-    bool running() const { return phase_ != Phase::stopped; }
+    bool running() const { return session_.phase() != kav::monitor::SessionPhase::stopped; }
 
     void reject() override {}
 
@@ -72,8 +70,6 @@ protected:
 
 private:
     class WorkerView;
-    class WorkerMessages;
-    enum class Phase { stopped, running, stopping, closing };
 
     void build();
     void prepareOnOpening();
@@ -81,7 +77,6 @@ private:
     void startStop();
     void closeMonitor();
     void endWindow();
-    void joinWorker();
 
     // Applied on the UI thread as the session hands them over.
     void applyOpened(const std::string& statusText);
@@ -102,17 +97,13 @@ private:
 
     ToolState& tool_;
     UserMessages& messages_;
-    transfer::UiHandOver* handOver_;
-    std::unique_ptr<WorkerMessages> workerMessages_;
+    worker::WorkerThread worker_;
+    worker::WorkerMessages workerMessages_;
     std::unique_ptr<WorkerView> workerView_;
     kav::monitor::ToolPortLine line_;
-    kav::monitor::SteadySessionTime steadyTime_;
-    kav::monitor::SessionTime& time_;
+    std::unique_ptr<kav::monitor::SteadySessionTime> steadyTime_;  // when no time was given
     kav::monitor::MonitorSession session_;
-    Phase phase_ = Phase::stopped;
     bool destroying_ = false;
-    std::atomic<bool> workerFinished_{true};
-    std::thread worker_;
 
     QHash<int, QWidget*> controls_;
     // The controls that belong to a monitor row or lamp, which a start shows per model.
@@ -133,6 +124,7 @@ private:
 };
 
 // The Monitor command after the settings dialog: runs the monitor modally until it closes.
-void runCmon(ToolState& state, UserMessages& messages, QWidget* parent);
+void runCmon(ToolState& state, UserMessages& messages, QWidget* parent,
+             kav::monitor::SessionTime* time = nullptr);
 
 }  // namespace kav::gui::monitor

@@ -12,7 +12,6 @@
 #include "gui/forms/dialog_keys.h"
 #include "gui/forms/window_centring.h"
 #include "gui/transfer/progress_ids.h"
-#include "gui/transfer/ui_hand_over.h"
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
 
@@ -39,13 +38,13 @@ private:
 };
 
 ProgressDialog::ProgressDialog(kav::transfer::TransferContext context, link::TransferKind direction,
-                     UserMessages& messages, QWidget* parent, kav::transfer::Wait wait)
+                               UserMessages& messages, QWidget* parent, kav::transfer::Wait wait)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       context_(context),
       direction_(direction),
       messages_(messages),
       wait_(std::move(wait)),
-      handOver_(new UiHandOver(this)),
+      worker_(this),
       messageText_(new QLabel(QStringLiteral("MSG1"), this)),
       progressBar_(new QProgressBar(this)) {
     setModal(true);
@@ -62,19 +61,17 @@ ProgressDialog::ProgressDialog(kav::transfer::TransferContext context, link::Tra
 }
 
 ProgressDialog::~ProgressDialog() {
-    if (!worker_.joinable()) return;
-    // The worker may be waiting for an update on this thread: serve it until it is done.
-    while (!transferDone()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    worker_.join();
+    // The worker may be waiting for an update on this thread: served until it is done.
+    worker_.joinServing();
 }
 
 void ProgressDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!worker_.joinable() && !transferDone()) startWorker();
+    if (!worker_.joinable()) startWorker();
 }
 
 void ProgressDialog::startWorker() {
-    worker_ = std::thread([this] { runSequence(); });
+    worker_.start([this] { runSequence(); });
     timerId_ = startTimer(ids::tickMs);
 }
 
@@ -85,13 +82,12 @@ void ProgressDialog::runSequence() {
     } else {
         result_ = kav::transfer::readAllParameters(context_, view, wait_);
     }
-    transferDone_.store(true, std::memory_order_release);
 }
 
-void ProgressDialog::onUiThread(std::function<void()> update) { handOver_->run(std::move(update)); }
+void ProgressDialog::onUiThread(std::function<void()> update) { worker_.onUi(update); }
 
 void ProgressDialog::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == timerId_) handOver_->servePending();
+    if (event->timerId() == timerId_) worker_.servePending();
     if (event->timerId() == timerId_ && transferDone()) {
         killTimer(timerId_);
         timerId_ = 0;

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <atomic>
 #include <functional>
-#include <thread>
 
+#include "gui/worker/worker_thread.h"
 #include "link/comm_log.h"
 #include "transfer/transfer_result.h"
 #include "user_messages.h"
@@ -14,8 +14,6 @@ class QProgressBar;
 
 namespace kav::gui::transfer {
 
-class UiHandOver;
-
 // The modal window of one whole-set transfer. Opening it starts the sequence on a worker
 // thread; it ends itself at the first tick after the sequence has returned, and cannot be
 // ended before (the caller closes the port and writes the log once exec() returns).
@@ -23,15 +21,15 @@ class ProgressDialog : public QDialog {
     Q_OBJECT
 public:
     ProgressDialog(kav::transfer::TransferContext context, link::TransferKind direction,
-              UserMessages& messages, QWidget* parent = nullptr,
-              kav::transfer::Wait wait = kav::transfer::sleepFor);
+                   UserMessages& messages, QWidget* parent = nullptr,
+                   kav::transfer::Wait wait = kav::transfer::sleepFor);
     ~ProgressDialog() override;
 
     // Valid once exec() has returned (or transferDone() is true).
     const kav::transfer::TransferResult& transferResult() const { return result_; }
     int readCount() const { return direction_ == link::TransferKind::read ? result_.count() : 0; }
     int writeCount() const { return direction_ == link::TransferKind::write ? result_.count() : 0; }
-    bool transferDone() const { return transferDone_.load(std::memory_order_acquire); }
+    bool transferDone() const { return worker_.joinable() && worker_.finished(); }
 
     void accept() override;
     void reject() override;
@@ -55,14 +53,12 @@ private:
     UserMessages& messages_;
     kav::transfer::Wait wait_;
 
-    UiHandOver* handOver_;
+    worker::WorkerThread worker_;
     QLabel* messageText_;
     QProgressBar* progressBar_;
     int timerId_ = 0;
 
-    kav::transfer::TransferResult result_;
-    std::atomic<bool> transferDone_{false};
-    std::thread worker_;
+    kav::transfer::TransferResult result_;  // the worker's, read once transferDone()
 };
 
 }  // namespace kav::gui::transfer

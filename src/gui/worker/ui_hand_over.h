@@ -7,7 +7,7 @@
 
 class QSocketNotifier;
 
-namespace kav::gui::transfer {
+namespace kav::gui::worker {
 
 // Runs a worker thread's updates on the UI thread, one at a time, and returns once each has
 // run there. The worker never calls into Qt: it leaves the update under our own mutex and
@@ -33,4 +33,4 @@ private:
     bool done_ = true;
 };
 
-}  // namespace kav::gui::transfer
+}  // namespace kav::gui::worker

@@ -1,4 +1,4 @@
-#include "gui/transfer/ui_hand_over.h"
+#include "gui/worker/ui_hand_over.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace kav::gui::transfer {
+namespace kav::gui::worker {
 
 UiHandOver::UiHandOver(QObject* parent)
     : QObject(parent), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -50,4 +50,4 @@ void UiHandOver::servePending() {
     served_.notify_all();
 }
 
-}  // namespace kav::gui::transfer
+}  // namespace kav::gui::worker
