@@ -27,7 +27,7 @@
 #include "link/comm_log.h"
 #include "link/port_open.h"
 #include "link/port_texts.h"
-#include "link/serial_port.h"
+#include "netline/line_port.h"
 #include "model/catalogue.h"
 #include "model/model_texts.h"
 #include "model/parameter_file.h"
@@ -366,7 +366,7 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
 
 int runKavctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const report::PdfRenderer& drawPdf, const Wait& wait) {
-    link::SerialPort port;
+    netline::LinePort port;
     return runKavctl(args, out, err, port, drawPdf, wait);
 }
 

@@ -12,7 +12,7 @@
 #include "cli/stop_signals.h"
 #include "link/port_open.h"
 #include "link/port_texts.h"
-#include "link/serial_port.h"
+#include "netline/line_port.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
 #include "model/working_paths.h"
@@ -266,7 +266,7 @@ int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complain
 
 int runMonitorCommand(const MonitorOptions& options, std::ostream& out, std::ostream& err,
                       Complaints& complaints, bool terminal) {
-    link::SerialPort port;
+    netline::LinePort port;
     monitor::SteadySessionTime time;
     std::optional<StopOnSignals> signals;
     MonitorDeps deps{port,

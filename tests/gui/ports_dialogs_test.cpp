@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
-    BusScanDialog dialog(state, messages);
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
     dialog.show();
     chooseRange(dialog, 6, 8);
     // Only what the two regulators need: 9600/19200 x EVEN/NON x 1/2.
@@ -96,7 +96,7 @@ TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
         SCOPED_TRACE(std::to_string(c.port) + " +" + std::to_string(c.plus12));
         state.settings.port = c.port;
         state.settings.portPlus12 = c.plus12;
-        BusScanDialog dialog(state, messages);
+        BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
         EXPECT_EQ(dialog.portChoice()->currentData().toInt(), c.com);
         if (c.port == 0) continue;  // no COM0 to open
         model::CommSettings read = state.settings;
@@ -109,7 +109,7 @@ TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
 // A line that goes half-way through: the window says so and never shows a finished search.
 TEST_F(BusScanWindow, ALostLineIsToldAsLostNotAsTheEndOfTheSearch) {
     line.port().dropLine(testing::ScriptedLink::start + std::chrono::milliseconds(220));
-    BusScanDialog dialog(state, messages);
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
     dialog.show();
     chooseRange(dialog, 5, 9);
     for (std::size_t box : {1u, 3u, 4u, 5u}) dialog.settingBoxes()[box]->setChecked(false);
@@ -135,7 +135,7 @@ TEST(BusScanNoise, AnAlwaysDisturbedLineIsNamedNotListed) {
     ToolState state{line.port()};
     state.paths.sharedFolder = line.sharedFolder();
     testing::ScriptedMessages messages;
-    BusScanDialog dialog(state, messages);
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
     dialog.show();
     dialog.firstAddress()->setValue(3);
     dialog.lastAddress()->setValue(4);
@@ -163,7 +163,7 @@ std::vector<QWidget*> reversed(std::vector<QWidget*> widgets) {
 // Tab goes round the window as the eye reads it, leaves the table, and so does Shift+Tab; Esc
 // closes the window as its close button does.
 TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
-    BusScanDialog dialog(state, messages);
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
     dialog.show();
     ASSERT_TRUE(testing::activate(dialog));
     chooseRange(dialog, 6, 8);
@@ -196,7 +196,7 @@ TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
     EXPECT_EQ(state.settings.deviceAddress, 8);
     EXPECT_EQ(state.settings.baudRate, 19200);
 
-    BusScanDialog again(state, messages);
+    BusScanDialog again(state, messages, nullptr, line.port().line.waitOnLine());
     again.show();
     ASSERT_TRUE(testing::activate(again));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -208,7 +208,7 @@ TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
 
 // What a screen reader hears: each part by what it is, with the status and the bar's value.
 TEST_F(BusScanWindow, TheStatusBarAndTableAreNamedAndTheStatusIsRead) {
-    BusScanDialog dialog(state, messages);
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
     dialog.show();
     chooseRange(dialog, 6, 8);
     dialog.settingBoxes()[4]->setChecked(false);  // ODD

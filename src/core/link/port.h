@@ -7,7 +7,7 @@
 
 namespace kav::link {
 
-// What opening the port came to. The four reasons for an unusable port share one message;
+// What opening the port came to. The reasons for an unusable port share one message;
 // the caller shows it (portOpenMessageText, portHelpText).
 enum class PortOpenResult {
     opened,
@@ -16,7 +16,12 @@ enum class PortOpenResult {
     permissionRefused,  // the user may not open it
     inUse,              // another program holds it
     stateFailed,        // the line parameters could not be read
-    setupFailed,        // the line parameters were refused
+    setupFailed,        // the line parameters were refused (a network server: not confirmed)
+    // A network line (link/net_address.h):
+    badAddress,         // the URL is not one of the two forms
+    hostNotFound,       // the host name has no address
+    connectionRefused,  // nothing listens there, or the connection failed
+    connectTimedOut,    // no answer within the connect timeout
 };
 
 // The program's port: a link that is opened for one activity and closed after it. The serial

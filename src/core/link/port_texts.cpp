@@ -1,5 +1,7 @@
 #include "link/port_texts.h"
 
+#include "link/net_address.h"
+
 namespace kav::link {
 
 namespace {
@@ -47,6 +49,33 @@ std::string_view presenceText(PortPresence presence) {
     return {};
 }
 
+// What went wrong with a network line, naming the server as HOST:PORT, and what to check.
+std::string networkHelpText(PortOpenResult result, const std::string& url) {
+    const NetAddressParse parsed = parseNetAddress(url);
+    if (!parsed.address) return lines({url, parsed.reason});
+    const NetAddress& a = *parsed.address;
+    const std::string server = a.hostPort();
+    switch (result) {
+        case PortOpenResult::hostNotFound:
+            return lines({url, "ﾎｽﾄ " + a.host + " が見つかりません。",
+                          "ﾎｽﾄ名とﾈｰﾑｻｰﾊﾞｰの設定を確認してください。"});
+        case PortOpenResult::connectionRefused:
+            return lines({url, server + " に接続できません (接続が拒否されました)。",
+                          "ｼﾘｱﾙﾃﾞﾊﾞｲｽｻｰﾊﾞｰのﾎﾟｰﾄ番号と、その待受けが有効かを確認してください。"});
+        case PortOpenResult::connectTimedOut:
+            return lines({url, server + " から応答がありません。",
+                          "ﾈｯﾄﾜｰｸの接続とｼﾘｱﾙﾃﾞﾊﾞｲｽｻｰﾊﾞｰの電源を確認してください。"});
+        case PortOpenResult::inUse:
+            return lines({url, server + " が接続を閉じました。他のｸﾗｲｱﾝﾄが使用中の可能性があります。",
+                          "そのｸﾗｲｱﾝﾄを終了してから、もう一度実行してください。"});
+        case PortOpenResult::setupFailed:
+            return lines({url, server + " が回線の設定 (通信速度、ﾊﾟﾘﾃｨ、ｽﾄｯﾌﾟﾋﾞｯﾄ) を確認しませんでした。",
+                          "ｻｰﾊﾞｰが RFC 2217 に対応し、その設定を許しているかを確認してください。"});
+        default:
+            return lines({url});
+    }
+}
+
 }  // namespace
 
 std::string_view portPresenceText(PortPresence presence) { return presenceText(presence); }
@@ -65,6 +94,8 @@ std::string portOpenMessageText(PortOpenResult result) {
 }
 
 std::string portHelpText(PortOpenResult result, const PortLocation& location) {
+    if (result == PortOpenResult::opened) return {};
+    if (looksLikeNetAddress(location.path)) return networkHelpText(result, location.path);
     const std::string mapping = mappingLine(location);
     switch (result) {
         case PortOpenResult::missing:

@@ -1,10 +1,10 @@
 #include "ports/scan_form.h"
 
 #include <algorithm>
-#include <array>
 
+#include "forms/setup_choices.h"
 #include "forms/setup_texts.h"
-#include "model/comm_settings.h"
+#include "model/line_choices.h"
 #include "ports/ports_texts.h"
 #include "ports/scan_choice.h"
 #include "ports/scan_notes.h"
@@ -16,19 +16,26 @@ namespace {
 namespace setup = forms::setupTexts;
 using G = ScanSettingGroup;
 
-constexpr std::array<ScanSettingBox, 7> boxes{{
-    {G::speed, setup::baud9600, 9600},
-    {G::speed, setup::baud19200, 19200},
-    {G::parity, setup::even, model::ParityCode::even},
-    {G::parity, setup::none, model::ParityCode::none},
-    {G::parity, setup::odd, model::ParityCode::odd},
-    {G::stopBits, setup::one, 1},
-    {G::stopBits, setup::two, 2},
-}};
+std::vector<ScanSettingBox> allBoxes() {
+    std::vector<ScanSettingBox> all;
+    for (const model::LineChoice& c : model::speedChoices) {
+        all.push_back({G::speed, forms::speedLabel(c.value), c.value});
+    }
+    for (const model::LineChoice& c : model::parityChoices) {
+        all.push_back({G::parity, forms::parityLabel(c.value), c.value});
+    }
+    for (const model::LineChoice& c : model::stopBitsChoices) {
+        all.push_back({G::stopBits, forms::stopBitsLabel(c.value), c.value});
+    }
+    return all;
+}
 
 }  // namespace
 
-std::span<const ScanSettingBox> scanSettingBoxes() { return boxes; }
+const std::vector<ScanSettingBox>& scanSettingBoxes() {
+    static const std::vector<ScanSettingBox> boxes = allBoxes();
+    return boxes;
+}
 
 const char* scanGroupTitle(ScanSettingGroup group) {
     switch (group) {
@@ -44,6 +51,7 @@ const char* scanGroupTitle(ScanSettingGroup group) {
 
 std::optional<ScanRequest> scanRequest(const std::vector<bool>& ticked, int firstAddress,
                                        int lastAddress) {
+    const std::vector<ScanSettingBox>& boxes = scanSettingBoxes();
     ScanRequest r;
     r.speeds.clear();
     r.parities.clear();
@@ -74,9 +82,13 @@ std::string comChoiceText(const link::PortLocation& location) {
     return location.name + "  → " + location.device();
 }
 
+int preselectedCom(const model::CommSettings& settings) {
+    const int opened = settings.openedComNumber();
+    return model::isComNumber(opened) ? opened : model::lowestComNumber;
+}
+
 std::string scanTryingText(int comNumber, const LineSetting& line) {
-    return std::string(texts::scanTrying) + "COM" + std::to_string(comNumber) + " " +
-           settingText(line);
+    return std::string(texts::scanTrying) + model::comName(comNumber) + " " + settingText(line);
 }
 
 std::string scanEndText(const ScanResult& result) {

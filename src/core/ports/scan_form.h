@@ -1,11 +1,12 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/port_location.h"
+#include "model/comm_settings.h"
 #include "ports/bus_scan.h"
 #include "ports/scan_plan.h"
 
@@ -18,12 +19,12 @@ enum class ScanSettingGroup { speed, parity, stopBits };
 // One box of the window: its group, its caption and the value it adds to the request.
 struct ScanSettingBox {
     ScanSettingGroup group;
-    const char* caption;
+    std::string_view caption;
     int value;
 };
 
-// The boxes in the window's order, grouped; every one starts ticked.
-std::span<const ScanSettingBox> scanSettingBoxes();
+// The boxes in the window's order, grouped, one per line choice; every one starts ticked.
+const std::vector<ScanSettingBox>& scanSettingBoxes();
 // A group's title, as the settings dialog names it.
 const char* scanGroupTitle(ScanSettingGroup group);
 
@@ -34,6 +35,9 @@ std::optional<ScanRequest> scanRequest(const std::vector<bool>& ticked, int firs
 
 // A COM list entry: "COM3  → /dev/ttyUSB0".
 std::string comChoiceText(const link::PortLocation& location);
+// The COM chosen when the window opens: the one Read opens ("+ 12" counted), COM1 when the
+// settings name none.
+int preselectedCom(const model::CommSettings& settings);
 
 // The status line while the scan tries a line setting: "検索中: COM3 9600 EVEN 1".
 std::string scanTryingText(int comNumber, const LineSetting& line);

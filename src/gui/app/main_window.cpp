@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "commands/tool_documents.h"
+#include "commands/tool_start.h"
 #include "forms/form_ids.h"
 #include "gui/app/app_icon.h"
 #include "gui/app/command_ids.h"
@@ -94,17 +95,14 @@ void MainWindow::initialise() {
     connect(form_, &forms::ParameterForm::editedByUser, this,
             [this](int controlId) { commands_.fieldEdited(controlId); });
 
-    state_.paths =
-        model::resolveWorkingPaths(model::runningExecutablePath(), sharedFolder_, messages_);
-    model::loadSettings(state_.paths, state_.settings, state_.currentModel, messages_);
-    loadPreferences();
+    const model::DeviceModel layout =
+        commands::startTool(state_, model::runningExecutablePath(), sharedFolder_, messages_);
 
     setWindowIcon(appIcon());
     document_.startUntitled();
     placeOnScreen();
 
-    model::resetToDefaults(state_.values, state_.currentModel);
-    applyModelLayout(model::layoutModel(state_.currentModel));
+    applyModelLayout(layout);
     updateTitle();
     buildMenu();
     setUpVerifyAfterWriteItem();
@@ -228,7 +226,7 @@ void MainWindow::runCommand(int command) {
             break;
         }
         case ids::busScan: {
-            ports::BusScanDialog dialog(state_, messages_, this);
+            ports::BusScanDialog dialog(state_, messages_, this, wait_);
             dialog.exec();
             break;
         }

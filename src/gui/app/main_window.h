@@ -98,7 +98,6 @@ private:
     bool showComparison(const commands::ComparisonReport& report) override;
     void showDifferenceMarks(const std::vector<kav::forms::Field>& fields,
                              const std::string& description) override;
-    void loadPreferences();
     void setUpVerifyAfterWriteItem();
 
     ToolState& state_;

@@ -19,10 +19,6 @@ void MainWindow::showDifferenceMarks(const std::vector<kav::forms::Field>& field
     form_->showDifferenceMarks(fields, QString::fromStdString(description));
 }
 
-void MainWindow::loadPreferences() {
-    state_.preferences = model::loadPreferences(state_.paths.sharedFolder);
-}
-
 // "書込み後に照合" shows its state with a check mark.
 void MainWindow::setUpVerifyAfterWriteItem() {
     QAction* item = action(ids::verifyAfterWrite);

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -28,6 +27,7 @@
 #include "ports/com_link.h"
 #include "ports/ports_texts.h"
 #include "ports/scan_choice.h"
+#include "ports/scan_form.h"
 #include "ports/scan_notes.h"
 #include "ports/serial_scan_line.h"
 #include "transfer/transfer_context.h"
@@ -36,8 +36,8 @@ namespace kav::gui::ports {
 
 namespace {
 
-// Serves the worker's hand-overs where no eventfd could be had, and notices its end.
-constexpr int tickMs = 50;
+// The rest after a reply is taken in slices, so that Stop ends it within one.
+constexpr std::chrono::milliseconds restSlice{10};
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -49,8 +49,7 @@ public:
     WorkerView(BusScanDialog& dialog, int comNumber) : dialog_(dialog), com_(comNumber) {}
 
     void settingStarted(const kav::ports::LineSetting& line) override {
-        const QString status = text(std::string(kav::ports::texts::scanTrying) +
-                                    model::comName(com_) + " " + kav::ports::settingText(line));
+        const QString status = text(kav::ports::scanTryingText(com_, line));
         dialog_.worker_.onUi([this, status] { dialog_.showStatus(status); });
     }
     void progress(int done, int steps) override {
@@ -78,10 +77,11 @@ private:
     int com_;
 };
 
-BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* parent)
+BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* parent, Wait wait)
     : QDialog(parent),
       state_(state),
       messages_(messages),
+      wait_(std::move(wait)),
       worker_(this),
       port_(new QComboBox(this)),
       firstAddress_(new QSpinBox(this)),
@@ -97,38 +97,32 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     // Each COM with where it leads; the settings' port first chosen.
     for (int n = model::lowestComNumber; n <= model::highestComNumber; ++n) {
         const link::PortLocation location = link::locateComPort(n, state_.paths.sharedFolder);
-        port_->addItem(text(location.name + "  → " + location.device()), n);
+        port_->addItem(text(kav::ports::comChoiceText(location)), n);
         port_->setItemData(n - 1,
                            text(link::portTooltipText(location, link::probePort(location.path))),
                            Qt::ToolTipRole);
     }
-    const int current = state_.settings.openedComNumber();
-    port_->setCurrentIndex(model::isComNumber(current) ? current - model::lowestComNumber : 0);
+    port_->setCurrentIndex(kav::ports::preselectedCom(state_.settings) - model::lowestComNumber);
     auto* portLabel = new QLabel(text(kav::forms::setupTexts::port), this);
     portLabel->setBuddy(port_);
     port_->setAccessibleName(text(kav::forms::setupTexts::port));
 
-    auto group = [this](const char* title, model::LineChoices choices,
-                        std::string_view (*label)(int)) {
-        auto* box = new QGroupBox(text(title), this);
-        auto* row = new QHBoxLayout(box);
-        for (const model::LineChoice& c : choices) {
-            const std::string words(label(c.value));
-            auto* check = new QCheckBox(text(words), box);
-            check->setChecked(true);
-            check->setProperty("scanValue", c.value);
-            check->setAccessibleName(text(std::string(title) + " " + words));
-            row->addWidget(check);
-            settingBoxes_.push_back(check);
+    // One group box per line-setting group, its boxes in the core's order.
+    std::vector<QGroupBox*> groups;
+    QHBoxLayout* row = nullptr;
+    for (const kav::ports::ScanSettingBox& choice : kav::ports::scanSettingBoxes()) {
+        const std::string title = kav::ports::scanGroupTitle(choice.group);
+        if (!row || groups.back()->title() != text(title)) {
+            groups.push_back(new QGroupBox(text(title), this));
+            row = new QHBoxLayout(groups.back());
         }
-        return box;
-    };
-    QGroupBox* speeds =
-        group(kav::forms::setupTexts::speed, model::speedChoices, kav::forms::speedLabel);
-    QGroupBox* parities =
-        group(kav::forms::setupTexts::parity, model::parityChoices, kav::forms::parityLabel);
-    QGroupBox* stops =
-        group(kav::forms::setupTexts::stopBits, model::stopBitsChoices, kav::forms::stopBitsLabel);
+        const std::string caption(choice.caption);
+        auto* check = new QCheckBox(text(caption), groups.back());
+        check->setChecked(true);
+        check->setAccessibleName(text(title + " " + caption));
+        row->addWidget(check);
+        settingBoxes_.push_back(check);
+    }
 
     for (QSpinBox* box : {firstAddress_, lastAddress_})
         box->setRange(model::lowestDeviceAddress, model::highestDeviceAddress);
@@ -172,10 +166,8 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     top->addWidget(rangeLabel, 1, 0);
     top->addLayout(range, 1, 1);
     top->setColumnStretch(1, 1);
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(speeds);
-    groups->addWidget(parities);
-    groups->addWidget(stops);
+    auto* groupRow = new QHBoxLayout;
+    for (QGroupBox* group : groups) groupRow->addWidget(group);
     auto* run = new QHBoxLayout;
     run->addWidget(startStop_);
     run->addWidget(progress_, 1);
@@ -185,7 +177,7 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(groups);
+    layout->addLayout(groupRow);
     layout->addLayout(run);
     layout->addWidget(status_);
     layout->addWidget(found_, 1);
@@ -215,24 +207,10 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
 
 BusScanDialog::~BusScanDialog() { stopAndWait(); }
 
-kav::ports::ScanRequest BusScanDialog::request() const {
-    kav::ports::ScanRequest r;
-    r.speeds.clear();
-    r.parities.clear();
-    r.stopBits.clear();
-    for (QCheckBox* box : settingBoxes_) {
-        if (!box->isChecked()) continue;
-        const int value = box->property("scanValue").toInt();
-        const QString title = qobject_cast<QGroupBox*>(box->parentWidget())->title();
-        if (title == text(kav::forms::setupTexts::speed)) r.speeds.push_back(value);
-        if (title == text(kav::forms::setupTexts::parity)) r.parities.push_back(value);
-        if (title == text(kav::forms::setupTexts::stopBits)) r.stopBits.push_back(value);
-    }
-    r.addresses.clear();
-    const int from = std::min(firstAddress_->value(), lastAddress_->value());
-    const int to = std::max(firstAddress_->value(), lastAddress_->value());
-    for (int a = from; a <= to; ++a) r.addresses.push_back(a);
-    return r;
+std::optional<kav::ports::ScanRequest> BusScanDialog::request() const {
+    std::vector<bool> ticked;
+    for (QCheckBox* box : settingBoxes_) ticked.push_back(box->isChecked());
+    return kav::ports::scanRequest(ticked, firstAddress_->value(), lastAddress_->value());
 }
 
 void BusScanDialog::startOrStop() {
@@ -245,8 +223,8 @@ void BusScanDialog::startOrStop() {
 }
 
 void BusScanDialog::start() {
-    const kav::ports::ScanRequest r = request();
-    if (r.speeds.empty() || r.parities.empty() || r.stopBits.empty()) {
+    const std::optional<kav::ports::ScanRequest> r = request();
+    if (!r) {
         messages_.showMessage(kav::ports::texts::scanNothingChosen);
         return;
     }
@@ -254,7 +232,7 @@ void BusScanDialog::start() {
     scannedLocation_ = link::locateComPort(scannedCom_, state_.paths.sharedFolder);
     model::CommSettings settings = state_.settings;
     settings.setComNumber(scannedCom_);
-    const kav::ports::ScanPlan plan = kav::ports::planScan(r, settings);
+    const kav::ports::ScanPlan plan = kav::ports::planScan(*r, settings);
 
     hits_.clear();
     found_->setRowCount(0);
@@ -267,72 +245,51 @@ void BusScanDialog::start() {
     progress_->setRange(0, plan.steps());
     progress_->setValue(0);
 
+    scanning_ = true;
     worker_.start([this, plan, settings] {
         kav::ports::SerialScanLine line(state_.port, settings, state_.paths.sharedFolder);
         WorkerView view(*this, scannedCom_);
         // The rest after a reply gives way to Stop, which then ends within one reply timeout.
         const auto rest = [this](std::chrono::milliseconds total) {
-            constexpr std::chrono::milliseconds slice{10};
             for (auto left = total; left.count() > 0 && !stop_.load(std::memory_order_acquire);
-                 left -= slice) {
-                kav::transfer::sleepFor(std::min(left, slice));
+                 left -= restSlice) {
+                wait_(std::min(left, restSlice));
             }
         };
         result_ = kav::ports::runScan(plan, line, view, rest);
         line.close();
+        worker_.onUi([this] { finish(result_.end, result_.portResult); });
     });
-    timerId_ = startTimer(tickMs);
     updateButtons();
 }
 
-void BusScanDialog::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != timerId_) {
-        QDialog::timerEvent(event);
-        return;
-    }
-    worker_.servePending();
-    if (!worker_.finished()) return;
-    killTimer(timerId_);
-    timerId_ = 0;
-    worker_.joinServing();
-    finish(result_.end, result_.portResult);
-}
-
+// On the UI thread, as the worker's last hand-over; the worker is joined at the next start or
+// when the window goes.
 void BusScanDialog::finish(kav::ports::ScanEnd end, link::PortOpenResult portResult) {
+    scanning_ = false;
+    if (closing_) return;
     startStop_->setText(text(kav::ports::texts::scanStart));
     startStop_->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{port_, firstAddress_, lastAddress_}) {
         w->setEnabled(true);
     }
     for (QCheckBox* box : settingBoxes_) box->setEnabled(true);
+    showStatus(text(kav::ports::scanEndText(result_)));
     if (end == kav::ports::ScanEnd::portUnusable) {
-        showStatus({});
         messages_.showMessage(link::portOpenMessageText(portResult),
                               link::portHelpText(portResult, scannedLocation_));
     } else if (end == kav::ports::ScanEnd::lineLost) {
-        showStatus(
-            text(std::string(kav::ports::texts::scanAbandoned) + kav::ports::texts::scanLineLost));
         messages_.showMessage(kav::ports::texts::scanLineLost,
                               kav::ports::lineLostDetail(result_, scannedLocation_));
-    } else {
-        const char* how = end == kav::ports::ScanEnd::stopped ? kav::ports::texts::scanStopped
-                                                              : kav::ports::texts::scanFinished;
-        std::string status = how + std::to_string(hits_.size()) + kav::ports::texts::scanFoundCount;
-        for (const std::string& note :
-             {kav::ports::disturbedNote(result_.disturbed), kav::ports::lateNote(result_.hits)}) {
-            if (!note.empty()) status += "\n" + note;
-        }
-        showStatus(text(status));
     }
     updateButtons();
 }
 
 // Serves the worker's hand-overs until it has closed the port and ended.
 void BusScanDialog::stopAndWait() {
-    if (!scanning()) return;
+    if (!worker_.joinable()) return;
     stop_.store(true, std::memory_order_release);
-    if (timerId_ != 0) killTimer(timerId_);
-    timerId_ = 0;
+    closing_ = true;  // the window goes: its end is not shown
     worker_.joinServing();
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ports/bus_scan.h"
 #include "tool_state.h"
 #include "user_messages.h"
+#include "wait.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,10 +29,14 @@ namespace kav::gui::ports {
 class BusScanDialog : public QDialog {
     Q_OBJECT
 public:
-    BusScanDialog(ToolState& state, UserMessages& messages, QWidget* parent = nullptr);
+    // `wait` makes the rest after each answer, as the sequences' waits (the tests' passes on
+    // their line's clock).
+    BusScanDialog(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
+                  Wait wait = sleepFor);
     ~BusScanDialog() override;
 
-    bool scanning() const { return worker_.joinable(); }
+    // From the start until the window has shown the scan's end.
+    bool scanning() const { return scanning_; }
     QComboBox* portChoice() const { return port_; }
     QSpinBox* firstAddress() const { return firstAddress_; }
     QSpinBox* lastAddress() const { return lastAddress_; }
@@ -46,7 +52,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     class WorkerView;
@@ -58,10 +63,11 @@ private:
     void useChosen();
     void updateButtons();
     void showStatus(const QString& status);
-    kav::ports::ScanRequest request() const;
+    std::optional<kav::ports::ScanRequest> request() const;
 
     ToolState& state_;
     UserMessages& messages_;
+    const Wait wait_;
     worker::WorkerThread worker_;
     QComboBox* port_;
     std::vector<QCheckBox*> settingBoxes_;
@@ -76,7 +82,8 @@ private:
     std::vector<kav::ports::ScanHit> hits_;
     int scannedCom_ = 1;
     link::PortLocation scannedLocation_;  // where the COM led when the scan started
-    int timerId_ = 0;
+    bool scanning_ = false;
+    bool closing_ = false;
     std::atomic<bool> stop_{false};
     kav::ports::ScanResult result_;  // the worker's, read once it has finished
 };

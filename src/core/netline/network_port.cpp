@@ -1,0 +1,278 @@
+// The only code that touches the gensio library.
+#include "netline/network_port.h"
+
+#include "link/serial_port.h"
+
+#include <gensio/gensio.h>
+#include <gensio/gensio_err.h>
+#include <gensio/gensio_os_funcs_public.h>
+#include <gensio/sergensio.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace kav::netline {
+
+using link::PortOpenResult;
+
+namespace {
+
+constexpr std::chrono::seconds connectTimeout{4};
+// Each of the server's confirmations of a line setting.
+constexpr std::chrono::seconds settingTimeout{2};
+constexpr std::chrono::milliseconds writeTimeout{500};
+constexpr std::uint8_t cr = 0x0D;
+
+gensio_time timeFor(std::chrono::nanoseconds span) {
+    if (span.count() < 0) span = {};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
+    return gensio_time{seconds.count(), static_cast<std::int32_t>((span - seconds).count())};
+}
+
+// Until the line is set up and synchronous reads take over, what arrives is dropped: the
+// server's line may bring noise from before the settings held.
+int dropUntilSync(gensio*, void*, int event, int, unsigned char*, gensiods*,
+                  const char* const*) {
+    return event == GENSIO_EVENT_READ ? 0 : GE_NOTSUP;
+}
+
+bool isNameError(int error) {
+    return error == GE_NOTFOUND || error == GE_UNKNOWN_NAME_ERROR || error == GE_NAME_ERROR ||
+           error == GE_NAME_SERVER_FAILURE || error == GE_NAME_INVALID ||
+           error == GE_NAME_NET_NOT_UP;
+}
+
+PortOpenResult openFailure(int error) {
+    if (isNameError(error)) return PortOpenResult::hostNotFound;
+    switch (error) {
+        case GE_TIMEDOUT:
+            return PortOpenResult::connectTimedOut;
+        case GE_REMCLOSE:
+        case GE_INUSE:
+            return PortOpenResult::inUse;
+        default:
+            return PortOpenResult::connectionRefused;
+    }
+}
+
+unsigned parityCode(int parity) {
+    if (parity == model::ParityCode::none) return SERGENSIO_PARITY_NONE;
+    if (parity == model::ParityCode::even) return SERGENSIO_PARITY_EVEN;
+    return SERGENSIO_PARITY_ODD;
+}
+
+struct OpenWait {
+    gensio_os_funcs* o;
+    gensio_waiter* waiter;
+    int error = GE_INPROGRESS;
+};
+
+void openDone(gensio*, int error, void* data) {
+    auto* wait = static_cast<OpenWait*>(data);
+    wait->error = error;
+    gensio_os_funcs_wake(wait->o, wait->waiter);
+}
+
+}  // namespace
+
+struct NetworkPort::Connection {
+    gensio_os_funcs* o = nullptr;
+    gensio* io = nullptr;
+    sergensio_b* settings = nullptr;
+
+    ~Connection() { close(); }
+
+    void close() {
+        if (settings) sergensio_b_free(settings);
+        settings = nullptr;
+        if (io) {
+            gensio_close_s(io);
+            gensio_free(io);
+        }
+        io = nullptr;
+    }
+
+    // Connects within the connect timeout; a GE_ code, GE_NOERR when open.
+    int connect(const std::string& address) {
+        int error = str_to_gensio(address.c_str(), o, dropUntilSync, nullptr, &io);
+        if (error) {
+            io = nullptr;
+            return error;
+        }
+        OpenWait wait{o, gensio_os_funcs_alloc_waiter(o)};
+        if (!wait.waiter) return GE_NOMEM;
+        error = gensio_open(io, openDone, &wait);
+        if (!error) {
+            gensio_time timeout = timeFor(connectTimeout);
+            error = gensio_os_funcs_wait(o, wait.waiter, 1, &timeout);
+            if (!error) error = wait.error;
+        }
+        if (error) {
+            // A connect still under way is abandoned with the gensio: freeing closes it.
+            gensio_free(io);
+            io = nullptr;
+        }
+        gensio_os_funcs_free_waiter(o, wait.waiter);
+        // The server's confirmations are read as they come while the line is set up.
+        if (!error) gensio_set_read_callback_enable(io, true);
+        return error;
+    }
+
+    // From here on the reads and writes wait in the calling thread.
+    bool goSynchronous() {
+        gensio_set_read_callback_enable(io, false);
+        return gensio_set_sync(io) == 0;
+    }
+
+    // Asks the server for one setting and checks that it answered the value asked for.
+    using SettingCall = int (*)(sergensio_b*, int*, gensio_time*);
+    bool confirmed(SettingCall call, int asked) {
+        int value = asked;
+        gensio_time timeout = timeFor(settingTimeout);
+        return call(settings, &value, &timeout) == 0 && value == asked;
+    }
+};
+
+NetworkPort::NetworkPort() = default;
+
+NetworkPort::~NetworkPort() {
+    closePort();
+    if (connection_ && connection_->o) gensio_os_funcs_free(connection_->o);
+}
+
+PortOpenResult NetworkPort::openPort(model::CommSettings&, const std::string&) {
+    closePort();
+    return PortOpenResult::missing;
+}
+
+PortOpenResult NetworkPort::openDevice(const std::string& devicePath,
+                                       const model::CommSettings& settings) {
+    closePort();
+    const link::NetAddressParse parsed = link::parseNetAddress(devicePath);
+    if (!parsed.address) return PortOpenResult::badAddress;
+    return openAt(*parsed.address, settings);
+}
+
+PortOpenResult NetworkPort::reopen() {
+    if (!address_) return PortOpenResult::missing;
+    return reopen(settings_);
+}
+
+PortOpenResult NetworkPort::reopen(const model::CommSettings& settings) {
+    if (!address_) return PortOpenResult::missing;
+    const link::NetAddress address = *address_;
+    closePort();
+    return openAt(address, settings);
+}
+
+PortOpenResult NetworkPort::openAt(const link::NetAddress& address,
+                                   const model::CommSettings& settings) {
+    if (!connection_) {
+        connection_ = std::make_unique<Connection>();
+        if (gensio_default_os_hnd(0, &connection_->o) != 0) {
+            connection_.reset();
+            return PortOpenResult::stateFailed;
+        }
+    }
+    Connection& c = *connection_;
+    const int error = c.connect(address.gensioString());
+    if (error) return openFailure(error);
+
+    if (address.protocol == link::NetProtocol::rfc2217) {
+        sergensio* serial = gensio_to_sergensio(c.io);
+        if (!serial || sergensio_b_alloc(serial, c.o, &c.settings) != 0) {
+            c.close();
+            return PortOpenResult::setupFailed;
+        }
+        const bool set = c.confirmed(sergensio_baud_b_timeout, settings.baudRate) &&
+                         c.confirmed(sergensio_datasize_b_timeout, 7) &&
+                         c.confirmed(sergensio_parity_b_timeout,
+                                     static_cast<int>(parityCode(settings.parity))) &&
+                         c.confirmed(sergensio_stopbits_b_timeout, settings.stopBits == 1 ? 1 : 2);
+        if (!set) {
+            c.close();
+            return PortOpenResult::setupFailed;
+        }
+    }
+    if (!c.goSynchronous()) {
+        c.close();
+        return PortOpenResult::stateFailed;
+    }
+    lost_ = false;
+    history = {};
+    readTimeoutMs_ = link::readTimeoutFor(settings.timeoutMs);
+    address_ = address;
+    settings_ = settings;
+    return PortOpenResult::opened;
+}
+
+bool NetworkPort::closePort() {
+    lost_ = false;
+    if (!isOpen()) return false;
+    connection_->close();
+    return true;
+}
+
+bool NetworkPort::isOpen() const { return connection_ && connection_->io; }
+
+void NetworkPort::discardInput() {
+    if (!isOpen() || lost_) return;
+    std::uint8_t scrap[256];
+    for (;;) {
+        gensiods count = 0;
+        gensio_time none{0, 0};
+        const int error = gensio_read_s(connection_->io, &count, scrap, sizeof scrap, &none);
+        if (error == GE_TIMEDOUT || (error == 0 && count == 0)) return;
+        if (error) {
+            lost_ = true;
+            return;
+        }
+    }
+}
+
+bool NetworkPort::sendFrame(const std::uint8_t* bytes, std::size_t length) {
+    if (!isOpen() || lost_) return false;
+    gensiods sent = 0;
+    gensio_time timeout = timeFor(writeTimeout);
+    const int error = gensio_write_s(connection_->io, &sent, bytes, length, &timeout);
+    if (error && error != GE_TIMEDOUT) lost_ = true;
+    return error == 0 && sent == length;
+}
+
+std::size_t NetworkPort::receiveReply(std::uint8_t* buffer, std::size_t maxLength) {
+    return receiveUntil(buffer, maxLength, now() + replyTimeout());
+}
+
+// As on a serial line: it ends at the first CR (keeping what came with it), at maxLength, or
+// at the deadline. The server closing the connection is a lost line.
+std::size_t NetworkPort::receiveUntil(std::uint8_t* buffer, std::size_t maxLength,
+                                      link::Instant deadline) {
+    if (!isOpen() || lost_) return 0;
+    std::size_t received = 0;
+    while (received < maxLength) {
+        gensiods count = 0;
+        gensio_time timeout = timeFor(deadline - now());
+        const int error = gensio_read_s(connection_->io, &count, buffer + received,
+                                        maxLength - received, &timeout);
+        if (error == GE_TIMEDOUT) break;
+        if (error) {
+            lost_ = true;
+            break;
+        }
+        std::uint8_t* start = buffer + received;
+        received += count;
+        if (std::find(start, buffer + received, cr) != buffer + received) break;
+        if (count == 0 && now() >= deadline) break;
+    }
+    return received;
+}
+
+std::chrono::milliseconds NetworkPort::replyTimeout() const {
+    return std::chrono::milliseconds(readTimeoutMs_);
+}
+
+link::Instant NetworkPort::now() const { return link::LineClock::now(); }
+
+void NetworkPort::waitUntil(link::Instant when) { std::this_thread::sleep_until(when); }
+
+}  // namespace kav::netline
