@@ -84,8 +84,13 @@ TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothingWithFlagsOverridingSetti
                sim.port());
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---"),
-              std::string::npos);  // as the tool says
+    // The failure text and the parameter not read, as the tool says them; never the text of a
+    // read that went through.
+    EXPECT_NE(run.out.find("KAV30 ﾊﾟﾗﾒｰﾀ読出し失敗\n1 個のﾊﾟﾗﾒｰﾀを読み出せませんでした: "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(" (012C)\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("読出し終了"), std::string::npos);
     EXPECT_NE(run.err.find("1 of 13 rows"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(kav));
     EXPECT_NE(readText(log).find("< Parameter Read > COM1 19200bps\r\n"), std::string::npos);
@@ -386,14 +391,20 @@ TEST(Kavctl, ReadRefusesAnOutputItCannotWriteBeforeOpeningThePort) {
     ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0644), 0);
     std::filesystem::create_symlink(folder + "/fifo", folder + "/link.kav");
     std::filesystem::create_directory(folder + "/dir.kav");
-    for (const std::string& output : {folder + "/no/such/set.kav", folder + "/fifo",
-                                      folder + "/link.kav", folder + "/dir.kav"}) {
+    // Each with the system's reason.
+    const std::pair<std::string, std::string> cases[] = {
+        {folder + "/no/such/set.kav", "No such file or directory"},
+        {folder + "/fifo", "not a regular file"},
+        {folder + "/link.kav", "not a regular file"},
+        {folder + "/dir.kav", "Is a directory"},
+    };
+    for (const auto& [output, reason] : cases) {
         SCOPED_TRACE(output);
         const CtlRun run = kavctl(
             {"--shared-folder", folder, "--timeout", "50", "read", "-o", output}, sim.port());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "kavctl: cannot write " + output + "\n");
+        EXPECT_EQ(run.err, "kavctl: cannot write " + output + ": " + reason + "\n");
         EXPECT_FALSE(std::filesystem::exists(folder + "/comlog.txt"));
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder + "/fifo"));

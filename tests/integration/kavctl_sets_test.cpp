@@ -225,7 +225,8 @@ TEST_F(SetFiles, ControlCharactersOfFileNamesAreEscapedInText) {
     const CtlRun read =
         kavctl({"--shared-folder", folder.path(), "read", "-o", folder.path() + "/no/" + name});
     EXPECT_EQ(read.exitCode, 2);
-    EXPECT_EQ(read.err, "kavctl: cannot write " + folder.path() + "/no/" + shown + "\n");
+    EXPECT_EQ(read.err, "kavctl: cannot write " + folder.path() + "/no/" + shown +
+                            ": No such file or directory\n");
     for (const CtlRun* run : {&show, &diff, &gone, &read}) {
         for (const char control : {'\x1b', '\t', '\r'}) {
             EXPECT_EQ((run->out + run->err).find(control), std::string::npos);
