@@ -110,14 +110,17 @@ TEST(Kavctl, ReadWhoseOptionQueryFailedSavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(kav));
 }
 
-// The waits between rows are kavctl's caller's, as they are the sequences': a KAV30E write
-// asks a second before each of its 15 rows and the terminator, and takes none of it here.
+// The waits between rows are kavctl's caller's, as they are the sequences': a KAV30E without
+// current detection passes over 6 of its 15 rows and waits a second before each of them on a
+// write, and takes none of it here. Before the rows it exchanges, the device has its row wait
+// after each reply on the line's clock, spent listening.
 TEST(Kavctl, TheWaitsBetweenRowsAreTheOnesGiven) {
-    kav::testing::SimulatedDevice sim(DeviceModel::KAV30E, 1);
+    using std::chrono::milliseconds;
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30E, 0);
     const std::string kav =
-        kav::testing::saveSet(sim.sharedFolder() + "/set.kav", DeviceModel::KAV30E, 1);
-    std::vector<std::chrono::milliseconds> waits;
-    const auto record = [&waits](std::chrono::milliseconds d) { waits.push_back(d); };
+        kav::testing::saveSet(sim.sharedFolder() + "/set.kav", DeviceModel::KAV30E, 0);
+    std::vector<milliseconds> waits;
+    const auto record = [&waits](milliseconds d) { waits.push_back(d); };
 
     const auto start = std::chrono::steady_clock::now();
     const CtlRun write =
@@ -126,15 +129,17 @@ TEST(Kavctl, TheWaitsBetweenRowsAreTheOnesGiven) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(write.exitCode, 0) << write.err;
-    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(1000)));
-    // Not a measurement: the 16 s of waits were not slept.
+    EXPECT_EQ(waits, std::vector<milliseconds>(6, milliseconds(1000)));
+    EXPECT_GE(sim.port().line.shortestGapBeforeLast(9), milliseconds(1000));
+    // Not a measurement: the 15 s of row waits were not slept.
     EXPECT_LT(elapsed, std::chrono::seconds(8));
 
     waits.clear();
     const CtlRun read = kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "read"},
                                sim.port(), record);
     EXPECT_EQ(read.exitCode, 0) << read.err;
-    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(100)));
+    EXPECT_EQ(waits, std::vector<milliseconds>(6, milliseconds(100)));
+    EXPECT_GE(sim.port().line.shortestGapBeforeLast(9), milliseconds(100));
 }
 
 TEST(Kavctl, WriteRefusedForOptionsWritesNoRegister) {
