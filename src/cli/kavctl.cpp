@@ -333,7 +333,7 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
             return runMonitorCommand(line.monitor, out, err, complaints,
                                      &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
         case Command::show:
-            if (options.csv) return runShowCsv(options.parameterFile, out, complaints);
+            if (options.csv) return runShowCsv(options.parameterFile, options.bom, out, complaints);
             return runShow(options.parameterFile, options.json, out, complaints);
         case Command::report:
             return runReport(options.parameterFile, options.reportFile,

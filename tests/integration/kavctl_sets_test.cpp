@@ -340,7 +340,12 @@ TEST_F(SetFiles, CsvHoldsTheRowsShowListsWithCaptionsAsOnTheForm) {
             registers.push_back(lines[i].substr(0, 4));
         }
         EXPECT_EQ(registers, registersShown(kavctl({"show", path}).out));
+        // With --bom the same text after the mark; without it no mark.
+        EXPECT_EQ(csv.out.substr(0, 8), "register");
+        EXPECT_EQ(kavctl({"show", "--csv", "--bom", path}).out, "\xEF\xBB\xBF" + csv.out);
     }
+    EXPECT_EQ(kavctl({"show", "--bom", save("set.kav", DeviceModel::KAV40, 0)}).exitCode,
+              exitUsage);
 }
 
 // Output into a full device is a file error, not a result: every command that prints its
