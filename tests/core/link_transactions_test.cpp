@@ -331,8 +331,12 @@ TEST_F(LateReply, ARepeatedReplyIsNeverTakenForAValue) {
         const ReadResult two = readRegister(s, "12D", 3);
         EXPECT_EQ(one.outcome, c.first);
         EXPECT_EQ(two.outcome, c.second);
-        if (one.outcome == TransactionOutcome::normalReply) EXPECT_EQ(one.value, 11);
-        if (two.outcome == TransactionOutcome::normalReply) EXPECT_EQ(two.value, 22);
+        if (one.outcome == TransactionOutcome::normalReply) {
+            EXPECT_EQ(one.value, 11);
+        }
+        if (two.outcome == TransactionOutcome::normalReply) {
+            EXPECT_EQ(two.value, 22);
+        }
         EXPECT_EQ(s.doubledExchanges, 1);
         EXPECT_NE(deviceLog.text().find(severalDevicesLogText(1)), std::string::npos);
     }
