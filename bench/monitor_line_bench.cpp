@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../tests/support/temp_folder.h"
+#include "process_probe.h"
 #include "sim/pty_server.h"
 #include "sim/regulator.h"
 
@@ -31,63 +32,8 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using kav::model::DeviceModel;
-
-// Every poll reads a monitored register, whose value a simulated regulator takes from its
-// clock: the clock's calls are the polls, timed on the device's side of the line.
-struct PollTimes {
-    std::mutex mutex;
-    std::vector<Clock::time_point> at;
-    kav::sim::Regulator::Clock clock() {
-        return [this] {
-            const auto now = Clock::now();
-            const std::lock_guard lock(mutex);
-            at.push_back(now);
-            return std::chrono::duration<double>(now.time_since_epoch()).count();
-        };
-    }
-};
-
-// utime + stime of the process, in seconds.
-double cpuSecondsOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-long residentKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return -1;
-}
-
-// Reads what kavctl prints until `until`, counting its lines.
-std::size_t drain(int fd, Clock::time_point until) {
-    std::size_t lines = 0;
-    char buffer[8192];
-    while (Clock::now() < until) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
-    }
-    return lines;
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using namespace kav::bench;
 
 }  // namespace
 

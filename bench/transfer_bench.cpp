@@ -1,5 +1,7 @@
 // Whole-set transfers against the simulator at each reply timeout (50, 100, 200 ms), measured
-// against their floor: the waits before the rows plus, per exchange, the 50 ms between requests
+// against their floor: one row wait per catalogue row (the device's pause after the reply
+// before each row's request, spent listening, the terminator's after the last row) plus the
+// 50 ms between the requests before the rows, of which the first row's wait covers the last
 // (the simulator's reply takes under a millisecond). The old floor, when every exchange waited
 // out its timeout, is printed beside it.
 // A line of three regulators verified by kavctl on one opening of the port is measured against
@@ -35,6 +37,11 @@ public:
 
 constexpr int requestSpacingMs = 50;
 
+double pacedFloorMs(int rowsWithTerminator, int rowWaitMs, int exchanges, int rowExchanges) {
+    const int exchangesBeforeRows = exchanges - rowExchanges;
+    return rowsWithTerminator * rowWaitMs + (exchangesBeforeRows - 1) * requestSpacingMs;
+}
+
 bool measure(const char* what, DeviceModel model, std::uint16_t options, bool write, int rowWaitMs,
              int timeoutMs) {
     kav::testing::InProcessSim sim(model, options);
@@ -63,24 +70,27 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, bool wr
     QuietView view;
 
     const auto start = std::chrono::steady_clock::now();
-    const int count = (write ? kav::transfer::writeAllParameters(ctx, view)
-                             : kav::transfer::readAllParameters(ctx, view))
-                          .rowsTransferred();
+    const kav::transfer::TransferResult result = write
+                                                     ? kav::transfer::writeAllParameters(ctx, view)
+                                                     : kav::transfer::readAllParameters(ctx, view);
+    const int count = result.rowsTransferred();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     port.closePort();
 
     const double measuredMs = std::chrono::duration<double, std::milli>(elapsed).count();
     const int rowsWithTerminator = static_cast<int>(kav::model::catalogueFor(model).size());
     const int exchanges = sentFrames(log.text());
-    const double floorMs = rowsWithTerminator * rowWaitMs + exchanges * requestSpacingMs;
+    const int exchangesBeforeRows = exchanges - result.tally.rowsExchanged;
+    const double floorMs =
+        pacedFloorMs(rowsWithTerminator, rowWaitMs, exchanges, result.tally.rowsExchanged);
     const double oldFloorMs = rowsWithTerminator * rowWaitMs + exchanges * timeoutMs;
     std::printf(
         "%s at %d ms: %d rows, %d exchanges, measured %.0f ms, floor %.0f ms "
         "(%d x %d ms + %d x %d ms), ratio %.3f (goal <= 1.05); old floor %.0f ms "
         "(%d x %d ms timeouts), ratio %.3f\n",
         what, timeoutMs, count, exchanges, measuredMs, floorMs, rowsWithTerminator, rowWaitMs,
-        exchanges, requestSpacingMs, measuredMs / floorMs, oldFloorMs, exchanges, timeoutMs,
-        measuredMs / oldFloorMs);
+        exchangesBeforeRows - 1, requestSpacingMs, measuredMs / floorMs, oldFloorMs, exchanges,
+        timeoutMs, measuredMs / oldFloorMs);
     return true;
 }
 
@@ -117,13 +127,15 @@ bool measureLine() {
     const int exchanges = sentFrames(kav::testing::readText(folder + "/log-1.txt"));
     const int rowsWithTerminator =
         static_cast<int>(kav::model::catalogueFor(DeviceModel::KAV40).size());
-    const double readFloorMs = rowsWithTerminator * rowWaitMs + exchanges * requestSpacingMs;
+    // With all options every row is read.
+    const int rowExchanges = rowsWithTerminator - 1;
+    const double readFloorMs = pacedFloorMs(rowsWithTerminator, rowWaitMs, exchanges, rowExchanges);
     const double measuredMs = std::chrono::duration<double, std::milli>(elapsed).count();
     std::printf(
         "3 x KAV40 verify on one line: measured %.0f ms, 3 x read floor %.0f ms "
         "(floor %d x %d ms + %d x %d ms), ratio %.3f (goal <= 1.05)\n",
-        measuredMs, devices * readFloorMs, rowsWithTerminator, rowWaitMs, exchanges,
-        requestSpacingMs, measuredMs / (devices * readFloorMs));
+        measuredMs, devices * readFloorMs, rowsWithTerminator, rowWaitMs,
+        exchanges - rowExchanges - 1, requestSpacingMs, measuredMs / (devices * readFloorMs));
     return true;
 }
 

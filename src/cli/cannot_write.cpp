@@ -11,6 +11,8 @@ std::string cannotWriteText(const std::string& path) {
         text += ": " + link +
                 " is a link that another user made in a folder everyone may write; it is not "
                 "followed";
+    } else if (const std::string reason = model::unwritableReason(path); !reason.empty()) {
+        text += ": " + reason;
     }
     return text;
 }

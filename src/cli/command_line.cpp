@@ -249,11 +249,15 @@ void defineShow(CLI::App& app, CtlOptions& o) {
                        "print one JSON document instead of the text: model, options and the\n"
                        "parameters (register, label, value, meaning, range, caption as on the\n"
                        "form, unit)");
-    show->add_flag("--csv", o.csv,
+    CLI::Option* csv = show->add_flag("--csv", o.csv,
                    "print the same rows as CSV with a header line: register, caption (as on\n"
                    "the form), label, value, unit, meaning, min, max, in_range (true/false);\n"
-                   "UTF-8 without a byte order mark")
+                   "UTF-8, without a byte order mark unless --bom")
         ->excludes(json);
+    show->add_flag("--bom", o.bom,
+                   "(with --csv) start with a UTF-8 byte order mark, which a spreadsheet\n"
+                   "program set to a Japanese locale needs to read the text right")
+        ->needs(csv);
     show->add_option("FILE.kav", o.parameterFile);
 }
 
@@ -428,6 +432,11 @@ void defineMonitor(CLI::App& app, MonitorOptions& o) {
                  "TIME", "the sampling interval for --record, as --duration (10, 60s, 5m)");
     record->needs(interval);
     interval->needs(record);
+    monitor
+        ->add_flag("--bom", o.bom,
+                   "(with --record) start FILE.csv with a UTF-8 byte order mark, which a\n"
+                   "spreadsheet program set to a Japanese locale needs to read it right")
+        ->needs(record);
     monitor->add_flag("--json", o.json, "one JSON object per line instead of the table or the CSV");
     addPublishing(*monitor, o.publish);
 }

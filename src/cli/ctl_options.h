@@ -17,6 +17,7 @@ struct CtlOptions : LineOptions {
     std::string secondFile;     // diff: the second file
     bool json = false;
     bool csv = false;        // show: the table as CSV
+    bool bom = false;        // show --csv: starts with a UTF-8 byte order mark
     bool verify = false;     // write: read back and compare after each write
     std::string reportFile;  // report: -o FILE.pdf
     // report: the heading's fields, each printed when given, and the stamp boxes.

@@ -12,6 +12,7 @@
 #include "transfer/transfer_context.h"
 #include "transfer/transfer_end.h"
 #include "transfer/transfer_result.h"
+#include "transfer/transfer_result.h"
 
 namespace kav::cli {
 
@@ -31,6 +32,7 @@ struct Run {
 struct TransferRun {
     int count;  // the rows that got a normal reply
     bool logFailed;
+    transfer::TransferResult result = {};
 };
 
 // The model request got no answer naming a known model: nothing the sequence says of a model

@@ -19,6 +19,7 @@
 #include "cli/ports_command.h"
 #include "cli/printable.h"
 #include "cli/report_command.h"
+#include "commands/transfer_report.h"
 #include "cli/scan_command.h"
 #include "cli/set_csv.h"
 #include "cli/set_files.h"
@@ -84,7 +85,7 @@ TransferRun transferAt(Run& run, int address, link::TransferKind kind,
     run.state.commLog.clear();
     const transfer::TransferResult result = sequenceAt(run, address, kind);
     tally = result.tally;
-    return {result.count(), saveLogFailed(run, address, kind)};
+    return {result.count(), saveLogFailed(run, address, kind), result};
 }
 
 // A transfer that went through is still reported as failing when its log is lost.
@@ -113,9 +114,12 @@ DeviceOutcome readDevice(Run& run, int address, model::DeviceModel startModel) {
         reportSeveralDevices(run, tally);
         return noKnownModel(run, address);
     }
-    const std::string result =
-        transfer::readResultText(run.state.currentModel, transfer.count != 0);
-    run.out << result << '\n';
+    // As the window says it: an incomplete read gets the failure text and the parameters not
+    // read, never the text of a read that went through.
+    const commands::TransferReport report =
+        commands::readReport(transfer.result, run.state.currentModel);
+    const std::string& result = report.text;
+    run.console.showMessage(report.text, report.detail);
     const bool incomplete = reportMissingRows(run, tally);
 
     const std::string file = outputFileFor(run, address);
@@ -333,7 +337,7 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
             return runMonitorCommand(line.monitor, out, err, complaints,
                                      &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
         case Command::show:
-            if (options.csv) return runShowCsv(options.parameterFile, out, complaints);
+            if (options.csv) return runShowCsv(options.parameterFile, options.bom, out, complaints);
             return runShow(options.parameterFile, options.json, out, complaints);
         case Command::report:
             return runReport(options.parameterFile, options.reportFile,

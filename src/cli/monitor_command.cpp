@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/cannot_write.h"
+#include "cli/csv_field.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/kavctl.h"
@@ -190,7 +191,8 @@ int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& com
     // line being written.
     monitor::RecordFile record(monitor::RecordFile::Durability::eachLine);
     if (options.recordFile) {
-        if (!record.createUserFile(*options.recordFile) || !record.writeLine(monitorCsvHeader())) {
+        if (!record.createUserFile(*options.recordFile) || !record.writeLine((options.bom ? std::string(utf8ByteOrderMark) : std::string()) +
+                                          monitorCsvHeader())) {
             complaints.say(cannotWriteText(*options.recordFile));
             return exitUsage;
         }

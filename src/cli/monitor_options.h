@@ -15,6 +15,7 @@ namespace kav::cli {
 struct MonitorOptions : LineOptions {
     bool json = false;
     std::optional<std::string> recordFile;
+    bool bom = false;  // --record's file starts with a UTF-8 byte order mark
     std::optional<std::chrono::seconds> interval;
     std::optional<std::chrono::seconds> duration;
     PublishOptions publish;  // --mqtt and its kin

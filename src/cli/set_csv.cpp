@@ -21,9 +21,10 @@ void printSetCsv(std::ostream& out, const model::ParameterSet& set) {
     }
 }
 
-int runShowCsv(const std::string& path, std::ostream& out, Complaints& complaints) {
+int runShowCsv(const std::string& path, bool bom, std::ostream& out, Complaints& complaints) {
     const std::optional<model::ParameterSet> set = loadSetFile(path, complaints);
     if (!set) return exitUsage;
+    if (bom) out << utf8ByteOrderMark;
     printSetCsv(out, *set);
     return exitSuccess;
 }

@@ -12,6 +12,7 @@ namespace kav::cli {
 // quoted where a field needs it.
 void printSetCsv(std::ostream& out, const model::ParameterSet& set);
 // kavctl show --csv FILE; returns the exit code.
-int runShowCsv(const std::string& path, std::ostream& out, Complaints& complaints);
+// `bom`: the text starts with a UTF-8 byte order mark.
+int runShowCsv(const std::string& path, bool bom, std::ostream& out, Complaints& complaints);
 
 }  // namespace kav::cli

@@ -2,6 +2,7 @@
 
 #include "cli/kavctl.h"
 #include "cli/set_report.h"
+#include "commands/transfer_report.h"
 #include "model/catalogue.h"
 #include "transfer/transfer_texts.h"
 
@@ -38,7 +39,8 @@ VerifiedDevice verifyDevice(Run& run, int address, model::DeviceModel startModel
         text << deviceName(address) << ": " << noKnownModelText << '\n';
         return v;
     }
-    run.console.showMessage(transfer::readResultText(state.currentModel, transfer.count != 0));
+    const commands::TransferReport report = commands::readReport(transfer.result, state.currentModel);
+    run.console.showMessage(report.text, report.detail);
     model::ParameterSet held{state.currentModel, state.values, {}};
     held.unknownRegisters.insert(tally.failedRegisters.begin(), tally.failedRegisters.end());
     held.optionsUnknown = tally.optionsUnanswered;

@@ -10,8 +10,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -336,17 +338,56 @@ std::unique_ptr<QTextDocument> contentsDocument(QPdfWriter& writer, const Page& 
     return doc;
 }
 
+// Paints page `index` of `doc`, the painter's origin at the page's body. Qt's text layout also
+// paints the last line above its clip rect and a line that starts right at its lower edge:
+// hidden by the clip, each would still be found in the PDF's text, on two pages. So the clip
+// the layout gets stops short of the lower edge, the layout paints the page below a paragraph
+// that the break splits, and that paragraph's own lines on the page are drawn one by one.
+void drawBodyPage(QPainter& painter, QTextDocument& doc, int index) {
+    const double height = doc.pageSize().height();
+    const double width = doc.pageSize().width();
+    const double top = index * height;
+    const double bottom = top + height;
+    auto* layout = doc.documentLayout();
+    double from = top;
+    std::vector<QTextBlock> split;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.top() < top && r.bottom() > top) {
+            split.push_back(b);
+            from = std::max(from, std::min(r.bottom(), bottom));
+        }
+    }
+    painter.save();
+    painter.translate(0, -top);
+    painter.setClipRect(QRectF(0, top, width, height));
+    QAbstractTextDocumentLayout::PaintContext context;
+    constexpr double shortOfTheEdge = 0.5;
+    context.clip = QRectF(0, from, width, bottom - from - shortOfTheEdge);
+    context.palette.setColor(QPalette::Text, Qt::black);
+    if (from < bottom - shortOfTheEdge) layout->draw(&painter, context);
+    for (const QTextBlock& b : split) {
+        QTextLayout* lines = b.layout();
+        const QPointF frame = layout->blockBoundingRect(b).topLeft() - lines->position();
+        for (int n = 0; n < lines->lineCount(); ++n) {
+            const QTextLine line = lines->lineAt(n);
+            const double lineTop = frame.y() + lines->position().y() + line.y();
+            if (lineTop >= top && lineTop + line.height() <= bottom) line.draw(&painter, frame);
+        }
+    }
+    painter.restore();
+}
+
 // Paints the pages of one document; returns the number of the page after the last.
 int paintPages(QPainter& painter, QPdfWriter& writer, const Page& page, QTextDocument& doc,
                int firstPageNumber, bool numbered, const std::vector<Heading>* chapters) {
-    const double height = doc.pageSize().height();
     QString chapter;
     for (int i = 0; i < doc.pageCount(); ++i) {
         const int number = firstPageNumber + i;
         if (number > 1) writer.newPage();
         painter.save();
-        painter.translate(page.body.left(), page.body.top() - i * height);
-        doc.drawContents(&painter, QRectF(0, i * height, page.body.width(), height));
+        painter.translate(page.body.left(), page.body.top());
+        drawBodyPage(painter, doc, i);
         painter.restore();
         if (chapters) {
             for (const Heading& h : *chapters) {

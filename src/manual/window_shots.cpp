@@ -2,6 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -9,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <set>
@@ -18,6 +25,9 @@
 #include "gui/app/command_ids.h"
 #include "gui/app/main_window.h"
 #include "gui/app/qt_user_messages.h"
+#include "gui/app/report_dialog.h"
+#include "gui/ports/bus_scan_dialog.h"
+#include "gui/ports/port_assign_dialog.h"
 #include "gui/forms/settings_dialog.h"
 #include "gui/monitor/monitor_window.h"
 #include "gui/monitor/trend_graph_window.h"
@@ -32,6 +42,8 @@
 #include "model/set_comparison.h"
 #include "monitor/monitor_texts.h"
 #include "report/report_pdf.h"
+#include "sim/pty_server.h"
+#include "sim/regulator.h"
 #include "tool_state.h"
 #include "transfer/transfer_texts.h"
 
@@ -239,6 +251,89 @@ QImage reportPage(const QString&) {
     return image;
 }
 
+// ポート割当 with two adapters present and COM3 led to the first.
+QImage portAssignDialog(const QString& sharedFolder) {
+    const std::string folder = sharedFolder.toStdString();
+    QDir().mkpath(sharedFolder + QStringLiteral("/ports"));
+    const std::string first = "/dev/serial/by-id/usb-FTDI_USB_Serial_A1B2C3-if00-port0";
+    QFile::remove(sharedFolder + QStringLiteral("/ports/com3"));
+    QFile::link(QString::fromStdString(first), sharedFolder + QStringLiteral("/ports/com3"));
+    QuietMessages messages;
+    gui::ports::PortAssignDialog dialog(folder, messages, nullptr, [first] {
+        kav::ports::SerialDevice a;
+        a.path = first;
+        a.kernelName = "ttyUSB0";
+        a.vendor = "FTDI";
+        a.product = "USB Serial";
+        a.serial = "A1B2C3";
+        kav::ports::SerialDevice b;
+        b.path = "/dev/serial/by-id/usb-Prolific_USB-Serial_Controller-if00-port0";
+        b.kernelName = "ttyUSB1";
+        b.vendor = "Prolific";
+        b.product = "USB-Serial Controller";
+        return std::vector<kav::ports::SerialDevice>{a, b};
+    });
+    dialog.resize(760, 420);
+    dialog.show();
+    settle();
+    const QImage image = withTitleBar(dialog);
+    QFile::remove(sharedFolder + QStringLiteral("/ports/com3"));
+    return image;
+}
+
+// 接続機器の検索 after a search of addresses 1..8 at one line setting that found a KAV40 at 3
+// and a KAV30E at 7 on the simulator's line, the first found chosen.
+QImage busScanWindow(const QString& sharedFolder) {
+    QDir().mkpath(sharedFolder + QStringLiteral("/ports"));
+    sim::Regulator kav40(DeviceModel::KAV40, 15, 3);
+    sim::Regulator kav30e(DeviceModel::KAV30E, 1, 7);
+    sim::PtyServer server(std::vector<sim::Regulator*>{&kav40, &kav30e},
+                          (sharedFolder + QStringLiteral("/ports/com1")).toStdString());
+    if (!server.start()) {
+        std::fprintf(stderr, "kavdoc: the simulator did not start: %s\n", server.error().c_str());
+        return {};
+    }
+    ToolState state;
+    state.paths.sharedFolder = sharedFolder.toStdString();
+    state.settings.timeoutMs = 100;
+    QuietMessages messages;
+    QImage image;
+    {
+        gui::ports::BusScanDialog dialog(state, messages);
+        dialog.show();
+        dialog.portChoice()->setCurrentIndex(0);
+        dialog.firstAddress()->setValue(1);
+        dialog.lastAddress()->setValue(8);
+        // 9600, EVEN and 1 only.
+        const std::vector<QCheckBox*>& boxes = dialog.settingBoxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(i == 0 || i == 2 || i == 5);
+        dialog.startStopButton()->click();
+        QElapsedTimer clock;
+        clock.start();
+        while (dialog.scanning() && clock.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        if (dialog.scanning()) {
+            std::fprintf(stderr, "kavdoc: the search did not end\n");
+        } else {
+            if (dialog.foundTable()->rowCount() > 0) dialog.foundTable()->selectRow(0);
+            settle();
+            image = withTitleBar(dialog);
+        }
+    }
+    server.stop();
+    return image;
+}
+
+// The report dialog with a heading filled in.
+QImage reportDialog(const QString&) {
+    gui::app::ReportDialog dialog(
+        report::ReportHeading{"第2工場 B棟 3号炉", "TR-104", "山田", "試運転後の設定", true});
+    dialog.show();
+    settle();
+    return withTitleBar(dialog);
+}
+
 }  // namespace
 
 const std::vector<WindowShot>& windowShots() {
@@ -258,6 +353,9 @@ const std::vector<WindowShot>& windowShots() {
         {"monitor", "モニタ (KAV40、動作中)", monitorWindow},
         {"trend_graph", "グラフ表示", trendGraph},
         {"report_page", "ﾚﾎﾟｰﾄ出力 (KAV40、1 ページ目)", reportPage},
+        {"report_dialog", "ﾚﾎﾟｰﾄ出力の見出しの入力", reportDialog},
+        {"port_assign", "ポート割当", portAssignDialog},
+        {"bus_scan", "接続機器の検索 (2 台見つかったところ)", busScanWindow},
         {"message_about", "バージョン情報",
          [](const QString&) {
              return messageBox([](UserMessages& m) { m.showMessage(commands::aboutText()); });

@@ -321,6 +321,18 @@ TEST_F(KavctlMqttTest, APasswordFileLetsTheUserInAndMustBeTheOwnersAlone) {
         << err.str();
     EXPECT_NE(logText().find("mqtt: connected"), std::string::npos) << logText();
     EXPECT_EQ(logText().find("s3cret"), std::string::npos);
+
+    // A wrong password from the environment: refused by the broker, said without the password,
+    // and the monitoring goes on (the stop waits out its bound for the undelivered states).
+    ::setenv("KAVCTL_MQTT_PASSWORD", "wr0ng-pa55", 1);
+    err.str("");
+    const int status = run({"--address", "1", "--duration", "10s", "--mqtt", broker.url(),
+                            "--mqtt-user", "plant"});
+    ::unsetenv("KAVCTL_MQTT_PASSWORD");
+    EXPECT_EQ(status, exitSuccess) << err.str();
+    EXPECT_NE(logText().find("mqtt: cannot connect"), std::string::npos) << logText();
+    EXPECT_NE(logText().find("not delivered"), std::string::npos) << logText();
+    EXPECT_EQ((logText() + err.str()).find("wr0ng-pa55"), std::string::npos);
 }
 
 // The real kavctl against a simulated line on a pty: SIGTERM, as a service manager stops it,

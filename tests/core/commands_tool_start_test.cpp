@@ -42,7 +42,9 @@ TEST(ToolStart, PathsSettingsAndDefaultsOfTheStoredModel) {
         EXPECT_EQ(state.paths.sharedFolder, folder.path());
         EXPECT_EQ(state.paths.programFolder, "/opt/kavtool/");
         EXPECT_TRUE(std::filesystem::exists(folder.path() + "/KavTool.ini"));
-        if (c.stored) EXPECT_EQ(state.settings.deviceAddress, 7);
+        if (c.stored) {
+            EXPECT_EQ(state.settings.deviceAddress, 7);
+        }
         EXPECT_EQ(state.values.slowUpTime, 10);  // the default of every model
         EXPECT_TRUE(messages.shown.empty());
     }

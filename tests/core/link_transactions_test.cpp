@@ -301,6 +301,7 @@ TEST_F(LateReply, ARepeatedReplyIsNeverTakenForAValue) {
         Ms pause;        // the caller's own wait before the next request
         TransactionOutcome first;
         TransactionOutcome second;
+        Ms replyGap = Ms(20);  // the session's pause after a reply
     };
     const Case cases[] = {
         {"before the next request may go", Ms(40), Ms(0), TransactionOutcome::errorReply,
@@ -309,12 +310,15 @@ TEST_F(LateReply, ARepeatedReplyIsNeverTakenForAValue) {
          TransactionOutcome::errorReply},
         {"while the caller paused", Ms(100), Ms(150), TransactionOutcome::normalReply,
          TransactionOutcome::normalReply},
+        {"within a transfer's row wait", Ms(90), Ms(0), TransactionOutcome::errorReply,
+         TransactionOutcome::normalReply, Ms(100)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedLink device;
         CommLog deviceLog;
         LinkSession s{device, deviceLog, 1};
+        s.replyGap = c.replyGap;
         device.responder = [&c](const std::string& request) {
             const bool first = request.substr(5, 4) == "012C";
             const std::string reply = ScriptedLink::readReply("011", first ? 11 : 22);
@@ -327,8 +331,12 @@ TEST_F(LateReply, ARepeatedReplyIsNeverTakenForAValue) {
         const ReadResult two = readRegister(s, "12D", 3);
         EXPECT_EQ(one.outcome, c.first);
         EXPECT_EQ(two.outcome, c.second);
-        if (one.outcome == TransactionOutcome::normalReply) EXPECT_EQ(one.value, 11);
-        if (two.outcome == TransactionOutcome::normalReply) EXPECT_EQ(two.value, 22);
+        if (one.outcome == TransactionOutcome::normalReply) {
+            EXPECT_EQ(one.value, 11);
+        }
+        if (two.outcome == TransactionOutcome::normalReply) {
+            EXPECT_EQ(two.value, 22);
+        }
         EXPECT_EQ(s.doubledExchanges, 1);
         EXPECT_NE(deviceLog.text().find(severalDevicesLogText(1)), std::string::npos);
     }
@@ -337,6 +345,19 @@ TEST_F(LateReply, ARepeatedReplyIsNeverTakenForAValue) {
     link.answerRaw("0110", ScriptedLink::readReply("011", 40) + "\x7F");
     EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::errorReply);
     EXPECT_EQ(session.doubledExchanges, 0);
+}
+
+// A transfer's row wait is the session's reply gap: the next request follows the reply by
+// that much, spent listening, and no more.
+TEST_F(ReadRegister, TheReplyGapRunsFromTheLastByteReceived) {
+    session.replyGap = Ms(100);
+    link.replyTime = Ms(30);
+    link.answerRead("0110", 40);
+    link.answerRead("0111", 41);
+    EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(link.elapsed(), Ms(130));  // listened until the next request may go
+    EXPECT_EQ(readRegister(session, "111", 3).value, 41);
+    EXPECT_EQ(link.requestTimes(), (std::vector<Ms>{Ms(0), Ms(130)}));
 }
 
 // Behind an adapter that echoes, the received bytes start with the request itself: the reply

@@ -35,12 +35,10 @@ protected:
     model::DeviceModel currentModel = model::DeviceModel::KAV40;
     RecordingView view;
     std::vector<long> waitsMs;
-    std::vector<std::size_t> requestsAtWait;  // frames sent before each wait
 
     Wait recordingWait() {
         return [this](std::chrono::milliseconds d) {
             waitsMs.push_back(static_cast<long>(d.count()));
-            requestsAtWait.push_back(link.requests.size());
         };
     }
     TransferContext context() { return {link, log, 1, values, currentModel}; }
@@ -105,17 +103,6 @@ inline std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
-}
-
-// Each row's exchange comes after its own wait: between two waits at most one frame is sent.
-inline bool atMostOneFramePerWait(const std::vector<std::size_t>& requestsAtWait,
-                                  std::size_t finalRequests) {
-    std::vector<std::size_t> marks = requestsAtWait;
-    marks.push_back(finalRequests);
-    for (std::size_t i = 1; i < marks.size(); ++i) {
-        if (marks[i] - marks[i - 1] > 1) return false;
-    }
-    return true;
 }
 
 }  // namespace kav::transfer::testing

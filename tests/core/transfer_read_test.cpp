@@ -37,7 +37,7 @@ struct ReadCase {
     std::vector<std::string> expectedAsked;
     std::vector<int> expectedLines;
     int expectedCount;
-    int tableRows;  // rows before the terminator: one wait each, plus one for the terminator
+    int tableRows;  // rows before the terminator; those not read wait 100 ms each
     int step;
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -61,8 +61,11 @@ TEST_P(ReadSequence, WalksTheIdentifiedModelsRowsInOrder) {
     EXPECT_EQ(currentModel, c.expectedModel);
     EXPECT_EQ(link.asked(), c.expectedAsked);
     EXPECT_EQ(sentLineNumbers(), c.expectedLines);
-    EXPECT_EQ(waitsMs, std::vector<long>(c.tableRows + 1, 100));
-    EXPECT_TRUE(atMostOneFramePerWait(requestsAtWait, link.requests.size()));
+    // Only the rows passed over wait, and the first row after a probe of 0102 that got nothing;
+    // each row read after a reply keeps the device's 100 ms after it by listening on the line.
+    const int afterSilence = !c.kav40 && c.options == 0 ? 1 : 0;
+    EXPECT_EQ(waitsMs, std::vector<long>(c.tableRows - c.expectedCount + afterSilence, 100));
+    EXPECT_GE(link.shortestGapBeforeLast(c.expectedCount), std::chrono::milliseconds(100));
     EXPECT_EQ(view.positions, steps(c.step, c.tableRows));
     const std::string name(model::modelName(c.expectedModel));
     EXPECT_EQ(view.texts,
@@ -113,6 +116,8 @@ TEST_F(TransferFixture, ReadStoresNormalRepliesAndCountsFailedRowsOutWithoutRetr
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "R0124"), 1);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "R0125"), 1);
     EXPECT_EQ(view.positions.size(), 27u);
+    // No reply to listen after: only the row after 0125 waits its 100 ms whole.
+    EXPECT_EQ(waitsMs, std::vector<long>{100});
 }
 
 TEST_F(TransferFixture, ReadOfAKav30EIntoAKav40SetLeavesTheKav40OnlyFields) {
@@ -238,8 +243,8 @@ namespace kav::transfer::testing {
 namespace {
 
 // On the line's own clock: no request of a whole read or write goes out sooner than 50 ms
-// after the previous one or 20 ms after the last byte received, and an exchange ends when its
-// reply is in, so the rows cost their waits and little more.
+// after the previous one or 20 ms after the last byte received (a row's, 100 ms), and an
+// exchange ends when its reply is in, so the rows cost their waits and little more.
 TEST_F(TransferFixture, WholeTransfersKeepTheLineGuardsAndEndExchangesWhenTheReplyIsIn) {
     using Ms = std::chrono::milliseconds;
     for (const bool write : {false, true}) {
@@ -255,6 +260,7 @@ TEST_F(TransferFixture, WholeTransfersKeepTheLineGuardsAndEndExchangesWhenTheRep
                                .count();
         EXPECT_EQ(result, 27);
 
+        const int before = write ? 5 + 2 + 3 : 5;  // identification, options, checks, pre-writes
         link::Instant lastRequest{};
         link::Instant lastArrival{};
         int requests = 0;
@@ -265,17 +271,16 @@ TEST_F(TransferFixture, WholeTransfersKeepTheLineGuardsAndEndExchangesWhenTheRep
             }
             if (requests++ > 0) {
                 EXPECT_GE(event.at - lastRequest, Ms(50));
-                EXPECT_GE(event.at - lastArrival, Ms(20));
+                EXPECT_GE(event.at - lastArrival, Ms(requests > before ? 100 : 20));
             }
             lastRequest = event.at;
         }
-        // The exchanges before the rows 50 ms apart (30 ms replies and 20 ms of quiet), then 28
-        // row waits of 100 ms, each of the 27 rows after its wait ending 50 ms after its request,
-        // once the line stayed quiet after the reply; with 200 ms per exchange it would take
-        // seconds more.
-        const int before = write ? 5 + 2 + 3 : 5;  // identification, options, checks, pre-writes
+        // The exchanges before the rows 50 ms apart (30 ms replies and 20 ms of quiet); then
+        // each of the 28 row waits starts at the reply before it (the last one's is listened out
+        // before the end), so a row costs its reply and its wait and no listening on top; with
+        // 200 ms per exchange it would take seconds more.
         EXPECT_EQ(requests, before + 27);
-        EXPECT_EQ(link.elapsed(), Ms(before * 50 + 28 * 100 + 27 * 50));
+        EXPECT_EQ(link.elapsed(), Ms((before - 1) * 50 + 28 * (30 + 100)));
     }
 }
 

@@ -62,8 +62,10 @@ TEST_P(WriteSequence, ChecksThenWritesFixedValuesAndEveryApplicableRow) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), "W0120=0001"), rows.end());
     EXPECT_EQ(result, static_cast<int>(c.expectedRowRegisters.size()));
     EXPECT_EQ(sentLineNumbers(), c.expectedLines);
-    EXPECT_EQ(waitsMs, std::vector<long>(c.tableRows + 1, c.waitMs));
-    EXPECT_TRUE(atMostOneFramePerWait(requestsAtWait, link.requests.size()));
+    // Only the rows passed over wait; each row written keeps the device's row wait after the
+    // reply before it by listening on the line.
+    EXPECT_EQ(waitsMs, std::vector<long>(c.tableRows - rows.size(), c.waitMs));
+    EXPECT_GE(link.shortestGapBeforeLast(rows.size()), std::chrono::milliseconds(c.waitMs));
     EXPECT_EQ(view.positions, steps(c.step, c.tableRows));
     const std::string name(model::modelName(c.model));
     EXPECT_EQ(view.texts,

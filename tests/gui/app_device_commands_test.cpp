@@ -78,7 +78,7 @@ TEST_F(AppDeviceCommands, ReadFillsTheFormAndWriteTakesItBack) {
 }
 
 TEST_F(AppDeviceCommands, ReadingAKav30ESwitchesTheLayout) {
-    sim.add({DeviceModel::KAV30E, 1, 1});
+    sim.add({DeviceModel::KAV30E, 0, 1});
     start();
     window->runCommand(ids::readFromDevice);
     EXPECT_EQ(state.currentModel, DeviceModel::KAV30E);
@@ -86,8 +86,9 @@ TEST_F(AppDeviceCommands, ReadingAKav30ESwitchesTheLayout) {
     EXPECT_EQ(messages.shown.back(), "--- KAV30E ﾊﾟﾗﾒｰﾀ読出し終了 ---");
     EXPECT_FALSE(window->form().control(kav::forms::ids::controlInputCurrent)->isVisible());
     EXPECT_EQ(window->form().upDown(kav::forms::ids::currentLimiterUpDown)->minimum(), 10);
-    // The window hands its wait to the sequence: one before each of 15 rows and the terminator.
-    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(100)));
+    // The window hands its wait to the sequence: one before each of the 6 rows that a KAV30E
+    // without current detection passes over (the rows read have it as the line's pause).
+    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(6, std::chrono::milliseconds(100)));
 }
 
 TEST_F(AppDeviceCommands, ReadRunsTheLeavingRuleOfTheFieldBeingTyped) {

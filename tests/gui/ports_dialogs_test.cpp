@@ -394,6 +394,10 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
     window.runCommand(app::ids::busScan);
     EXPECT_EQ(state.settings.comNumber(), 3);
     EXPECT_EQ(state.settings.deviceAddress, 7);
+    // The main window says what is now set.
+    ASSERT_EQ(messages.shown, std::vector<std::string>{"通信設定を変更しました"});
+    EXPECT_EQ(messages.details.back(),
+              "ﾎﾟｰﾄ COM3、速度 19200、ﾊﾟﾘﾃｨ ODD、ｽﾄｯﾌﾟﾋﾞｯﾄ 1、機器ｱﾄﾞﾚｽ 7");
 
     window.runCommand(app::ids::readFromDevice);
     ASSERT_FALSE(messages.shown.empty());

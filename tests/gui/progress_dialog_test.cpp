@@ -1,3 +1,5 @@
+#include "gui/transfer/progress_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -12,7 +14,6 @@
 #include <functional>
 #include <mutex>
 
-#include "gui/transfer/progress_dialog.h"
 #include "gui/transfer/progress_ids.h"
 #include "link/comm_log.h"
 #include "support/scripted_link.h"
@@ -132,13 +133,14 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
     link.unscripted = kav::testing::ScriptedLink::Unscripted::normalReply;
     link.answerError("0110");
     link.answerRead("0119", 0x3330);
+    link.noReply("0102");  // no current detection: the rows it needs are passed over, with a wait
     link::CommLog log;
     model::ParameterValues values;
     DeviceModel currentModel = DeviceModel::KAV40;
     kav::testing::ScriptedMessages messages;
     Gate gate;
     ProgressDialog dialog({link, log, 1, values, currentModel}, link::TransferKind::read, messages,
-                     nullptr, [&gate](std::chrono::milliseconds d) { gate.wait(d); });
+                          nullptr, [&gate](std::chrono::milliseconds d) { gate.wait(d); });
 
     const auto* text = dialog.findChild<QLabel*>(QString::number(ids::messageText));
     const auto* bar = dialog.findChild<QProgressBar*>(QString::number(ids::progressBar));
@@ -163,9 +165,9 @@ TEST(ProgressDialog, IgnoresEnterEscAndCloseWhileTheWorkerRuns) {
     gate.open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.readCount(), 13);
+    EXPECT_EQ(dialog.readCount(), 7);
     EXPECT_EQ(currentModel, DeviceModel::KAV30);
-    EXPECT_EQ(bar->value(), 100);  // 13 rows of 8 go past 100 and show full
+    EXPECT_EQ(bar->value(), 100);  // 13 rows of 8, those passed over too, show full
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -165,7 +165,7 @@ TEST(KavctlReport, WritesTheFilesSetAsAPdfAndRefusesAPlaceItCannotWrite) {
     const std::string nowhere = folder.file("no/such/folder/line7.pdf");
     const std::string refused = std::string("'") + KAVCTL_PATH + "' report '" + set + "' -o '" +
                                 nowhere + "' 2>&1; echo \"exit $?\"";
-    EXPECT_EQ(testing::commandOutput(refused), "kavctl: cannot write " + nowhere + "\nexit 2\n");
+    EXPECT_EQ(testing::commandOutput(refused), "kavctl: cannot write " + nowhere + ": No such file or directory\nexit 2\n");
 }
 
 // The manual's picture of a report page is drawn by the same layout.

@@ -84,8 +84,13 @@ TEST(Kavctl, ReadWithAnUnansweredRowFailsAndSavesNothingWithFlagsOverridingSetti
                sim.port());
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("--- KAV30 ﾊﾟﾗﾒｰﾀ読出し終了 ---"),
-              std::string::npos);  // as the tool says
+    // The failure text and the parameter not read, as the tool says them; never the text of a
+    // read that went through.
+    EXPECT_NE(run.out.find("KAV30 ﾊﾟﾗﾒｰﾀ読出し失敗\n1 個のﾊﾟﾗﾒｰﾀを読み出せませんでした: "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(" (012C)\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("読出し終了"), std::string::npos);
     EXPECT_NE(run.err.find("1 of 13 rows"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(kav));
     EXPECT_NE(readText(log).find("< Parameter Read > COM1 19200bps\r\n"), std::string::npos);
@@ -110,14 +115,17 @@ TEST(Kavctl, ReadWhoseOptionQueryFailedSavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(kav));
 }
 
-// The waits between rows are kavctl's caller's, as they are the sequences': a KAV30E write
-// asks a second before each of its 15 rows and the terminator, and takes none of it here.
+// The waits between rows are kavctl's caller's, as they are the sequences': a KAV30E without
+// current detection passes over 6 of its 15 rows and waits a second before each of them on a
+// write, and takes none of it here. Before the rows it exchanges, the device has its row wait
+// after each reply on the line's clock, spent listening.
 TEST(Kavctl, TheWaitsBetweenRowsAreTheOnesGiven) {
-    kav::testing::SimulatedDevice sim(DeviceModel::KAV30E, 1);
+    using std::chrono::milliseconds;
+    kav::testing::SimulatedDevice sim(DeviceModel::KAV30E, 0);
     const std::string kav =
-        kav::testing::saveSet(sim.sharedFolder() + "/set.kav", DeviceModel::KAV30E, 1);
-    std::vector<std::chrono::milliseconds> waits;
-    const auto record = [&waits](std::chrono::milliseconds d) { waits.push_back(d); };
+        kav::testing::saveSet(sim.sharedFolder() + "/set.kav", DeviceModel::KAV30E, 0);
+    std::vector<milliseconds> waits;
+    const auto record = [&waits](milliseconds d) { waits.push_back(d); };
 
     const auto start = std::chrono::steady_clock::now();
     const CtlRun write =
@@ -126,15 +134,17 @@ TEST(Kavctl, TheWaitsBetweenRowsAreTheOnesGiven) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(write.exitCode, 0) << write.err;
-    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(1000)));
-    // Not a measurement: the 16 s of waits were not slept.
+    EXPECT_EQ(waits, std::vector<milliseconds>(6, milliseconds(1000)));
+    EXPECT_GE(sim.port().line.shortestGapBeforeLast(9), milliseconds(1000));
+    // Not a measurement: the 15 s of row waits were not slept.
     EXPECT_LT(elapsed, std::chrono::seconds(8));
 
     waits.clear();
     const CtlRun read = kavctl({"--shared-folder", sim.sharedFolder(), "--timeout", "100", "read"},
                                sim.port(), record);
     EXPECT_EQ(read.exitCode, 0) << read.err;
-    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(16, std::chrono::milliseconds(100)));
+    EXPECT_EQ(waits, std::vector<milliseconds>(6, milliseconds(100)));
+    EXPECT_GE(sim.port().line.shortestGapBeforeLast(9), milliseconds(100));
 }
 
 TEST(Kavctl, WriteRefusedForOptionsWritesNoRegister) {
@@ -381,14 +391,20 @@ TEST(Kavctl, ReadRefusesAnOutputItCannotWriteBeforeOpeningThePort) {
     ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0644), 0);
     std::filesystem::create_symlink(folder + "/fifo", folder + "/link.kav");
     std::filesystem::create_directory(folder + "/dir.kav");
-    for (const std::string& output : {folder + "/no/such/set.kav", folder + "/fifo",
-                                      folder + "/link.kav", folder + "/dir.kav"}) {
+    // Each with the system's reason.
+    const std::pair<std::string, std::string> cases[] = {
+        {folder + "/no/such/set.kav", "No such file or directory"},
+        {folder + "/fifo", "not a regular file"},
+        {folder + "/link.kav", "not a regular file"},
+        {folder + "/dir.kav", "Is a directory"},
+    };
+    for (const auto& [output, reason] : cases) {
         SCOPED_TRACE(output);
         const CtlRun run = kavctl(
             {"--shared-folder", folder, "--timeout", "50", "read", "-o", output}, sim.port());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "kavctl: cannot write " + output + "\n");
+        EXPECT_EQ(run.err, "kavctl: cannot write " + output + ": " + reason + "\n");
         EXPECT_FALSE(std::filesystem::exists(folder + "/comlog.txt"));
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder + "/fifo"));

@@ -126,6 +126,7 @@ TEST(KavctlVerify, ADeviceSilentAfterTheModelRequestIsNotASilentDevice) {
     const CtlRun verify = kavctl(lineArgs(folder, {"verify", "--json", file}), sim.port());
     EXPECT_EQ(verify.exitCode, 1);
     EXPECT_NE(verify.err.find("KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗\n"
+                              "回線が切断されました (22 個のﾊﾟﾗﾒｰﾀを読み出せませんでした)\n"
                               "device 1: read incomplete\n"
                               "the option registers got no normal reply\n"),
               std::string::npos)

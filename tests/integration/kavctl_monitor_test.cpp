@@ -188,11 +188,15 @@ TEST_F(KavctlMonitorTest, AStopWhileRecordingEndsWithACompleteFileOfDatedSamples
     regulators.onRequest = [&](const std::string&) {
         if (++requests == 60) monitor->requestStop();
     };
-    ASSERT_EQ(run({"monitor", "--address", "1,2", "--json", "--record", file, "--interval", "2"}),
+    ASSERT_EQ(run({"monitor", "--address", "1,2", "--json", "--record", file, "--interval", "2",
+                   "--bom"}),
               exitSuccess)
         << err.str();
     EXPECT_EQ(requests, 60u);  // the exchange in flight was the last
-    const std::string recorded = testing::readText(file);
+    std::string recorded = testing::readText(file);
+    // The mark, once, before the header.
+    ASSERT_EQ(recorded.substr(0, 3), "\xEF\xBB\xBF");
+    recorded.erase(0, 3);
     ASSERT_FALSE(recorded.empty());
     EXPECT_EQ(recorded.back(), '\n');
     const Strings lines = linesOf(recorded);
@@ -276,6 +280,7 @@ TEST_F(KavctlMonitorTest, ExitStatusesTellWhatStoppedTheRun) {
          exitUsage,
          "--record needs --interval"},
         {"bad duration", {"monitor", "--duration", "soon"}, exitUsage, "--duration must be"},
+        {"bom without record", {"monitor", "--bom"}, exitUsage, "--bom needs --record"},
         {"record into a folder",
          {"monitor", "--record", "/", "--interval", "10"},
          exitUsage,

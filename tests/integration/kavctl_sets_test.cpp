@@ -225,7 +225,8 @@ TEST_F(SetFiles, ControlCharactersOfFileNamesAreEscapedInText) {
     const CtlRun read =
         kavctl({"--shared-folder", folder.path(), "read", "-o", folder.path() + "/no/" + name});
     EXPECT_EQ(read.exitCode, 2);
-    EXPECT_EQ(read.err, "kavctl: cannot write " + folder.path() + "/no/" + shown + "\n");
+    EXPECT_EQ(read.err, "kavctl: cannot write " + folder.path() + "/no/" + shown +
+                            ": No such file or directory\n");
     for (const CtlRun* run : {&show, &diff, &gone, &read}) {
         for (const char control : {'\x1b', '\t', '\r'}) {
             EXPECT_EQ((run->out + run->err).find(control), std::string::npos);
@@ -340,7 +341,12 @@ TEST_F(SetFiles, CsvHoldsTheRowsShowListsWithCaptionsAsOnTheForm) {
             registers.push_back(lines[i].substr(0, 4));
         }
         EXPECT_EQ(registers, registersShown(kavctl({"show", path}).out));
+        // With --bom the same text after the mark; without it no mark.
+        EXPECT_EQ(csv.out.substr(0, 8), "register");
+        EXPECT_EQ(kavctl({"show", "--csv", "--bom", path}).out, "\xEF\xBB\xBF" + csv.out);
     }
+    EXPECT_EQ(kavctl({"show", "--bom", save("set.kav", DeviceModel::KAV40, 0)}).exitCode,
+              exitUsage);
 }
 
 // Output into a full device is a file error, not a result: every command that prints its

@@ -76,15 +76,21 @@ TEST_P(KavctlUnplug, EndsPromptlyReportsTheFailureAndSavesNoPartialSet) {
 INSTANTIATE_TEST_SUITE_P(
     Points, KavctlUnplug,
     ::testing::Values(
+        // An incomplete read never prints the text of one that went through: the failure text
+        // and, as the window says it, what was not read.
         // The KAV40 answered the model request: its failure is not a silent device's.
-        UnplugCase{"ReadAfterIdentification", "read", 1, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗",
+        UnplugCase{"ReadAfterIdentification", "read", 1,
+                   "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗\n回線が切断されました (22 個のﾊﾟﾗﾒｰﾀを読み出せませんでした)",
                    "kavctl: the option registers got no normal reply\n"
                    "kavctl: 21 of 21 rows got no normal reply\n"},
-        UnplugCase{"ReadInsideTheOptionQuery", "read", 3, "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗",
+        UnplugCase{"ReadInsideTheOptionQuery", "read", 3,
+                   "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗\n回線が切断されました (22 個のﾊﾟﾗﾒｰﾀを読み出せませんでした)",
                    "kavctl: the option registers got no normal reply\n"},
-        UnplugCase{"ReadHalfWayThroughTheRows", "read", 18, "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---",
+        UnplugCase{"ReadHalfWayThroughTheRows", "read", 18,
+                   "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗\n回線が切断されました (14 個のﾊﾟﾗﾒｰﾀを読み出せませんでした)",
                    "kavctl: 14 of 27 rows got no normal reply\n"},
-        UnplugCase{"ReadBeforeTheLastRow", "read", 31, "--- KAV40 ﾊﾟﾗﾒｰﾀ読出し終了 ---",
+        UnplugCase{"ReadBeforeTheLastRow", "read", 31,
+                   "KAV40 ﾊﾟﾗﾒｰﾀ読出し失敗\n1 個のﾊﾟﾗﾒｰﾀを読み出せませんでした: 電源瞬停 (013F)",
                    "kavctl: 1 of 27 rows got no normal reply\n"},
         UnplugCase{"WriteInsideTheOptionQuery", "write", 2,
                    "\n\n画面の設定を確認してください\nKAV40 ﾊﾟﾗﾒｰﾀ書込み失敗",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -189,6 +190,42 @@ TEST(Manual, PicturesOfTheWindowsAreThere) {
     std::size_t lines = 0;
     for (std::string line; std::getline(list, line);) ++lines;
     EXPECT_GE(lines, named.size() + 2);
+}
+
+std::vector<std::string> pageLines(const std::string& pdf, int page) {
+    std::istringstream text(commandOutput("pdftotext -f " + std::to_string(page) + " -l " +
+                                          std::to_string(page) + " '" + pdf + "' -"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        if (!withoutBlanks(line).empty() && line.find('\f') == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// A paragraph that a page break splits is found once in the text: the page's last line does
+// not come again on the next page (searching or copying would find it twice).
+TEST(Manual, NoLineIsRepeatedAcrossAPageBreak) {
+    const std::string pages = commandOutput("pdfinfo '" KAV_MANUAL_PDF "'");
+    const std::size_t at = pages.find("Pages:");
+    ASSERT_NE(at, std::string::npos);
+    const int count = std::stoi(pages.substr(at + 6));
+    ASSERT_GT(count, 20);
+    std::vector<std::string> previous = pageLines(KAV_MANUAL_PDF, 1);
+    for (int page = 2; page <= count; ++page) {
+        const std::vector<std::string> lines = pageLines(KAV_MANUAL_PDF, page);
+        // The last line of the body, above the page number.
+        for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+            if (std::regex_match(*it, std::regex(R"(\s*-\s*\d+\s*-\s*)"))) continue;
+            if (it->size() >= 12) {
+                EXPECT_EQ(std::find(lines.begin(), lines.end(), *it), lines.end())
+                    << "page " << page << ": " << *it;
+            }
+            break;
+        }
+        previous = lines;
+    }
 }
 
 }  // namespace

@@ -40,8 +40,11 @@ struct RecordingDeviceView : RecordingView<commands::DeviceView> {
         const bool read = kind == link::TransferKind::read;
         calls.push_back(read ? "read" : "write");
         portOpenDuringTransfer = state.port.isOpen();
-        if (!transferSendsFrames)
-            return {transfer::TransferStatus::rowsExchanged, {1, false, {}, {}, 0}};
+        if (!transferSendsFrames) {
+            transfer::TransferTally oneRow;
+            oneRow.rowsExchanged = 1;
+            return {transfer::TransferStatus::rowsExchanged, oneRow};
+        }
         MessagesTransferView view(messages);
         const auto noWait = [](std::chrono::milliseconds) {};
         transfer::TransferContext ctx = context;

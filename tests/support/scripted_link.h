@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,21 @@ public:
         return out;
     }
     Ms elapsed() const { return std::chrono::duration_cast<Ms>(clock_ - start); }
+    // The shortest time from the last byte that arrived to the request after it, over the last
+    // `count` requests: the pause the device had between its replies and those requests.
+    Ms shortestGapBeforeLast(std::size_t count) const {
+        std::size_t sent = 0;
+        std::optional<link::Instant> lastArrival;
+        Ms shortest = Ms::max();
+        for (const LineEvent& e : line) {
+            if (!e.sent) {
+                lastArrival = e.at;
+            } else if (++sent + count > requests.size() && lastArrival) {
+                shortest = std::min(shortest, std::chrono::duration_cast<Ms>(e.at - *lastArrival));
+            }
+        }
+        return shortest;
+    }
 
     bool isOpen() const override { return open; }
     void discardInput() override {

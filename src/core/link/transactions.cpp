@@ -41,13 +41,15 @@ void settle(Link& link) {
     }
 }
 
-// The earliest a request may go out after the last one and the last byte received.
-Instant nextRequestDue(const Link& link) {
+// The earliest a request may go out after the last one and the last byte received, which the
+// session may want followed by a longer pause.
+Instant nextRequestDue(const Link& link, std::chrono::milliseconds replyGap) {
     const LineHistory& history = link.history;
     Instant earliest = link.now();
     if (history.lastRequest) earliest = std::max(earliest, *history.lastRequest + requestSpacing);
     if (history.lastReceived) {
-        earliest = std::max(earliest, *history.lastReceived + quietAfterReceive);
+        earliest =
+            std::max(earliest, *history.lastReceived + std::max(quietAfterReceive, replyGap));
     }
     return earliest;
 }
@@ -83,14 +85,15 @@ void takeOffEcho(Link& link, const FrameBuffer& request, std::size_t requestLeng
     }
 }
 
-// Listens in the gap the pacing leaves before the next request anyway, so an exchange is taken
+// Listens in the gap the pacing leaves before the next request anyway (in a transfer's rows,
+// the whole row wait), so an exchange is taken
 // only when its reply was followed by silence: a repeat of it (or a second device's answer)
 // arriving after the next request would otherwise pass for that request's reply.
-void listenAfterReply(Link& link, Received& in) {
+void listenAfterReply(Link& link, std::chrono::milliseconds replyGap, Received& in) {
     in.length = in.replyLength;
     FrameBuffer scratch{};
     for (int round = 0; round < settleRounds; ++round) {
-        const Instant due = nextRequestDue(link);
+        const Instant due = nextRequestDue(link, replyGap);
         if (due <= link.now()) break;
         const std::size_t room = maxReplyLength - in.length;
         std::uint8_t* into = room > 0 ? in.bytes.data() + in.length : scratch.data();
@@ -126,7 +129,7 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
     LineHistory& history = link.history;
     if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
     if (mustSettle(session)) settle(link);
-    const Instant due = nextRequestDue(link);
+    const Instant due = nextRequestDue(link, session.replyGap);
     if (due > link.now()) link.waitUntil(due);
     noticeLateRepeat(session, request);
     logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
@@ -137,7 +140,7 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
     in.replyLength = std::min(link.receiveReply(in.bytes.data(), receiveLimit), receiveLimit);
     takeOffEcho(link, request, requestLength, receiveLimit, in);
     if (in.replyLength > 0) history.lastReceived = link.now();
-    listenAfterReply(link, in);
+    listenAfterReply(link, session.replyGap, in);
     logFrame(session, in.bytes.data(), in.length, lineNumber + 1, FrameDirection::received);
 
     const std::span<const std::uint8_t> sent{request.data(), requestLength};

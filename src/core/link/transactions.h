@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,10 @@ struct LinkSession {
     // frame, the next request waits for a silent line. A
     // bus scan turns this off and relies on the reply naming its address instead.
     bool settleAfterFailure = true;
+    // The least time from the last byte of a reply to the next request: the pause a device
+    // needs between the rows of a transfer. The exchange spends it listening to the line, so
+    // it costs nothing beyond the pause itself.
+    std::chrono::milliseconds replyGap{20};
     // Exchanges that heard the addressed device twice (the reply repeated, or a second device
     // at the address): each is an error reply.
     int doubledExchanges = 0;
@@ -43,11 +48,11 @@ struct LinkSession {
 // Request logged as lineNumber, reply (also an empty one) as lineNumber + 1. The receive ends
 // with the first whole frame, when `receiveLimit` bytes have come, or at the reply timeout.
 // Every exchange over a link, whichever session it goes through, is paced: the request goes
-// out no sooner than 50 ms after the previous request and 20 ms after the last byte received,
-// and after an exchange that got a damaged, foreign or doubled reply (or, to the same device,
-// none) only once the line has been silent for a whole reply timeout. The exchange listens in
-// that gap before it returns: bytes after the reply make it an error reply. An adapter's echo
-// of the request is taken off; the log shows what followed it.
+// out no sooner than 50 ms after the previous request and the session's reply gap (20 ms at
+// least) after the last byte received, and after an exchange that got a damaged, foreign or doubled
+// reply (or, to the same device, none) only once the line has been silent for a whole reply
+// timeout. The exchange listens in that gap before it returns: bytes after the reply make it an
+// error reply. An adapter's echo of the request is taken off; the log shows what followed it.
 ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
                         std::size_t receiveLimit = maxReplyLength);
 TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,

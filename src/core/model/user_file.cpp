@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <utility>
@@ -134,6 +135,24 @@ int createHeldUserFile(const std::string& path) {
 }
 
 std::string plantedLinkOn(const std::string& path) { return resolve(path).plantedLink; }
+
+std::string unwritableReason(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+        if (!S_ISREG(status.st_mode)) return "not a regular file";
+        if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    } else if (errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::stat(folder.c_str(), &status) != 0) return std::strerror(errno);
+    if (!S_ISDIR(status.st_mode)) return std::strerror(ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
 
 std::optional<std::string> readUserFile(const std::string& path, std::size_t maxBytes) {
     if (path.empty()) return std::nullopt;

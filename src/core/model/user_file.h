@@ -20,6 +20,10 @@ namespace kav::model {
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 // Whether writeFileAtomically could write `path` now (nothing is left behind).
 bool canWriteFileAtomically(const std::string& path);
+// Why a user file cannot be written there, in the system's words ("Is a directory", "No such
+// file or directory", "Permission denied"), or "not a regular file"; empty when nothing that
+// can be looked at without writing explains it.
+std::string unwritableReason(const std::string& path);
 
 // A file the user names for a log that grows while the program runs: created empty (an existing
 // regular file is replaced as a whole, keeping its mode) and returned open for writing and

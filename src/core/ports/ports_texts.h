@@ -20,6 +20,8 @@ inline constexpr const char* scanAddressRange = "ｱﾄﾞﾚｽ範囲";
 inline constexpr const char* scanStart = "検索開始(&S)";
 inline constexpr const char* scanStop = "停止(&S)";
 inline constexpr const char* scanUse = "この設定を使う(&U)";
+// Said in the main window once "この設定を使う" has put a found regulator's settings in force.
+inline constexpr const char* settingsTaken = "通信設定を変更しました";
 inline constexpr const char* close = "閉じる(&C)";
 inline constexpr const char* scanTrying = "検索中: ";
 inline constexpr const char* scanFinished = "検索終了: ";

@@ -12,6 +12,10 @@ namespace kav::ports {
 // so the next Read reaches it.
 void useScanHit(const ScanHit& hit, int comNumber, model::CommSettings& settings);
 
+// What the main window says once a found regulator's settings are in use:
+// "ﾎﾟｰﾄ COM3、速度 19200、ﾊﾟﾘﾃｨ NON、ｽﾄｯﾌﾟﾋﾞｯﾄ 1、機器ｱﾄﾞﾚｽ 8", under settingsTaken.
+std::string settingsInUseText(const model::CommSettings& settings);
+
 // The found table's cells: address, model, options, speed, parity, stop bits.
 std::array<std::string, 6> scanRowTexts(const ScanHit& hit);
 

@@ -56,7 +56,7 @@ TransferResult readAllParameters(TransferContext& ctx, TransferView& view, const
         }
         return reply.outcome;
     };
-    TransferResult result{TransferStatus::rowsExchanged, walkRows(walk, view, wait, readRow, {})};
+    TransferResult result{TransferStatus::rowsExchanged, walkRows(walk, session, view, wait, readRow, {})};
     result.tally.optionsUnanswered = optionsUnanswered;
     result.tally.identification = identification.result;
     if (session.doubledExchanges > 0) result.tally.severalDevicesAt = ctx.deviceAddress;

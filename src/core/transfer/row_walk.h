@@ -25,11 +25,15 @@ using RowExchange =
 // A row to pass over like one that does not apply, besides rowApplies.
 using RowVeto = std::function<bool(const model::ParamEntry& row)>;
 
-// Walks the rows in order up to the terminator, waiting before every row (skipped rows and the
-// terminator included) and advancing the bar after every row but the terminator. Each row is
-// exchanged at most once. The tally says which rows failed and which the veto passed over.
-TransferTally walkRows(const RowWalk& walk, TransferView& view, const Wait& wait,
-                       const RowExchange& exchange, const RowVeto& veto);
+// Walks the rows in order up to the terminator, advancing the bar after every row but the
+// terminator. Every row costs `waitBeforeRow`: a row passed over, or one whose request would
+// follow a request that got no byte, waits it whole; otherwise it is the session's reply gap,
+// which the exchanges spend listening after each reply, so a request never follows the
+// device's last reply sooner.
+// Each row is exchanged at most once. The tally says which rows failed and which the veto
+// passed over.
+TransferTally walkRows(const RowWalk& walk, link::LinkSession& session, TransferView& view,
+                       const Wait& wait, const RowExchange& exchange, const RowVeto& veto);
 
 // Progress per catalogue row: the KAV40's 27 rows at 4, the smaller tables at 8.
 int progressStepFor(model::DeviceModel model);

@@ -42,7 +42,7 @@ TransferResult writeRows(TransferContext& ctx, link::LinkSession& session, Trans
     const RowExchange writeRow = [&](const model::ParamEntry& row, int lineNumber) {
         return link::writeRegister(session, row.registerText, ctx.values.*row.value, lineNumber);
     };
-    return {TransferStatus::rowsExchanged, walkRows(walk, view, wait, writeRow, veto)};
+    return {TransferStatus::rowsExchanged, walkRows(walk, session, view, wait, writeRow, veto)};
 }
 
 TransferResult notDone() { return {TransferStatus::notDone, {}}; }

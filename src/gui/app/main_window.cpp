@@ -26,6 +26,8 @@
 #include "model/settings_file.h"
 #include "model/working_paths.h"
 #include "gui/app/report_dialog.h"
+#include "ports/ports_texts.h"
+#include "ports/scan_choice.h"
 #include "report/report_pdf.h"
 
 namespace kav::gui::app {
@@ -227,7 +229,10 @@ void MainWindow::runCommand(int command) {
         }
         case ids::busScan: {
             ports::BusScanDialog dialog(state_, messages_, this, wait_);
-            dialog.exec();
+            if (dialog.exec() == QDialog::Accepted) {
+                messages_.showMessage(kav::ports::texts::settingsTaken,
+                                      kav::ports::settingsInUseText(state_.settings));
+            }
             break;
         }
         default:
