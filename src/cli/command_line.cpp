@@ -304,7 +304,9 @@ void definePorts(CLI::App& app, PortsOptions& o) {
                     "N=PATH with N " + model::comRangeText(), "N=PATH",
                     "point COMn at the device PATH (an absolute path, best the by-id one); an\n"
                     "existing link is replaced in one step, anything else at DIR/ports/comN is\n"
-                    "left alone and reported");
+                    "left alone and reported. A folder or a device that is no serial line is\n"
+                    "refused (exit 2); a PATH not there yet or a device already behind another\n"
+                    "COM number is linked with a warning");
     CLI::Option* unassign = addRepeated(*ports, "--unassign", o.unassign, model::comNumberNamed,
                                         "a COM number " + model::comRangeText(), "N",
                                         "remove the link, so COMn leads to /dev/ttyS<N-1> again");

@@ -1,5 +1,7 @@
 #include "cli/ports_command.h"
 
+#include <algorithm>
+
 #include <optional>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "cli/printable.h"
 #include "model/line_choices.h"
 #include "model/working_paths.h"
+#include "ports/com_assignment.h"
 #include "ports/com_link.h"
 #include "ports/com_map.h"
 #include "ports/device_discovery.h"
@@ -130,14 +133,24 @@ int runPorts(const PortsOptions& o, std::ostream& out, std::ostream& err) {
         } else {
             err << "kavctl: " << escapeControlsKeepingLayout(refusalText(result, folder, n))
                 << '\n';
-            status = 1;
+            status = std::max(status, 1);
         }
     };
     for (int n : o.unassign) {
         report(ports::unassignComPort(folder, n), n,
                "COM" + std::to_string(n) + " → /dev/ttyS" + std::to_string(n - 1));
     }
+    const std::vector<ports::ComMapEntry> map = ports::comMap(folder);
     for (const auto& [n, path] : o.assign) {
+        const ports::TargetCheck check = ports::checkComTarget(path, n, map);
+        if (check.verdict == ports::TargetCheck::Verdict::refused) {
+            err << "kavctl: " << escapeControls(check.text) << '\n';
+            status = exitUsage;
+            continue;
+        }
+        if (check.verdict == ports::TargetCheck::Verdict::warned) {
+            err << "kavctl: warning: " << escapeControls(check.text) << '\n';
+        }
         report(ports::assignComPort(folder, n, path), n, "COM" + std::to_string(n) + " → " + path);
     }
     return status;

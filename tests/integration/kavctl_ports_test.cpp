@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -58,6 +62,46 @@ TEST(KavctlPorts, ControlCharactersOfALinksTargetShowAsEscapes) {
     EXPECT_EQ(run.out.find("\n  COM9  /dev/ttyUSB9"), std::string::npos);
 }
 
+// What --assign is given is looked at first: a folder or a device that is no serial line is
+// refused with exit 2; a path not there yet or a device behind another COM number is linked
+// with a warning.
+TEST(KavctlPorts, AssignLooksAtTheDeviceBeforeLinkingIt) {
+    testing::TempFolder folder;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string pty = ::ptsname(master);
+    const std::string missing = "/dev/serial/by-id/usb-not-plugged-in";
+    const struct {
+        std::string target;
+        int exitCode;
+        std::string said;
+    } cases[] = {
+        {folder.path(), 2, "kavctl: " + folder.path() + " is a folder, not a serial device\n"},
+        {"/dev/null", 2, "kavctl: /dev/null is not a serial device\n"},
+        {missing, 0,
+         "kavctl: warning: " + missing + " does not exist yet; COM4 leads there once it is "
+         "plugged in\n"},
+        {pty, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const testing::CtlRun run =
+            kavctl({"--shared-folder", folder.path(), "ports", "--assign", "4=" + c.target});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(fs::exists(fs::symlink_status(folder.path() + "/ports/com4")), c.exitCode == 0);
+    }
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com4"), pty);
+    const testing::CtlRun twice =
+        kavctl({"--shared-folder", folder.path(), "ports", "--assign", "7=" + pty});
+    EXPECT_EQ(twice.exitCode, 0);
+    EXPECT_EQ(twice.err, "kavctl: warning: " + pty + " is already behind COM4\n");
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com7"), pty);
+    ::close(master);
+}
+
 TEST(KavctlPorts, AssignAndUnassignFollowTheLinkRules) {
     testing::TempFolder folder;
     const std::string com5 = folder.path() + "/ports/com5";
@@ -73,8 +117,9 @@ TEST(KavctlPorts, AssignAndUnassignFollowTheLinkRules) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(com5)));
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com6"), "/dev/ttyUSB2");
 
+    // A terminal device that every machine has, so no warning comes before the refusal.
     folder.write("ports/com3", "planted");
-    run = kavctl({"--shared-folder", folder.path(), "ports", "--assign", "3=/dev/ttyUSB0"});
+    run = kavctl({"--shared-folder", folder.path(), "ports", "--assign", "3=/dev/ptmx"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(folder.path() + "/ports/com3"), std::string::npos) << run.err;
     // kavctl's own words, as its help and its other complaints.
@@ -84,7 +129,7 @@ TEST(KavctlPorts, AssignAndUnassignFollowTheLinkRules) {
 
     testing::TempFolder linked;
     fs::create_symlink(folder.path() + "/ports", linked.path() + "/ports");
-    run = kavctl({"--shared-folder", linked.path(), "ports", "--assign", "3=/dev/ttyUSB0"});
+    run = kavctl({"--shared-folder", linked.path(), "ports", "--assign", "3=/dev/ptmx"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "kavctl: " + linked.path() + "/ports is a link; it is not followed\n");
 

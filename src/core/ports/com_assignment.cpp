@@ -1,5 +1,13 @@
 #include "ports/com_assignment.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
 #include "ports/com_link.h"
 
 namespace kav::ports {
@@ -32,6 +40,52 @@ std::vector<std::string> applyComChanges(const std::string& sharedFolder,
         if (!told) refused.push_back(message);
     }
     return refused;
+}
+
+namespace {
+
+// A character device that sysfs files under another class than tty (/dev/null, a disk's
+// raw node) is no serial line; a pseudo-terminal has no entry and passes.
+bool knownNotATerminal(dev_t device, const std::string& sysfsRoot) {
+    const std::string entry = sysfsRoot + "/dev/char/" + std::to_string(major(device)) + ":" +
+                              std::to_string(minor(device)) + "/subsystem";
+    char target[512];
+    const ssize_t length = ::readlink(entry.c_str(), target, sizeof target - 1);
+    if (length <= 0) return false;
+    const std::string_view cls(target, static_cast<std::size_t>(length));
+    return cls.substr(cls.rfind('/') + 1) != "tty";
+}
+
+}  // namespace
+
+TargetCheck checkComTarget(const std::string& devicePath, int comNumber,
+                           const std::vector<ComMapEntry>& map, const std::string& sysfsRoot) {
+    struct stat target {};
+    if (::stat(devicePath.c_str(), &target) != 0) {
+        if (errno != ENOENT) {
+            return {TargetCheck::Verdict::refused, devicePath + ": " + std::strerror(errno)};
+        }
+        return {TargetCheck::Verdict::warned,
+                devicePath + " does not exist yet; COM" + std::to_string(comNumber) +
+                    " leads there once it is plugged in"};
+    }
+    if (S_ISDIR(target.st_mode)) {
+        return {TargetCheck::Verdict::refused, devicePath + " is a folder, not a serial device"};
+    }
+    if (!S_ISCHR(target.st_mode) || knownNotATerminal(target.st_rdev, sysfsRoot)) {
+        return {TargetCheck::Verdict::refused, devicePath + " is not a serial device"};
+    }
+    std::string others;
+    for (const ComMapEntry& entry : map) {
+        if (entry.comNumber == comNumber) continue;
+        struct stat other {};
+        if (::stat(entry.location.path.c_str(), &other) == 0 && S_ISCHR(other.st_mode) &&
+            other.st_rdev == target.st_rdev) {
+            others += (others.empty() ? "" : ", ") + entry.location.name;
+        }
+    }
+    if (others.empty()) return {};
+    return {TargetCheck::Verdict::warned, devicePath + " is already behind " + others};
 }
 
 }  // namespace kav::ports
