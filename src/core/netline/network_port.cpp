@@ -73,6 +73,16 @@ void openDone(gensio*, int error, void* data) {
     gensio_os_funcs_wake(wait->o, wait->waiter);
 }
 
+struct CloseWait {
+    gensio_os_funcs* o;
+    gensio_waiter* waiter;
+};
+
+void closeDone(gensio*, void* data) {
+    auto* wait = static_cast<CloseWait*>(data);
+    gensio_os_funcs_wake(wait->o, wait->waiter);
+}
+
 }  // namespace
 
 struct NetworkPort::Connection {
@@ -107,8 +117,15 @@ struct NetworkPort::Connection {
             error = gensio_os_funcs_wait(o, wait.waiter, 1, &timeout);
             if (!error) error = wait.error;
         }
+        if (error == GE_TIMEDOUT && wait.error == GE_INPROGRESS) {
+            // A connect still under way is closed first: freeing it alone leaves its handlers.
+            CloseWait closing{o, wait.waiter};
+            if (gensio_close(io, closeDone, &closing) == 0) {
+                gensio_time bound = timeFor(std::chrono::seconds(1));
+                gensio_os_funcs_wait(o, wait.waiter, 1, &bound);
+            }
+        }
         if (error) {
-            // A connect still under way is abandoned with the gensio: freeing closes it.
             gensio_free(io);
             io = nullptr;
         }
