@@ -12,6 +12,7 @@
 #include "cli/address_list.h"
 #include "cli/broker_url.h"
 #include "cli/command_help.h"
+#include "cli/kavctl.h"
 #include "cli/metrics_address.h"
 #include "cli/mqtt_messages.h"
 #include "model/catalogue.h"
@@ -641,6 +642,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (!error.empty()) line.error = withHelpHint(error, line.command, name);
     return line;
+}
+
+std::optional<int> answeredByParser(const CommandLine& line, std::ostream& out,
+                                    Complaints& complaints) {
+    if (!line.error.empty()) {
+        complaints.say(line.error);
+        return exitUsage;
+    }
+    if (!line.printed.empty()) {
+        out << line.printed;
+        return exitSuccess;
+    }
+    return std::nullopt;
 }
 
 }  // namespace kav::cli

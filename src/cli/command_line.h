@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/complaints.h"
 #include "cli/ctl_options.h"
 #include "cli/monitor_options.h"
 #include "cli/ports_command.h"
@@ -28,5 +31,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 // --json anywhere among the arguments, also where parsing stopped before it: a failing run
 // then still answers in JSON.
 bool asksForJson(const std::vector<std::string>& args);
+
+// A line the parser already answered: the help or version printed (0) or the usage error said
+// (2). Nothing when the command is to run.
+std::optional<int> answeredByParser(const CommandLine& line, std::ostream& out,
+                                    Complaints& complaints);
 
 }  // namespace kav::cli

@@ -319,13 +319,8 @@ namespace {
 int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
                Complaints& complaints, link::Port& port, const report::PdfRenderer& drawPdf,
                const Wait& wait) {
-    if (!line.error.empty()) {
-        complaints.say(line.error);
-        return exitUsage;
-    }
-    if (!line.printed.empty()) {
-        out << line.printed;
-        return exitSuccess;
+    if (const std::optional<int> answered = answeredByParser(line, out, complaints)) {
+        return *answered;
     }
     const CtlOptions& options = line.ctl;
     switch (line.command) {

@@ -255,13 +255,8 @@ int runMonitor(const MonitorOptions& options, std::ostream& out, Complaints& com
 int runMonitor(const std::vector<std::string>& args, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
     const CommandLine line = parseCommandLine(args);
-    if (!line.error.empty()) {
-        complaints.say(line.error);
-        return exitUsage;
-    }
-    if (!line.printed.empty()) {
-        out << line.printed;
-        return exitSuccess;
+    if (const std::optional<int> answered = answeredByParser(line, out, complaints)) {
+        return *answered;
     }
     return runMonitor(line.monitor, out, complaints, err, deps);
 }

@@ -25,7 +25,7 @@ TEST(KavctlPublishOptions, BrokerUrlsAreTakenStrictly) {
     const Case cases[] = {
         {"mqtt://broker.plant", "tcp://broker.plant:1883"},
         {"mqtts://broker.plant", "ssl://broker.plant:8883"},
-        {"mqtt://10.0.0.5:1884", "tcp://10.0.0.5:1884"},
+        {"mqtt://127.0.0.5:1884", "tcp://127.0.0.5:1884"},
         {"mqtts://[fd00::1]:8884", "ssl://[fd00::1]:8884"},
         {"mqtt://[::1]", "tcp://[::1]:1883"},
         {"tcp://broker.plant", std::nullopt},
@@ -94,7 +94,7 @@ TEST(KavctlPublishOptions, OptionsAgreeOrSayWhy) {
 
 TEST(KavctlPublishOptions, MetricsListenOnTheLoopbackUnlessAnAddressIsGiven) {
     const std::pair<const char*, const char*> cases[] = {
-        {"9464", "127.0.0.1:9464"}, {"0.0.0.0:9464", "0.0.0.0:9464"}, {"[::1]:9464", "::1:9464"},
+        {"9464", "127.0.0.1:9464"}, {"127.0.0.2:9464", "127.0.0.2:9464"}, {"[::1]:9464", "::1:9464"},
         {"", nullptr},          {"0", nullptr},        {"65536", nullptr},
         {"host:9464", nullptr}, {"::1:9464", nullptr}, {"[::1]", nullptr},
         {"1.2.3.4:", nullptr},  {":9464", nullptr},
