@@ -16,9 +16,9 @@ namespace {
 
 using FrameBuffer = std::array<std::uint8_t, frameBufferSize>;
 
-void logFrame(LinkSession& session, const std::uint8_t* frame, std::size_t count, int lineNumber,
+void logFrame(LinkSession& session, const std::uint8_t* frame, std::size_t count,
               FrameDirection direction) {
-    if (session.log) session.log->logFrame(frame, count, lineNumber, direction);
+    if (session.log) session.log->logFrame(frame, count, direction);
 }
 
 // The line is kept as gentle with the device as the shortest reply timeout ever was: a
@@ -124,7 +124,7 @@ void noticeLateRepeat(LinkSession& session, const FrameBuffer& request) {
 // Sends the request once the line is settled and paced, logs both frames and judges the
 // reply. Bytes still waiting from an earlier exchange are dropped first.
 ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_t requestLength,
-                    int lineNumber, std::size_t receiveLimit) {
+                    std::size_t receiveLimit) {
     Link& link = session.link;
     LineHistory& history = link.history;
     if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
@@ -132,7 +132,7 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
     const Instant due = nextRequestDue(link, session.replyGap);
     if (due > link.now()) link.waitUntil(due);
     noticeLateRepeat(session, request);
-    logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
+    logFrame(session, request.data(), requestLength, FrameDirection::sent);
     link.discardInput();
     history.lastRequest = link.now();
     link.sendFrame(request.data(), requestLength);
@@ -141,7 +141,7 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
     takeOffEcho(link, request, requestLength, receiveLimit, in);
     if (in.replyLength > 0) history.lastReceived = link.now();
     listenAfterReply(link, session.replyGap, in);
-    logFrame(session, in.bytes.data(), in.length, lineNumber + 1, FrameDirection::received);
+    logFrame(session, in.bytes.data(), in.length, FrameDirection::received);
 
     const std::span<const std::uint8_t> sent{request.data(), requestLength};
     const bool doubled = framesFromAddressed(sent, {in.bytes.data(), in.length}) > 1;
@@ -164,31 +164,31 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
 // A request that cannot be built (an address from an unchecked settings file) is not sent:
 // sending whatever the buffer holds could reach another device. Both log lines stay empty so
 // the numbering still shows the exchange that did not happen.
-ReadResult refuse(LinkSession& session, int lineNumber) {
-    logFrame(session, nullptr, 0, lineNumber, FrameDirection::sent);
-    logFrame(session, nullptr, 0, lineNumber + 1, FrameDirection::received);
+ReadResult refuse(LinkSession& session) {
+    logFrame(session, nullptr, 0, FrameDirection::sent);
+    logFrame(session, nullptr, 0, FrameDirection::received);
     return {};
 }
 
 }  // namespace
 
-ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
+ReadResult readRegister(LinkSession& session, std::string_view registerDigits,
                         std::size_t receiveLimit) {
     FrameBuffer request{};
     if (buildReadRequest(session.deviceAddress, 1, registerDigits, 1, request.data()) != 0) {
-        return refuse(session, lineNumber);
+        return refuse(session);
     }
-    return exchange(session, request, readRequestLength, lineNumber, receiveLimit);
+    return exchange(session, request, readRequestLength, receiveLimit);
 }
 
 TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
-                                 std::int16_t value, int lineNumber) {
+                                 std::int16_t value) {
     FrameBuffer request{};
     if (buildWriteRequest(session.deviceAddress, 1, registerText, formatValue(value),
                           request.data()) != 0) {
-        return refuse(session, lineNumber).outcome;
+        return refuse(session).outcome;
     }
-    return exchange(session, request, writeRequestLength, lineNumber, maxReplyLength).outcome;
+    return exchange(session, request, writeRequestLength, maxReplyLength).outcome;
 }
 
 namespace {
@@ -213,16 +213,15 @@ std::string digitsOf(std::uint16_t registerNumber) {
 
 }  // namespace
 
-Identification identifyModel(LinkSession& session) {
-    const ReadResult number = readRegister(session, digitsOf(modelNumberRegister), 1);
+IdentifyResult identifyModel(LinkSession& session) {
+    if (session.log) session.log->restartNumbering();
+    const ReadResult number = readRegister(session, digitsOf(modelNumberRegister));
     if (number.outcome == TransactionOutcome::normalReply) {
-        return {resultFor(modelNamedBy(modelNumberRegister, number.value)), 3};
+        return resultFor(modelNamedBy(modelNumberRegister, number.value));
     }
-    const ReadResult characters = readRegister(session, digitsOf(modelCharactersRegister), 3);
-    if (characters.outcome != TransactionOutcome::normalReply) {
-        return {IdentifyResult::noAnswer, 5};
-    }
-    return {resultFor(modelNamedBy(modelCharactersRegister, characters.value)), 5};
+    const ReadResult characters = readRegister(session, digitsOf(modelCharactersRegister));
+    if (characters.outcome != TransactionOutcome::normalReply) return IdentifyResult::noAnswer;
+    return resultFor(modelNamedBy(modelCharactersRegister, characters.value));
 }
 
 std::optional<model::DeviceModel> identifiedModel(IdentifyResult result) {
@@ -252,13 +251,12 @@ std::optional<std::uint16_t> queryOptionsIfAnswered(LinkSession& session) {
         {"118", [](std::int16_t v) { return v != 0; }, model::options::digitalOutput},
         {"119", [](std::int16_t v) { return v == 6; }, model::options::analogOutput},
     };
+    const CommLog::Aside apart(session.log);
     std::uint16_t flags = 0;
-    int lineNumber = 1;
     for (const OptionRegister& option : options) {
-        const ReadResult read = readRegister(session, option.digits, lineNumber);
+        const ReadResult read = readRegister(session, option.digits);
         if (read.outcome != TransactionOutcome::normalReply) return std::nullopt;
         if (option.present(read.value)) flags |= option.bit;
-        lineNumber += 2;
     }
     return flags;
 }
@@ -268,7 +266,8 @@ std::uint16_t queryOptions(LinkSession& session) {
 }
 
 std::uint16_t probeCurrentDetection(LinkSession& session) {
-    return readRegister(session, "102", 1).outcome == TransactionOutcome::normalReply
+    const CommLog::Aside apart(session.log);
+    return readRegister(session, "102").outcome == TransactionOutcome::normalReply
                ? model::options::currentDetection
                : 0;
 }
