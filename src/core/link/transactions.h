@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "link/comm_log.h"
 #include "link/frame_codec.h"
@@ -13,6 +12,9 @@
 #include "model/device_model.h"
 
 namespace kav::link {
+
+// Read by probeCurrentDetection: a KAV30 or KAV30E with the option answers it.
+inline constexpr std::uint16_t currentDetectionRegister = 0x0102;
 
 enum class TransactionOutcome { noReply, errorReply, normalReply };
 
@@ -53,9 +55,9 @@ struct LinkSession {
 // reply (or, to the same device, none) only once the line has been silent for a whole reply
 // timeout. The exchange listens in that gap before it returns: bytes after the reply make it an
 // error reply. An adapter's echo of the request is taken off; the log shows what followed it.
-ReadResult readRegister(LinkSession& session, std::string_view registerDigits,
+ReadResult readRegister(LinkSession& session, std::uint16_t registerNumber,
                         std::size_t receiveLimit = maxReplyLength);
-TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
+TransactionOutcome writeRegister(LinkSession& session, std::uint16_t registerNumber,
                                  std::int16_t value);
 
 enum class IdentifyResult { KAV40, KAV30, KAV30E, unrecognised, noAnswer };

@@ -48,7 +48,7 @@ TransferResult readAllParameters(TransferContext& ctx, TransferView& view, const
 
     const RowWalk walk{model::catalogueFor(*found), options, readWait, progressStepFor(*found)};
     const RowExchange readRow = [&](const model::ParamEntry& row) {
-        const link::ReadResult reply = link::readRegister(session, row.registerText.substr(1));
+        const link::ReadResult reply = link::readRegister(session, model::registerNumber(row));
         if (reply.outcome == link::TransactionOutcome::normalReply) {
             ctx.values.*row.value = reply.value;
         }

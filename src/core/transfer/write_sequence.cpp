@@ -15,6 +15,11 @@ constexpr std::int16_t currentInputType = 4;
 constexpr std::int16_t firstVoltageRange = 2;
 constexpr std::int16_t limiterFixedByControlMode = 5;
 
+constexpr std::uint16_t gradientLimitRegisters[] = {0x012B, 0x012A};
+constexpr std::uint16_t currentLimiterRegister = 0x012E;
+constexpr std::uint16_t controlModeRegister = 0x0112;
+constexpr std::uint16_t controlInputTypeRegister = 0x0113;
+
 std::chrono::milliseconds rowWaitFor(DeviceModel model) {
     // The KAV30E needs a second per stored value.
     return std::chrono::milliseconds(model == DeviceModel::KAV30E ? 1000 : 100);
@@ -29,9 +34,10 @@ bool controlInputKindMatches(std::int16_t deviceInputType, std::int16_t controlI
 // Gradient limits from the setting alone and the current limiter at 100 %, so the rows that
 // follow are taken over whatever the device held. Replies are not evaluated.
 void writeFixedValues(link::LinkSession& session) {
-    link::writeRegister(session, "012B", 0x0000);
-    link::writeRegister(session, "012A", 0x0000);
-    link::writeRegister(session, "012E", 0x0064);
+    for (const std::uint16_t gradientLimit : gradientLimitRegisters) {
+        link::writeRegister(session, gradientLimit, 0x0000);
+    }
+    link::writeRegister(session, currentLimiterRegister, 0x0064);
 }
 
 TransferResult writeRows(TransferContext& ctx, link::LinkSession& session, TransferView& view,
@@ -40,7 +46,7 @@ TransferResult writeRows(TransferContext& ctx, link::LinkSession& session, Trans
     const RowWalk walk{model::catalogueFor(model), deviceOptions, rowWaitFor(model),
                        progressStepFor(model)};
     const RowExchange writeRow = [&](const model::ParamEntry& row) {
-        return link::writeRegister(session, row.registerText, ctx.values.*row.value);
+        return link::writeRegister(session, model::registerNumber(row), ctx.values.*row.value);
     };
     return {TransferStatus::rowsExchanged, walkRows(walk, session, view, wait, writeRow, veto)};
 }
@@ -64,9 +70,9 @@ TransferResult writeKav40(TransferContext& ctx, link::LinkSession& session, Tran
         refused.tally.optionsUnanswered = !answered;
         return refused;
     }
-    const link::ReadResult controlMode = link::readRegister(session, "112");
+    const link::ReadResult controlMode = link::readRegister(session, controlModeRegister);
     if (controlMode.outcome != TransactionOutcome::normalReply) return notDone();
-    const link::ReadResult inputType = link::readRegister(session, "113");
+    const link::ReadResult inputType = link::readRegister(session, controlInputTypeRegister);
     if (inputType.outcome != TransactionOutcome::normalReply) return notDone();
     if (!controlInputKindMatches(inputType.value, ctx.values.controlInputRange)) {
         view.showMessageBox(controlInputDiffersText(inputType.value));
@@ -78,7 +84,8 @@ TransferResult writeKav40(TransferContext& ctx, link::LinkSession& session, Tran
     // just written.
     const std::int16_t deviceControlMode = controlMode.value;
     const RowVeto keepLimiter = [deviceControlMode](const model::ParamEntry& row) {
-        return row.registerText == "012E" && deviceControlMode >= limiterFixedByControlMode;
+        return model::registerNumber(row) == currentLimiterRegister &&
+               deviceControlMode >= limiterFixedByControlMode;
     };
     TransferResult result =
         writeRows(ctx, session, view, wait, DeviceModel::KAV40, deviceOptions, keepLimiter);
