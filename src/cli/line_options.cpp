@@ -17,7 +17,6 @@ void sayWhenUnusable(model::FolderReadStatus file, const std::string& folder,
 
 void putOverrides(const LineOptions& o, model::CommSettings& s) {
     if (o.comNumber) s.setComNumber(*o.comNumber);
-    s.settleStoredPort();
     if (o.baudRate) s.baudRate = *o.baudRate;
     if (o.parity) s.parity = *o.parity;
     if (o.stopBits) s.stopBits = *o.stopBits;
