@@ -21,6 +21,7 @@
 #include "gui/ports/port_assign_dialog.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
+#include "support/stepped_run.h"
 #include "support/tab_round.h"
 #include "support/table_column.h"
 #include "support/when_shown.h"
@@ -62,10 +63,14 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     // Only what the two regulators need: 9600/19200 x EVEN/NON x 1/2.
     dialog.settingBoxes()[4]->setChecked(false);  // ODD
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(column(dialog.foundTable(), 0), (std::vector<std::string>{"6", "8"}));
     EXPECT_EQ(column(dialog.foundTable(), 1), (std::vector<std::string>{"KAV30E", "KAV40"}));
-    EXPECT_EQ(column(dialog.foundTable(), 2), (std::vector<std::string>{"1", "9"}));
+    EXPECT_EQ(column(dialog.foundTable(), 2),
+              (std::vector<std::string>{
+                  "1  出力電流検出機能 ON",
+                  "9  アナログ補助入力 ON, 警報出力２ OFF, ディジタル制御出力 OFF, アナログ出力 ON"}));
+    EXPECT_EQ(column(dialog.foundTable(), 6), (std::vector<std::string>{"-", "-"}));
     EXPECT_EQ(column(dialog.foundTable(), 4), (std::vector<std::string>{"EVEN", "NON"}));
     EXPECT_EQ(dialog.progressBar()->value(), dialog.progressBar()->maximum());
     EXPECT_EQ(dialog.progressBar()->maximum(), 8 * 3);
@@ -99,8 +104,7 @@ TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
         BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
         EXPECT_EQ(dialog.portChoice()->currentData().toInt(), c.com);
         if (c.port == 0) continue;  // no COM0 to open
-        model::CommSettings read = state.settings;
-        line.port().openPort(read, state.paths.sharedFolder);
+        EXPECT_EQ(line.port().openPort(state.settings, state.paths.sharedFolder).comNumber, c.com);
         EXPECT_EQ(line.port().openedDevice, "COM" + std::to_string(c.com));
         line.port().closePort();
     }
@@ -114,7 +118,7 @@ TEST_F(BusScanWindow, ALostLineIsToldAsLostNotAsTheEndOfTheSearch) {
     chooseRange(dialog, 5, 9);
     for (std::size_t box : {1u, 3u, 4u, 5u}) dialog.settingBoxes()[box]->setChecked(false);
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);  // 9600 EVEN 2 only
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(column(dialog.foundTable(), 0), std::vector<std::string>{"6"});
     EXPECT_EQ(dialog.statusText()->text().toStdString(),
               "検索を中止しました: 回線が切断されました");
@@ -141,7 +145,7 @@ TEST(BusScanNoise, AnAlwaysDisturbedLineIsNamedNotListed) {
     dialog.lastAddress()->setValue(4);
     for (std::size_t box : {1u, 3u, 4u, 6u}) dialog.settingBoxes()[box]->setChecked(false);
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(dialog.foundTable()->rowCount(), 0);
     EXPECT_EQ(dialog.statusText()->text().toStdString(),
               "検索終了: 0台見つかりました\n回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 3, 4)");
@@ -158,6 +162,72 @@ QPushButton* button(QWidget& dialog, const QString& text) {
 std::vector<QWidget*> reversed(std::vector<QWidget*> widgets) {
     std::reverse(widgets.begin() + 1, widgets.end());
     return widgets;
+}
+
+// A KAV40 at 3 that answers at every line setting and a KAV30E at 7 only at 19200 ODD 1: two
+// rows, each with the settings it answered at; the first found is the one used.
+TEST(BusScanTwoRegulators, OneRowPerRegulatorWithItsSettingsTheFirstFoundUsed) {
+    testing::SimulatedLine line{
+        {{DeviceModel::KAV40, 15, 3},
+         {DeviceModel::KAV30E, 1, 7, kav::ports::LineSetting{19200, ParityCode::odd, 1}}}};
+    ToolState state{line.port()};
+    state.paths.sharedFolder = line.sharedFolder();
+    // The saved setting is tried first: 19200 NON 2.
+    state.settings.baudRate = 19200;
+    state.settings.parity = ParityCode::none;
+    state.settings.stopBits = 2;
+    testing::ScriptedMessages messages;
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
+    dialog.show();
+    ASSERT_TRUE(testing::activate(dialog));
+    dialog.firstAddress()->setValue(3);
+    dialog.lastAddress()->setValue(7);
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.scanning(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+
+    QTableWidget* table = dialog.foundTable();
+    EXPECT_EQ(dialog.statusText()->text().toStdString(), "検索終了: 2台見つかりました");
+    EXPECT_EQ(column(table, 0), (std::vector<std::string>{"3", "7"}));
+    EXPECT_EQ(column(table, 1), (std::vector<std::string>{"KAV40", "KAV30E"}));
+    EXPECT_EQ(column(table, 2),
+              (std::vector<std::string>{
+                  "15  アナログ補助入力 ON, 警報出力２ ON, ディジタル制御出力 ON, アナログ出力 ON",
+                  "1  出力電流検出機能 ON"}));
+    EXPECT_EQ(column(table, 3), (std::vector<std::string>{"19200", "19200"}));
+    EXPECT_EQ(column(table, 4), (std::vector<std::string>{"NON", "ODD"}));
+    EXPECT_EQ(column(table, 5), (std::vector<std::string>{"2", "1"}));
+    const std::string others =
+        "9600 EVEN 1, 9600 EVEN 2, 9600 NON 1, 9600 NON 2, 9600 ODD 1, 9600 ODD 2, "
+        "19200 EVEN 1, 19200 EVEN 2, 19200 NON 1, 19200 ODD 1, 19200 ODD 2";
+    EXPECT_EQ(column(table, 6), (std::vector<std::string>{others, "-"}));
+    QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(cells->tableInterface(), nullptr);
+    EXPECT_EQ(cells->tableInterface()->cellAt(0, 6)->text(QAccessible::Name).toStdString(),
+              others);
+
+    // Tab still goes round the window as with one setting a row.
+    QPushButton* close = button(dialog, "閉じる(&C)");
+    ASSERT_NE(close, nullptr);
+    std::vector<QWidget*> round{dialog.portChoice(), dialog.firstAddress(), dialog.lastAddress()};
+    for (QCheckBox* box : dialog.settingBoxes()) round.push_back(box);
+    round.insert(round.end(), {dialog.startStopButton(), table, dialog.useButton(), close});
+    dialog.portChoice()->setFocus();
+    EXPECT_EQ(testing::tabRound(), round);
+    EXPECT_EQ(testing::tabRound(true), reversed(round));
+
+    // The first row, chosen when it came, stays chosen while it gained its settings.
+    EXPECT_EQ(table->currentRow(), 0);
+    ASSERT_TRUE(dialog.useButton()->isEnabled());
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_U, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.settings.deviceAddress, 3);
+    EXPECT_EQ(state.settings.baudRate, 19200);
+    EXPECT_EQ(state.settings.parity, ParityCode::none);
+    EXPECT_EQ(state.settings.stopBits, 2);
 }
 
 // Tab goes round the window as the eye reads it, leaves the table, and so does Shift+Tab; Esc
@@ -178,8 +248,8 @@ TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
     EXPECT_EQ(testing::tabRound(true), reversed(before));
 
     QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.scanning(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return dialog.scanning(); }));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     ASSERT_EQ(dialog.foundTable()->rowCount(), 2);
     std::vector<QWidget*> after = before;
     after.insert(after.end() - 1, dialog.useButton());
@@ -191,7 +261,7 @@ TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
     dialog.foundTable()->setFocus();
     QTest::keyClick(dialog.foundTable(), Qt::Key_Down);
     QTest::keyClick(dialog.foundTable(), Qt::Key_U, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.isVisible(); }));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(state.settings.deviceAddress, 8);
     EXPECT_EQ(state.settings.baudRate, 19200);
@@ -213,7 +283,7 @@ TEST_F(BusScanWindow, TheStatusBarAndTableAreNamedAndTheStatusIsRead) {
     chooseRange(dialog, 6, 8);
     dialog.settingBoxes()[4]->setChecked(false);  // ODD
     dialog.startStopButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
 
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(dialog.statusText());
     ASSERT_NE(status, nullptr);
@@ -387,7 +457,7 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
         d->firstAddress()->setValue(7);
         d->lastAddress()->setValue(7);
         QTest::mouseClick(d->startStopButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([d] { return !d->scanning(); }, 20000));
+        ASSERT_TRUE(testing::serveUntil([d] { return !d->scanning(); }));
         d->foundTable()->selectRow(0);
         QTest::mouseClick(d->useButton(), Qt::LeftButton);
     });
