@@ -171,6 +171,8 @@ PortOpenResult SerialPort::openPort(model::CommSettings& settings,
                                     const std::string& sharedFolder) {
     settings.settleStoredPort();
     const PortLocation location = locateComPort(settings.comNumber(), sharedFolder);
+    // A network line is the network port's (netline::LinePort); its entry is never opened here.
+    if (location.viaNetwork()) return PortOpenResult::notSerialDevice;
     return openAt(location.path, settings, location.viaLink() ? location.linkTarget : "");
 }
 
