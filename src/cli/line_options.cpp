@@ -21,7 +21,6 @@ LoadedSettings settingsWithOverrides(const LineOptions& o, Complaints& complaint
     }
     loaded.model = model::layoutModel(loaded.model);
     if (o.comNumber) s.setComNumber(*o.comNumber);
-    s.settleStoredPort();
     if (o.baudRate) s.baudRate = *o.baudRate;
     if (o.parity) s.parity = *o.parity;
     if (o.stopBits) s.stopBits = *o.stopBits;

@@ -26,7 +26,7 @@ namespace {
 // The line as kavctl opens it: a COM port through the shared folder's map, or a device.
 class CtlPortLine final : public monitor::MonitorLine {
 public:
-    CtlPortLine(link::Port& port, model::CommSettings& settings, const std::string& folder,
+    CtlPortLine(link::Port& port, const model::CommSettings& settings, const std::string& folder,
                 const std::optional<std::string>& devicePath, ConsoleOutput& console)
         : port_(port),
           settings_(settings),
@@ -50,7 +50,7 @@ public:
 
 private:
     link::Port& port_;
-    model::CommSettings& settings_;
+    const model::CommSettings& settings_;
     const std::string& folder_;
     const std::optional<std::string>& devicePath_;
     ConsoleOutput& console_;

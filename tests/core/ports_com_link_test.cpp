@@ -239,7 +239,7 @@ TEST_F(ComLinks, ALinkPlantedAsTheNetworkEntryIsRefusedAndNeverFollowed) {
         netline::LinePort port;
         model::CommSettings settings;
         settings.port = n;
-        EXPECT_EQ(port.openPort(settings, folder.path()), link::PortOpenResult::badAddress);
+        EXPECT_EQ(port.openPort(settings, folder.path()).result, link::PortOpenResult::badAddress);
         EXPECT_FALSE(port.isOpen());
         EXPECT_NE(link::portHelpText(link::PortOpenResult::badAddress, location)
                       .find(link(n) + ".net は通常のﾌｧｲﾙではないため使いません。"),

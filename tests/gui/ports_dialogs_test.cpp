@@ -99,8 +99,7 @@ TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
         BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
         EXPECT_EQ(dialog.portChoice()->currentData().toInt(), c.com);
         if (c.port == 0) continue;  // no COM0 to open
-        model::CommSettings read = state.settings;
-        line.port().openPort(read, state.paths.sharedFolder);
+        EXPECT_EQ(line.port().openPort(state.settings, state.paths.sharedFolder).comNumber, c.com);
         EXPECT_EQ(line.port().openedDevice, "COM" + std::to_string(c.com));
         line.port().closePort();
     }

@@ -9,16 +9,18 @@ namespace kav::netline {
 // as each port does for its own.
 // COMn leads to a network line when its entry beside the COM links names one: the one place
 // where a COM number is told apart, for every program.
-link::PortOpenResult LinePort::openPort(model::CommSettings& settings,
-                                        const std::string& sharedFolder) {
+link::ComOpenResult LinePort::openPort(const model::CommSettings& settings,
+                                       const std::string& sharedFolder) {
     closePort();
     history = {};
-    settings.settleStoredPort();
-    const link::PortLocation location = link::locateComPort(settings.comNumber(), sharedFolder);
+    const int com = settings.comNumber();
+    const link::PortLocation location = link::locateComPort(com, sharedFolder);
     network_ = location.viaNetwork();
     if (!network_) return serialPort_.openPort(settings, sharedFolder);
-    if (!link::parseNetAddress(location.path).address) return link::PortOpenResult::badAddress;
-    return networkPort_.openDevice(location.path, settings);
+    if (!link::parseNetAddress(location.path).address) {
+        return {link::PortOpenResult::badAddress, com};
+    }
+    return {networkPort_.openDevice(location.path, settings), com};
 }
 
 link::PortOpenResult LinePort::openDevice(const std::string& devicePath,
