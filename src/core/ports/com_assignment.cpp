@@ -111,6 +111,20 @@ TargetCheck checkComChoice(const std::string& choice, int comNumber,
             choice + ": " + parsed.reason, parsed.reason};
 }
 
+ChangesReview reviewComChanges(const std::vector<ComChange>& changes,
+                               const std::vector<ComMapEntry>& map, const std::string& sysfsRoot) {
+    ChangesReview review;
+    for (const ComChange& c : changes) {
+        const TargetCheck check = checkComChoice(c.devicePath, c.comNumber, map, sysfsRoot);
+        if (check.verdict == TargetCheck::Verdict::fine) continue;
+        std::vector<std::string>& list =
+            check.verdict == TargetCheck::Verdict::refused ? review.refused : review.warned;
+        list.push_back(model::comName(c.comNumber) + ": " +
+                       targetCheckMessage(check, c.devicePath, c.comNumber));
+    }
+    return review;
+}
+
 std::string targetCheckMessage(const TargetCheck& check, const std::string& choice,
                                int comNumber) {
     using F = TargetCheck::Finding;

@@ -46,6 +46,16 @@ TargetCheck checkComChoice(const std::string& choice, int comNumber,
 // The window's words for a check that is not fine.
 std::string targetCheckMessage(const TargetCheck& check, const std::string& choice, int comNumber);
 
+// What the window tells before it writes the changes: the refusals (nothing is written while
+// there is any) and the warnings (written all the same), each a message naming the choice.
+struct ChangesReview {
+    std::vector<std::string> refused;
+    std::vector<std::string> warned;
+};
+ChangesReview reviewComChanges(const std::vector<ComChange>& changes,
+                               const std::vector<ComMapEntry>& map,
+                               const std::string& sysfsRoot = "/sys");
+
 // Writes the changes in order; returns the messages of those refused (empty: all done).
 std::vector<std::string> applyComChanges(const std::string& sharedFolder,
                                          const std::vector<ComChange>& changes);
