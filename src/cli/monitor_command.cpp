@@ -185,7 +185,7 @@ std::string addressesText(const std::vector<int>& addresses) {
 int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
     const std::string folder = options.folder();
-    model::CommSettings settings = settingsWithOverrides(options, complaints).settings;
+    model::CommSettings settings = settingsWithOverrides(options, complaints);
 
     // Every line reaches the disk before the next sample, so a power cut loses at most the
     // line being written.
