@@ -26,9 +26,8 @@ using model::ParityCode;
 using testing::ScriptedLink;
 
 std::string readRequestTo(int address) {
-    std::array<std::uint8_t, link::frameBufferSize> frame{};
-    link::buildReadRequest(address, 1, "110", 1, frame.data());
-    return {frame.begin(), frame.begin() + link::readRequestLength};
+    const link::RequestFrame request = link::buildReadRequest(address, 1, 0x0110, 1);
+    return {request.frame().begin(), request.frame().end()};
 }
 
 ScanReply judged(const std::string& request, const std::string& received) {

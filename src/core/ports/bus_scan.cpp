@@ -48,14 +48,14 @@ Probe probeAddress(ScanLink& link, int address, const LineSetting& setting) {
     probe.hit.address = address;
     probe.hit.line = setting;
     link.takeExchanges();
-    link::readRegister(session, "110", 1);
+    link::readRegister(session, link::modelNumberRegister);
     const ScanReply model = judgeHeard(link, probe);
     if (model.heard != Heard::answer) return probe;
     probe.present = true;
     if (model.reply.normal) {
         probe.hit.model = modelOf(link::modelNumberRegister, model);
     } else {
-        link::readRegister(session, "119", 3);
+        link::readRegister(session, link::modelCharactersRegister);
         probe.hit.model = modelOf(link::modelCharactersRegister, judgeHeard(link, probe));
     }
     if (!probe.hit.model) return probe;
