@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "cli/cannot_write.h"
@@ -276,8 +277,8 @@ int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& com
             break;
     }
     if (view.recordFailed()) {
-        complaints.say("cannot write " + escapeControls(*options.recordFile) +
-                       "; the run ended there");
+        complaints.say("cannot write " + escapeControls(*options.recordFile) + ": " +
+                       std::strerror(record.writeError()) + "; the run ended there");
         return exitLogFailed;
     }
     return exitSuccess;

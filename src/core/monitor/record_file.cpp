@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "model/catalogue.h"
 #include "model/file_io.h"
 #include "model/shared_folder.h"
@@ -31,6 +33,7 @@ bool RecordFile::writeLine(std::string_view line) {
         whole_ += static_cast<off_t>(line.size());
         return true;
     }
+    writeError_ = errno;
     // Shrinking needs no room, so this holds on a full disk too.
     (void)::ftruncate(fd_, whole_);
     (void)::lseek(fd_, whole_, SEEK_SET);
