@@ -26,7 +26,7 @@ namespace {
 // The line as kavctl opens it: a COM port through the shared folder's map, or a device.
 class CtlPortLine final : public monitor::MonitorLine {
 public:
-    CtlPortLine(link::Port& port, model::CommSettings& settings, const std::string& folder,
+    CtlPortLine(link::Port& port, const model::CommSettings& settings, const std::string& folder,
                 const std::optional<std::string>& devicePath, ConsoleOutput& console)
         : port_(port),
           settings_(settings),
@@ -50,7 +50,7 @@ public:
 
 private:
     link::Port& port_;
-    model::CommSettings& settings_;
+    const model::CommSettings& settings_;
     const std::string& folder_;
     const std::optional<std::string>& devicePath_;
     ConsoleOutput& console_;
@@ -185,7 +185,7 @@ std::string addressesText(const std::vector<int>& addresses) {
 int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
     const std::string folder = options.folder();
-    model::CommSettings settings = settingsWithOverrides(options, complaints).settings;
+    model::CommSettings settings = settingsWithOverrides(options, complaints);
 
     // Every line reaches the disk before the next sample, so a power cut loses at most the
     // line being written.

@@ -121,7 +121,7 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
 int runScan(const ScanOptions& o, std::ostream& out, std::ostream& err, link::Port& port,
             const Wait& wait, Complaints& complaints) {
     const std::string folder = o.folder();
-    const model::CommSettings settings = settingsWithOverrides(o, complaints).settings;
+    const model::CommSettings settings = settingsWithOverrides(o, complaints);
     const link::PortLocation location = o.devicePath
                                             ? link::locateDevice(*o.devicePath)
                                             : link::locateComPort(settings.comNumber(), folder);

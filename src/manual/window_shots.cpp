@@ -219,9 +219,7 @@ QImage monitorWindow(const QString& sharedFolder) {
 // The trend graph once the monitor has run long enough to fill it: 600 cycles, 24 minutes.
 QImage trendGraph(const QString&) {
     const auto regulator = simulatedKav40(0.0);
-    gui::monitor::TrendGraphWindow graph(
-        nullptr,
-        gui::monitor::GraphPace{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    gui::monitor::TrendGraphWindow graph(nullptr, gui::monitor::GraphTicks::stepped);
     graph.show();
     settle();
     if (!feedTrendGraph(graph, *regulator, 600)) return {};

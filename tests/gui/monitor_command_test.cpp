@@ -30,7 +30,8 @@ class MonitorCommand : public ::testing::Test {
 protected:
     void start() {
         window = std::make_unique<app::MainWindow>(state, messages, sim.sharedFolder(), nullptr,
-                                                   sim.port().line.waitOnLine(), &time);
+                                                   sim.port().line.waitOnLine(),
+                                                   MonitorTime{&time, GraphTicks::stepped});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();

@@ -21,6 +21,7 @@
 #include "gui/ports/port_assign_dialog.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
+#include "support/stepped_run.h"
 #include "support/tab_round.h"
 #include "support/table_column.h"
 #include "support/when_shown.h"
@@ -62,7 +63,7 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     // Only what the two regulators need: 9600/19200 x EVEN/NON x 1/2.
     dialog.settingBoxes()[4]->setChecked(false);  // ODD
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(column(dialog.foundTable(), 0), (std::vector<std::string>{"6", "8"}));
     EXPECT_EQ(column(dialog.foundTable(), 1), (std::vector<std::string>{"KAV30E", "KAV40"}));
     EXPECT_EQ(column(dialog.foundTable(), 2), (std::vector<std::string>{"1", "9"}));
@@ -99,8 +100,7 @@ TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
         BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
         EXPECT_EQ(dialog.portChoice()->currentData().toInt(), c.com);
         if (c.port == 0) continue;  // no COM0 to open
-        model::CommSettings read = state.settings;
-        line.port().openPort(read, state.paths.sharedFolder);
+        EXPECT_EQ(line.port().openPort(state.settings, state.paths.sharedFolder).comNumber, c.com);
         EXPECT_EQ(line.port().openedDevice, "COM" + std::to_string(c.com));
         line.port().closePort();
     }
@@ -114,7 +114,7 @@ TEST_F(BusScanWindow, ALostLineIsToldAsLostNotAsTheEndOfTheSearch) {
     chooseRange(dialog, 5, 9);
     for (std::size_t box : {1u, 3u, 4u, 5u}) dialog.settingBoxes()[box]->setChecked(false);
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);  // 9600 EVEN 2 only
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(column(dialog.foundTable(), 0), std::vector<std::string>{"6"});
     EXPECT_EQ(dialog.statusText()->text().toStdString(),
               "検索を中止しました: 回線が切断されました");
@@ -141,7 +141,7 @@ TEST(BusScanNoise, AnAlwaysDisturbedLineIsNamedNotListed) {
     dialog.lastAddress()->setValue(4);
     for (std::size_t box : {1u, 3u, 4u, 6u}) dialog.settingBoxes()[box]->setChecked(false);
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(dialog.foundTable()->rowCount(), 0);
     EXPECT_EQ(dialog.statusText()->text().toStdString(),
               "検索終了: 0台見つかりました\n回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 3, 4)");
@@ -178,8 +178,8 @@ TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
     EXPECT_EQ(testing::tabRound(true), reversed(before));
 
     QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.scanning(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return dialog.scanning(); }));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     ASSERT_EQ(dialog.foundTable()->rowCount(), 2);
     std::vector<QWidget*> after = before;
     after.insert(after.end() - 1, dialog.useButton());
@@ -191,7 +191,7 @@ TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
     dialog.foundTable()->setFocus();
     QTest::keyClick(dialog.foundTable(), Qt::Key_Down);
     QTest::keyClick(dialog.foundTable(), Qt::Key_U, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.isVisible(); }));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(state.settings.deviceAddress, 8);
     EXPECT_EQ(state.settings.baudRate, 19200);
@@ -213,7 +213,7 @@ TEST_F(BusScanWindow, TheStatusBarAndTableAreNamedAndTheStatusIsRead) {
     chooseRange(dialog, 6, 8);
     dialog.settingBoxes()[4]->setChecked(false);  // ODD
     dialog.startStopButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
 
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(dialog.statusText());
     ASSERT_NE(status, nullptr);
@@ -387,7 +387,7 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
         d->firstAddress()->setValue(7);
         d->lastAddress()->setValue(7);
         QTest::mouseClick(d->startStopButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([d] { return !d->scanning(); }, 20000));
+        ASSERT_TRUE(testing::serveUntil([d] { return !d->scanning(); }));
         d->foundTable()->selectRow(0);
         QTest::mouseClick(d->useButton(), Qt::LeftButton);
     });

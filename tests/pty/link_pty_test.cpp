@@ -51,7 +51,7 @@ struct Bench {
 
     bool open() {
         return sim.started() &&
-               port.openPort(settings, sim.sharedFolder()) == PortOpenResult::opened;
+               port.openPort(settings, sim.sharedFolder()).opened();
     }
 
     InProcessSim sim;
@@ -102,13 +102,13 @@ TEST(LinkPty, SecondOpenIsRefusedWhileTheFirstHoldsThePort) {
     ASSERT_TRUE(b.open());
     SerialPort second;
     model::CommSettings settings = b.settings;
-    EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()), PortOpenResult::inUse);
+    EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()).result, PortOpenResult::inUse);
     EXPECT_FALSE(second.isOpen());
 
     // The first holder is undisturbed, and once it lets go the port is free again.
     EXPECT_EQ(readRegister(b.session, "110", 1).outcome, TransactionOutcome::normalReply);
     b.port.closePort();
-    EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()), PortOpenResult::opened);
+    EXPECT_TRUE(second.openPort(settings, b.sim.sharedFolder()).opened());
 }
 
 // A receive ends as soon as the reply's CR is in, however much it may take; a silent register
@@ -236,7 +236,7 @@ TEST(LinkPty, PortOpensAndClosesManyTimesAgainstOneSimulator) {
     std::uint8_t frame[frameBufferSize];
     ASSERT_EQ(buildReadRequest(1, 1, "119", 1, frame), 0);
     for (int i = 0; i < 100; ++i) {
-        ASSERT_EQ(b.port.openPort(b.settings, b.sim.sharedFolder()), PortOpenResult::opened) << i;
+        ASSERT_TRUE(b.port.openPort(b.settings, b.sim.sharedFolder()).opened()) << i;
         b.port.sendFrame(frame, readRequestLength);
         std::uint8_t reply[frameBufferSize];
         // Asking for exactly one read reply ends the receive as soon as it is complete.
@@ -257,7 +257,7 @@ TEST(LinkPty, ReadsModelNumberFromKavsimProcess) {
 
     model::CommSettings settings = settingsFor(1);
     SerialPort port;
-    ASSERT_EQ(port.openPort(settings, folder.path()), PortOpenResult::opened);
+    ASSERT_TRUE(port.openPort(settings, folder.path()).opened());
     CommLog log;
     LinkSession session{port, log, settings.deviceAddress};
     const ReadResult r = readRegister(session, "110", 1);

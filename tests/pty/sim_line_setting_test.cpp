@@ -39,7 +39,7 @@ TEST(SimLineSetting, EachRegulatorAnswersOnlyAtItsOwnSetting) {
         settings.timeoutMs = 200;
         ports::applyLineSetting(setting, settings);
         link::SerialPort port;
-        ASSERT_EQ(port.openPort(settings, line.sharedFolder()), link::PortOpenResult::opened);
+        ASSERT_TRUE(port.openPort(settings, line.sharedFolder()).opened());
         link::LinkSession at7(port, 7);
         link::LinkSession at2(port, 2);
         link::LinkSession at4(port, 4);

@@ -6,8 +6,8 @@ namespace kav::netline {
 
 // The pacing history is the one the transactions see (this port's); a new open starts it anew,
 // as each port does for its own.
-link::PortOpenResult LinePort::openPort(model::CommSettings& settings,
-                                        const std::string& sharedFolder) {
+link::ComOpenResult LinePort::openPort(const model::CommSettings& settings,
+                                       const std::string& sharedFolder) {
     closePort();
     network_ = false;
     history = {};

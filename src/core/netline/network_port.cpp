@@ -157,9 +157,10 @@ NetworkPort::~NetworkPort() {
     if (connection_ && connection_->o) gensio_os_funcs_free(connection_->o);
 }
 
-PortOpenResult NetworkPort::openPort(model::CommSettings&, const std::string&) {
+link::ComOpenResult NetworkPort::openPort(const model::CommSettings& settings,
+                                          const std::string&) {
     closePort();
-    return PortOpenResult::missing;
+    return {PortOpenResult::missing, settings.comNumber()};
 }
 
 PortOpenResult NetworkPort::openDevice(const std::string& devicePath,

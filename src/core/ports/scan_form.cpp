@@ -83,7 +83,7 @@ std::string comChoiceText(const link::PortLocation& location) {
 }
 
 int preselectedCom(const model::CommSettings& settings) {
-    const int opened = settings.openedComNumber();
+    const int opened = settings.comNumber();
     return model::isComNumber(opened) ? opened : model::lowestComNumber;
 }
 

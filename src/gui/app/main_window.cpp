@@ -54,7 +54,7 @@ int modelCommand(DeviceModel model) {
 }  // namespace
 
 MainWindow::MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
-                       QWidget* parent, Wait wait, kav::monitor::SessionTime* monitorTime)
+                       QWidget* parent, Wait wait, gui::monitor::MonitorTime monitorTime)
     : QDialog(parent),
       state_(state),
       messages_(messages),
