@@ -66,7 +66,11 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(column(dialog.foundTable(), 0), (std::vector<std::string>{"6", "8"}));
     EXPECT_EQ(column(dialog.foundTable(), 1), (std::vector<std::string>{"KAV30E", "KAV40"}));
-    EXPECT_EQ(column(dialog.foundTable(), 2), (std::vector<std::string>{"1", "9"}));
+    EXPECT_EQ(column(dialog.foundTable(), 2),
+              (std::vector<std::string>{
+                  "1  出力電流検出機能 ON",
+                  "9  アナログ補助入力 ON, 警報出力２ OFF, ディジタル制御出力 OFF, アナログ出力 ON"}));
+    EXPECT_EQ(column(dialog.foundTable(), 6), (std::vector<std::string>{"-", "-"}));
     EXPECT_EQ(column(dialog.foundTable(), 4), (std::vector<std::string>{"EVEN", "NON"}));
     EXPECT_EQ(dialog.progressBar()->value(), dialog.progressBar()->maximum());
     EXPECT_EQ(dialog.progressBar()->maximum(), 8 * 3);
@@ -158,6 +162,72 @@ QPushButton* button(QWidget& dialog, const QString& text) {
 std::vector<QWidget*> reversed(std::vector<QWidget*> widgets) {
     std::reverse(widgets.begin() + 1, widgets.end());
     return widgets;
+}
+
+// A KAV40 at 3 that answers at every line setting and a KAV30E at 7 only at 19200 ODD 1: two
+// rows, each with the settings it answered at; the first found is the one used.
+TEST(BusScanTwoRegulators, OneRowPerRegulatorWithItsSettingsTheFirstFoundUsed) {
+    testing::SimulatedLine line{
+        {{DeviceModel::KAV40, 15, 3},
+         {DeviceModel::KAV30E, 1, 7, kav::ports::LineSetting{19200, ParityCode::odd, 1}}}};
+    ToolState state{line.port()};
+    state.paths.sharedFolder = line.sharedFolder();
+    // The saved setting is tried first: 19200 NON 2.
+    state.settings.baudRate = 19200;
+    state.settings.parity = ParityCode::none;
+    state.settings.stopBits = 2;
+    testing::ScriptedMessages messages;
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
+    dialog.show();
+    ASSERT_TRUE(testing::activate(dialog));
+    dialog.firstAddress()->setValue(3);
+    dialog.lastAddress()->setValue(7);
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.scanning(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+
+    QTableWidget* table = dialog.foundTable();
+    EXPECT_EQ(dialog.statusText()->text().toStdString(), "検索終了: 2台見つかりました");
+    EXPECT_EQ(column(table, 0), (std::vector<std::string>{"3", "7"}));
+    EXPECT_EQ(column(table, 1), (std::vector<std::string>{"KAV40", "KAV30E"}));
+    EXPECT_EQ(column(table, 2),
+              (std::vector<std::string>{
+                  "15  アナログ補助入力 ON, 警報出力２ ON, ディジタル制御出力 ON, アナログ出力 ON",
+                  "1  出力電流検出機能 ON"}));
+    EXPECT_EQ(column(table, 3), (std::vector<std::string>{"19200", "19200"}));
+    EXPECT_EQ(column(table, 4), (std::vector<std::string>{"NON", "ODD"}));
+    EXPECT_EQ(column(table, 5), (std::vector<std::string>{"2", "1"}));
+    const std::string others =
+        "9600 EVEN 1, 9600 EVEN 2, 9600 NON 1, 9600 NON 2, 9600 ODD 1, 9600 ODD 2, "
+        "19200 EVEN 1, 19200 EVEN 2, 19200 NON 1, 19200 ODD 1, 19200 ODD 2";
+    EXPECT_EQ(column(table, 6), (std::vector<std::string>{others, "-"}));
+    QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(cells->tableInterface(), nullptr);
+    EXPECT_EQ(cells->tableInterface()->cellAt(0, 6)->text(QAccessible::Name).toStdString(),
+              others);
+
+    // Tab still goes round the window as with one setting a row.
+    QPushButton* close = button(dialog, "閉じる(&C)");
+    ASSERT_NE(close, nullptr);
+    std::vector<QWidget*> round{dialog.portChoice(), dialog.firstAddress(), dialog.lastAddress()};
+    for (QCheckBox* box : dialog.settingBoxes()) round.push_back(box);
+    round.insert(round.end(), {dialog.startStopButton(), table, dialog.useButton(), close});
+    dialog.portChoice()->setFocus();
+    EXPECT_EQ(testing::tabRound(), round);
+    EXPECT_EQ(testing::tabRound(true), reversed(round));
+
+    // The first row, chosen when it came, stays chosen while it gained its settings.
+    EXPECT_EQ(table->currentRow(), 0);
+    ASSERT_TRUE(dialog.useButton()->isEnabled());
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_U, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.settings.deviceAddress, 3);
+    EXPECT_EQ(state.settings.baudRate, 19200);
+    EXPECT_EQ(state.settings.parity, ParityCode::none);
+    EXPECT_EQ(state.settings.stopBits, 2);
 }
 
 // Tab goes round the window as the eye reads it, leaves the table, and so does Shift+Tab; Esc

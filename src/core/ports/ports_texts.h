@@ -35,6 +35,8 @@ inline constexpr const char* scanResultsName = "見つかった機器";
 inline constexpr const char* columnAddress = "ｱﾄﾞﾚｽ";
 inline constexpr const char* columnModel = "機種";
 inline constexpr const char* columnOptions = "ｵﾌﾟｼｮﾝ";
+// The line settings a regulator answered at besides the first, which the row shows.
+inline constexpr const char* columnOtherSettings = "他に応答した設定";
 inline constexpr const char* unknownModel = "不明";
 inline constexpr const char* scanNoisyLine = "回線にﾉｲｽﾞがあります";
 inline constexpr const char* scanLineLost = "回線が切断されました";
