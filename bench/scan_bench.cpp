@@ -53,24 +53,28 @@ int main() {
     const ports::ScanResult result = ports::runScan(plan, scanLine, view, sleepFor);
     const double scan = secondsOf(Clock::now() - start);
 
-    // Each found regulator's exchanges alone, at its own setting and address.
+    // Each answer's exchanges alone, at its line setting and address.
     double found = 0;
+    int answers = 0;
     for (const ports::FoundRegulator& hit : result.regulators) {
-        ports::ScanPlan one;
-        one.settings = {hit.lines.front()};
-        one.addresses = {hit.address};
-        one.timeoutMs = plan.timeoutMs;
-        const auto t = Clock::now();
-        ports::runScan(one, scanLine, view, sleepFor);
-        found += secondsOf(Clock::now() - t);
+        for (const ports::LineSetting& line : hit.lines) {
+            ports::ScanPlan one;
+            one.settings = {line};
+            one.addresses = {hit.address};
+            one.timeoutMs = plan.timeoutMs;
+            const auto t = Clock::now();
+            ports::runScan(one, scanLine, view, sleepFor);
+            found += secondsOf(Clock::now() - t);
+            ++answers;
+        }
     }
-    const int silent = plan.steps() - static_cast<int>(result.regulators.size());
-    const double rests =
-        secondsOf(ports::scanRestAfterReply) * static_cast<double>(result.regulators.size());
+    const int silent = plan.steps() - answers;
+    const double rests = secondsOf(ports::scanRestAfterReply) * answers;
     const double floor = silent * plan.timeoutMs / 1000.0 + found + rests;
 
     std::printf("scan of %d addresses x %zu line settings, %zu found:\n",
-                static_cast<int>(plan.addresses.size()), plan.settings.size(), result.regulators.size());
+                static_cast<int>(plan.addresses.size()), plan.settings.size(),
+                result.regulators.size());
     for (const ports::FoundRegulator& hit : result.regulators) {
         std::printf("  address %2d  %s  %s\n", hit.address,
                     hit.model ? std::string(kav::model::modelName(*hit.model)).c_str() : "unknown",
