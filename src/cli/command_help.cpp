@@ -138,8 +138,9 @@ CommandHelp portsHelp() {
         "where COM1..COM24 lead and the serial devices present; change the COM links",
         "kavctl ports [--shared-folder DIR] [--json]\n"
         "       kavctl ports [--shared-folder DIR] [--assign N=PATH]... [--unassign N]...",
-        R"~(Shows where COM1..COM24 lead (DIR/ports/comN when that link exists, else /dev/ttyS<N-1>)
-and whether a device is there, then the serial devices present with their stable paths
+        R"~(Shows where COM1..COM24 lead (the network line in DIR/ports/comN.net when there is one,
+else DIR/ports/comN when that link exists, else /dev/ttyS<N-1>) and whether a device is
+there (a network line is not contacted), then the serial devices present with their stable paths
 (/dev/serial/by-id/... where the system has one), kernel names and what the system knows
 of them (vendor, product, serial number).)~",
         R"~(Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error, or

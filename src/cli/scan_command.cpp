@@ -162,9 +162,15 @@ int runScan(const ScanOptions& o, std::ostream& out, std::ostream& err, link::Po
 
     std::ostream& progress = o.json ? err : out;
     progress << "scanning " << location.name << " (" << location.device() << ")\n";
+    const bool fixedLine = link::lineFixedByServer(location);
+    if (fixedLine) {
+        progress << "the line settings of " << location.device()
+                 << " are fixed on the server: only the addresses are scanned, at the server's "
+                    "setting\n";
+    }
     ports::SerialScanLine line(port, settings, folder, o.devicePath.value_or(std::string()));
     ConsoleScanView view(progress);
-    const ports::ScanPlan plan = ports::planScan(o.request, settings);
+    const ports::ScanPlan plan = ports::planScan(o.request, settings, fixedLine);
     const ports::ScanResult result = ports::runScan(plan, line, view, wait);
     line.close();
 

@@ -355,7 +355,7 @@ TEST(ScanNotes, WhatTheEndOfAScanAdds) {
     hits[0].late = false;
     EXPECT_EQ(lateNote(hits), "");
 
-    const link::PortLocation com3{"COM3", "/srv/ports/com3", "/dev/ttyUSB0", "/srv/ports/com3"};
+    const link::PortLocation com3{"COM3", "/srv/ports/com3", "/dev/ttyUSB0", "/srv/ports/com3", ""};
     ScanResult lost;
     lost.end = ScanEnd::lineLost;
     lost.regulators = hits;

@@ -19,6 +19,20 @@ std::vector<std::string> names(const std::vector<LineSetting>& settings) {
     return out;
 }
 
+// A raw TCP line cannot be set from here: its addresses are scanned once, at the setting that
+// stands for the server's.
+TEST(ScanPlan, ALineFixedByTheServerScansTheAddressesOnly) {
+    model::CommSettings current;
+    current.baudRate = 19200;
+    current.parity = 1;
+    current.stopBits = 2;
+    current.deviceAddress = 7;
+    const ScanPlan plan = planScan(ScanRequest{}, current, true);
+    EXPECT_EQ(names(plan.settings), names({lineSettingOf(current)}));
+    EXPECT_EQ(plan.addresses, planScan(ScanRequest{}, current).addresses);
+    EXPECT_EQ(planScan(ScanRequest{}, current, false).settings.size(), 12u);
+}
+
 TEST(ScanPlan, CurrentSettingAndAddressComeFirstThenTheRequestOrder) {
     model::CommSettings current;
     current.baudRate = 19200;

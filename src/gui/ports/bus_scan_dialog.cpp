@@ -230,7 +230,9 @@ void BusScanDialog::start() {
     scannedLocation_ = link::locateComPort(scannedCom_, state_.paths.sharedFolder);
     model::CommSettings settings = state_.settings;
     settings.setComNumber(scannedCom_);
-    const kav::ports::ScanPlan plan = kav::ports::planScan(*r, settings);
+    const bool fixedLine = link::lineFixedByServer(scannedLocation_);
+    const kav::ports::ScanPlan plan = kav::ports::planScan(*r, settings, fixedLine);
+    fixedLineNote_ = fixedLine ? text(kav::ports::texts::scanFixedLine) : QString();
 
     regulators_.clear();
     found_->setRowCount(0);
@@ -325,9 +327,13 @@ void BusScanDialog::updateButtons() {
                      !found_->selectedItems().isEmpty());
 }
 
+// A raw TCP line's note stays under whatever the scan says.
 void BusScanDialog::showStatus(const QString& status) {
-    status_->setText(status);
-    status_->setAccessibleDescription(status);
+    const QString shown =
+        fixedLineNote_.isEmpty() ? status
+                                 : (status.isEmpty() ? fixedLineNote_ : status + '\n' + fixedLineNote_);
+    status_->setText(shown);
+    status_->setAccessibleDescription(shown);
 }
 
 void BusScanDialog::reject() {

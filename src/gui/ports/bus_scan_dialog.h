@@ -83,6 +83,7 @@ private:
     std::vector<kav::ports::FoundRegulator> regulators_;
     int scannedCom_ = 1;
     link::PortLocation scannedLocation_;  // where the COM led when the scan started
+    QString fixedLineNote_;               // said while a raw TCP line is scanned, and after
     bool scanning_ = false;
     bool closing_ = false;
     std::atomic<bool> stop_{false};
