@@ -343,10 +343,12 @@ void definePorts(CLI::App& app, PortsOptions& o) {
                     "existing link is replaced in one step, anything else at DIR/ports/comN is\n"
                     "left alone and reported. A folder or a device that is no serial line is\n"
                     "refused (exit 2); a PATH not there yet or a device already behind another\n"
-                    "COM number is linked with a warning");
-    CLI::Option* unassign = addRepeated(*ports, "--unassign", o.unassign, model::comNumberNamed,
-                                        "a COM number " + model::comRangeText(), "N",
-                                        "remove the link, so COMn leads to /dev/ttyS<N-1> again");
+                    "COM number is linked with a warning. PATH may also be a network line,\n"
+                    "rfc2217://HOST:PORT or tcp://HOST:PORT, kept in DIR/ports/comN.net");
+    CLI::Option* unassign =
+        addRepeated(*ports, "--unassign", o.unassign, model::comNumberNamed,
+                    "a COM number " + model::comRangeText(), "N",
+                    "remove the link or the network line, so COMn leads to /dev/ttyS<N-1> again");
     json->excludes(assign)->excludes(unassign);
 }
 

@@ -355,9 +355,9 @@ TEST(SerialPortLocation, PresenceIsToldWithoutOpening) {
 }
 
 TEST(SerialPortTexts, EachResultHasItsMessageAndUnusablePortsSayWhy) {
-    PortLocation ttyS{"COM3", "/dev/ttyS2", "", "/var/lib/kavtool/ports/com3"};
+    PortLocation ttyS{"COM3", "/dev/ttyS2", "", "/var/lib/kavtool/ports/com3", ""};
     PortLocation linked{"COM15", "/var/lib/kavtool/ports/com15", "/dev/ttyUSB0",
-                        "/var/lib/kavtool/ports/com15"};
+                        "/var/lib/kavtool/ports/com15", ""};
     PortLocation device = locateDevice("/dev/ttyACM0");
     const struct {
         PortOpenResult result;

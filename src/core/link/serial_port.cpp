@@ -171,6 +171,8 @@ ComOpenResult SerialPort::openPort(const model::CommSettings& settings,
                                    const std::string& sharedFolder) {
     const int com = settings.comNumber();
     const PortLocation location = locateComPort(com, sharedFolder);
+    // A network line is the network port's (netline::LinePort); its entry is never opened here.
+    if (location.viaNetwork()) return {PortOpenResult::notSerialDevice, com};
     return {openAt(location.path, settings, location.viaLink() ? location.linkTarget : ""), com};
 }
 
