@@ -58,6 +58,7 @@ struct Figures {
     double cpuPercent = 0;
     long rssStart = 0;
     long rssEnd = 0;
+    std::vector<long> rssSteps;  // every tenth of the run, to tell growth from a step
     std::size_t lines = 0;
 };
 
@@ -71,7 +72,12 @@ Figures measure(const std::vector<std::string>& args, int seconds, PollTimes& po
     f.rssStart = residentKiB(k.pid);
     const double cpuStart = cpuSecondsOf(k.pid);
     const auto from = Clock::now();
-    f.lines += drain(k.out, began + std::chrono::seconds(seconds) - std::chrono::milliseconds(500));
+    const auto end = began + std::chrono::seconds(seconds) - std::chrono::milliseconds(500);
+    for (int step = 1; step < 10; ++step) {
+        f.lines += drain(k.out, from + (end - from) * step / 10);
+        f.rssSteps.push_back(residentKiB(k.pid));
+    }
+    f.lines += drain(k.out, end);
     f.rssEnd = residentKiB(k.pid);
     const double cpuEnd = cpuSecondsOf(k.pid);
     const auto to = Clock::now();
@@ -102,6 +108,9 @@ void print(const char* what, const Figures& f) {
                 what, sum / static_cast<double>(f.gaps.size()), f.gaps[f.gaps.size() / 2],
                 f.gaps[f.gaps.size() * 99 / 100], f.gaps.back(), f.gaps.size(), f.cpuPercent,
                 f.rssStart, f.rssEnd, f.rssEnd - f.rssStart, f.lines);
+    std::printf("    RSS every tenth of the run (KiB):");
+    for (long r : f.rssSteps) std::printf(" %ld", r);
+    std::printf("\n");
 }
 
 std::size_t statesIn(const std::vector<kav::testing::Received>& received) {

@@ -191,7 +191,11 @@ meanwhile every regulator is taken as not answering. Once it is back ("line back
 COM3") each regulator is identified anew.)~",
         R"~(Output on stdout:
   a terminal        a table redrawn in place after each cycle: one column per regulator
-                    with its model line and the window's rows and lamps (O lit, _ dark)
+                    with its model line and the window's rows and lamps (O lit, _ dark);
+                    as many regulators beside each other as the terminal's width takes,
+                    the next ones in blocks below, those its height does not take on
+                    screens shown in turn for 5 s each (the heading says "(1/2)"); no
+                    line wraps, and a resized terminal gets the table drawn anew
   not a terminal    a CSV header line, then a line per regulator each time all its rows
                     were read once more (one cycle)
   --json            the same lines as JSON objects: {"time", "address", "model",

@@ -467,7 +467,8 @@ void defineMonitor(CLI::App& app, MonitorOptions& o) {
         addValue(*monitor, "--record", o.recordFile, nonEmpty, "a file name", "FILE.csv",
                  "write a sample of every regulator into FILE.csv every --interval (the CSV\n"
                  "below, one line per regulator and sample), flushed to disk after each\n"
-                 "line; FILE must be a regular file or a new one and is replaced");
+                 "line; FILE must be a regular file or a new one: a record this command\n"
+                 "wrote before is added to (its header kept once), anything else refused");
     CLI::Option* interval =
         addValue(*monitor, "--interval", o.interval, parseDuration, "a time such as 10, 60s, 5m",
                  "TIME", "the sampling interval for --record, as --duration (10, 60s, 5m)");
