@@ -234,10 +234,24 @@ int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& com
     // line being written.
     monitor::RecordFile record(monitor::RecordFile::Durability::eachLine);
     if (options.recordFile) {
-        if (!record.createUserFile(*options.recordFile) || !record.writeLine((options.bom ? std::string(utf8ByteOrderMark) : std::string()) +
-                                          monitorCsvHeader())) {
-            complaints.say(cannotWriteText(*options.recordFile));
-            return exitUsage;
+        // A run started again (a service after a failure) adds to the record it left.
+        const std::string header = monitorCsvHeader();
+        const std::string& path = *options.recordFile;
+        const std::string mark = options.bom ? std::string(utf8ByteOrderMark) : "";
+        switch (record.startUserFile(path, header, mark + header)) {
+            case monitor::RecordFile::Start::begun:
+                break;
+            case monitor::RecordFile::Start::continued:
+                err << "adding to the record in " << escapeControls(path) << '\n';
+                break;
+            case monitor::RecordFile::Start::foreign:
+                complaints.say(path +
+                               " holds something other than a kavctl monitor record; it is left "
+                               "as it is (give another file)");
+                return exitUsage;
+            case monitor::RecordFile::Start::failed:
+                complaints.say(cannotWriteText(path));
+                return exitUsage;
         }
     }
     ConsoleOutput console(err);

@@ -419,6 +419,58 @@ TEST_F(KavctlMonitorTest, TheLineOptionsSetTheLineOpened) {
     EXPECT_EQ(port.openedSettings.baudRate, 9600);
 }
 
+// A run started again (a service restarted after a failure) adds to the record it left: the
+// mark and the header once, a line a power cut left half written dropped, the samples of both
+// runs whole. A file that holds anything else is left untouched.
+TEST_F(KavctlMonitorTest, ARunStartedAgainAddsToItsRecordAndLeavesOtherFilesAlone) {
+    const std::string file = folder.path() + "/samples.csv";
+    const Strings args{"monitor", "--duration", "5s", "--record", file, "--interval", "2"};
+    Strings first = args;
+    first.push_back("--bom");
+    ASSERT_EQ(run(first), exitSuccess) << err.str();
+    const std::string firstRun = testing::readText(file);
+    EXPECT_EQ(err.str().find("adding to the record"), std::string::npos);
+    {
+        std::ofstream cut(file, std::ios::app | std::ios::binary);
+        cut << "2026-12-15T21:30:06.000+09:00,1,KAV3";
+    }
+    ASSERT_EQ(run(args), exitSuccess) << err.str();
+    EXPECT_NE(err.str().find("adding to the record in " + file), std::string::npos) << err.str();
+    const std::string recorded = testing::readText(file);
+    ASSERT_EQ(recorded.substr(0, firstRun.size()), firstRun);
+    const Strings lines = linesOf(recorded.substr(3));
+    EXPECT_EQ(lines[0] + "\n", monitorCsvHeader());
+    ASSERT_EQ(lines.size(), 2 * (linesOf(firstRun).size() - 1) + 1) << recorded;
+    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line), fieldsOf(lines[0])) << line;
+    EXPECT_EQ(recorded.back(), '\n');
+
+    const std::pair<const char*, std::string> others[] = {
+        {"another table", "name,value\nAL1,1\n"},
+        {"another kavctl's columns", "time,address,model,answering\n"},
+    };
+    for (const auto& [name, content] : others) {
+        SCOPED_TRACE(name);
+        folder.write("other.csv", content);
+        err.str("");
+        EXPECT_EQ(run({"monitor", "--duration", "5s", "--record", folder.file("other.csv"),
+                       "--interval", "2"}),
+                  exitUsage);
+        EXPECT_NE(err.str().find("other.csv holds something other than a kavctl monitor record"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(folder.read("other.csv"), content);
+    }
+    // A header that a power cut cut short holds no sample: the record begins again.
+    folder.write("cut.csv", monitorCsvHeader().substr(0, 20));
+    ASSERT_EQ(
+        run({"monitor", "--duration", "5s", "--record", folder.file("cut.csv"), "--interval", "2"}),
+        exitSuccess)
+        << err.str();
+    const Strings begun = linesOf(folder.read("cut.csv"));
+    EXPECT_EQ(begun[0] + "\n", monitorCsvHeader());
+    EXPECT_EQ(begun.size(), linesOf(firstRun).size());
+}
+
 // A disk that fills up part-way through a line: the line is cut off again, so the file ends
 // with the last whole sample, and the run ends there with its own status.
 TEST_F(KavctlMonitorTest, AFullDiskWhileRecordingLeavesOnlyWholeLines) {

@@ -157,8 +157,7 @@ NetworkPort::~NetworkPort() {
     if (connection_ && connection_->o) gensio_os_funcs_free(connection_->o);
 }
 
-link::ComOpenResult NetworkPort::openPort(const model::CommSettings& settings,
-                                          const std::string&) {
+link::ComOpenResult NetworkPort::openPort(const model::CommSettings& settings, const std::string&) {
     closePort();
     return {PortOpenResult::missing, settings.comNumber()};
 }
