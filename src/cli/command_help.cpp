@@ -1,5 +1,10 @@
 #include "cli/command_help.h"
 
+#include <vector>
+
+#include "cli/wrapped_list.h"
+#include "monitor/monitor_layout.h"
+
 namespace kav::cli {
 
 namespace {
@@ -13,6 +18,15 @@ With several addresses the port is opened once and the devices are served one af
 other; one that does not answer does not stop the others. A summary lists each address
 with its exit status; the exit status is the highest of theirs.
 )~";
+
+// The monitor's row keys as its CSV header and JSON lines name them, from the one layout.
+std::string rowKeys() {
+    std::vector<std::string> keys;
+    for (const monitor::MonitorEntry& row : monitor::monitorTable) {
+        if (!row.isTerminator()) keys.emplace_back(row.key);
+    }
+    return wrappedList("  ", keys);
+}
 
 const char* const jsonFailure =
     R"~(With --json a run that ends with status 2 or 3 prints {"error": TEXT, "exitCode": STATUS}
@@ -207,11 +221,12 @@ line per regulator not answering; every --record sample of the gap is written, a
 answering.
 Each line holds the local time in ISO 8601 with its offset (2026-12-15T21:30:00.200+09:00),
 the address, the model line ("KAV40 - V-FB", "KAV30", "??"; empty/null before any
-answer), whether it answers, and for each row (output, load_voltage, load_current,
-load_power, control_input, vr1, vr2, vr3, al_do, di, analog_input, analog_output) the
-text the window shows and the register's value as read. A value with no normal reply,
-and a row the model does not have, is empty in CSV and null in JSON (its text too when
-the model does not have the row); never a stand-in number.
+answer), whether it answers, and for each row (its key below) the text the window shows
+and the register's value as read. A value with no normal reply, and a row the model does
+not have, is empty in CSV and null in JSON (its text too when the model does not have the
+row); never a stand-in number. The rows' keys, in the window's order:
+)~" + rowKeys() +
+            R"~(
 
 Exit status: 0 the run ended as asked (the duration passed, or SIGINT/SIGTERM); 1 no
 regulator answered the identification at the start; 2 usage error, or FILE.csv cannot
