@@ -55,12 +55,11 @@ characters of file names show as escapes (\n, \x1b).
 Exit status: 0 success (verify: the device holds the file's set; diff: the files hold
 the same set); 1 the transfer failed, was refused or left rows without a normal reply
 (verify: the device differs or its read was incomplete; write --verify: the same of
-the read-back; diff: the sets differ); 2 usage
-or file error (read -o FILE is checked before the port is opened), also when the
-output cannot be written (a full disk); 3 the port could not be opened;
-4 the transfer succeeded but the
-communication log could not be written. A failed transfer gives 1 whatever became of
-its log. With several addresses the exit status is the highest of theirs.
+the read-back; diff: the sets differ); 2 usage or file error (read -o FILE is checked
+before the port is opened), also when the output cannot be written (a full disk); 3 the
+port could not be opened; 4 the transfer succeeded but the communication log could not
+be written. A failed transfer gives 1 whatever became of its log. With several
+addresses the exit status is the highest of theirs.
 )~"};
 }
 
@@ -147,17 +146,17 @@ cannot be read, or the output cannot be written.
 }
 
 CommandHelp portsHelp() {
-    return {
-        "where COM1..COM24 lead and the serial devices present; change the COM links",
-        "kavctl ports [--shared-folder DIR] [--json]\n"
-        "       kavctl ports [--shared-folder DIR] [--assign N=PATH]... [--unassign N]...",
-        R"~(Shows where COM1..COM24 lead (the network line in DIR/ports/comN.net when there is one,
-else DIR/ports/comN when that link exists, else /dev/ttyS<N-1>) and whether a device is
-there (a network line is not contacted), then the serial devices present with their stable paths
-(/dev/serial/by-id/... where the system has one), kernel names and what the system knows
-of them (vendor, product, serial number).)~",
-        R"~(Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error, or
-the output cannot be written.
+    return {"where COM1..COM24 lead and the serial devices present; change the COM links",
+            "kavctl ports [--shared-folder DIR] [--json]\n"
+            "       kavctl ports [--shared-folder DIR] [--assign N=PATH]... [--unassign N]...",
+            R"~(Shows where COM1..COM24 lead (the network line in DIR/ports/comN.net when there is
+one, else DIR/ports/comN when that link exists, else /dev/ttyS<N-1>) and whether a
+device is there (a network line is not contacted), then the serial devices present with
+their stable paths (/dev/serial/by-id/... where the system has one), kernel names and
+what the system knows of them (vendor, product, serial number).)~",
+            R"~(Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error,
+also when --assign names a folder, a device that is no serial line or a malformed
+network line, or when the output cannot be written.
 )~"};
 }
 

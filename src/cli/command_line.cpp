@@ -205,7 +205,8 @@ void addPortOrDevice(CLI::App& app, LineOptions& o) {
         app, "--port", o.comNumber, model::comNumberNamed, model::comRangeText(), "N",
         "COM port " + model::comRangeText() + " (COMn is DIR/ports/comN, else /dev/ttyS<N-1>)");
     CLI::Option* device = addValue(app, "--device", o.devicePath, nonEmpty, "a device path", "PATH",
-                                   "this serial device instead of a COM port");
+                                   "this serial device, or a network line rfc2217://HOST:PORT or "
+                                   "tcp://HOST:PORT, instead of a COM port");
     port->excludes(device)->group(lineGroup);
     device->excludes(port)->group(lineGroup);
 }
