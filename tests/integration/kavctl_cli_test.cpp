@@ -474,8 +474,10 @@ TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
     EXPECT_TRUE(std::filesystem::is_fifo(other.path() + "/fifo"));
     EXPECT_TRUE(std::filesystem::is_directory(other.path() + "/comlog.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/comlog.txt"));
-    EXPECT_NE(kavctl({"--help"}, sim.port())
-                  .out.find("4 the transfer succeeded but the\ncommunication log"),
+    // The help's words, wherever its lines break.
+    std::string help = kavctl({"--help"}, sim.port()).out;
+    std::replace(help.begin(), help.end(), '\n', ' ');
+    EXPECT_NE(help.find("4 the transfer succeeded but the communication log could not be written"),
               std::string::npos);
 }
 
