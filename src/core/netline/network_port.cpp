@@ -82,6 +82,18 @@ void ignoreBrokenConnections() {
     }
 }
 
+// The library's default handler is one for the whole process, handed out again to each caller
+// without a reference: freeing it would pull it from under every other port (and the next one
+// opened). It lives as long as the program.
+gensio_os_funcs* processFuncs() {
+    static gensio_os_funcs* const funcs = [] {
+        ignoreBrokenConnections();
+        gensio_os_funcs* o = nullptr;
+        return gensio_default_os_hnd(0, &o) == 0 ? o : nullptr;
+    }();
+    return funcs;
+}
+
 struct OpenWait {
     gensio_os_funcs* o;
     gensio_waiter* waiter;
@@ -192,10 +204,7 @@ struct NetworkPort::Connection {
 
 NetworkPort::NetworkPort() = default;
 
-NetworkPort::~NetworkPort() {
-    closePort();
-    if (connection_ && connection_->o) gensio_os_funcs_free(connection_->o);
-}
+NetworkPort::~NetworkPort() { closePort(); }
 
 PortOpenResult NetworkPort::openPort(model::CommSettings&, const std::string&) {
     closePort();
@@ -225,12 +234,10 @@ PortOpenResult NetworkPort::reopen(const model::CommSettings& settings) {
 PortOpenResult NetworkPort::openAt(const link::NetAddress& address,
                                    const model::CommSettings& settings) {
     if (!connection_) {
-        ignoreBrokenConnections();
+        gensio_os_funcs* o = processFuncs();
+        if (!o) return PortOpenResult::stateFailed;
         connection_ = std::make_unique<Connection>();
-        if (gensio_default_os_hnd(0, &connection_->o) != 0) {
-            connection_.reset();
-            return PortOpenResult::stateFailed;
-        }
+        connection_->o = o;
     }
     Connection& c = *connection_;
     const int error = c.connect(address.gensioString());
