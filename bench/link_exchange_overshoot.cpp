@@ -56,7 +56,7 @@ int main() {
         for (int i = 0; i < exchangesPerTimeout; ++i) {
             log.clear();
             const auto start = std::chrono::steady_clock::now();
-            const link::ReadResult r = link::readRegister(session, "110", 1);
+            const link::ReadResult r = link::readRegister(session, link::modelNumberRegister);
             const std::chrono::duration<double, std::milli> elapsed =
                 std::chrono::steady_clock::now() - start;
             if (r.outcome != link::TransactionOutcome::normalReply || r.value != 40) ++failures;

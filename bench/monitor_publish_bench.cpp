@@ -19,15 +19,13 @@
 
 #include "../tests/broker/mqtt_subscriber.h"
 #include "../tests/support/mosquitto_broker.h"
-#include "../tests/support/temp_folder.h"
 #include "process_probe.h"
-#include "sim/pty_server.h"
+#include "watched_line.h"
 
 extern char** environ;
 
 namespace {
 
-using kav::model::DeviceModel;
 using namespace kav::bench;
 
 struct Kavctl {
@@ -60,6 +58,7 @@ struct Figures {
     double cpuPercent = 0;
     long rssStart = 0;
     long rssEnd = 0;
+    std::vector<long> rssSteps;  // every tenth of the run, to tell growth from a step
     std::size_t lines = 0;
 };
 
@@ -73,7 +72,12 @@ Figures measure(const std::vector<std::string>& args, int seconds, PollTimes& po
     f.rssStart = residentKiB(k.pid);
     const double cpuStart = cpuSecondsOf(k.pid);
     const auto from = Clock::now();
-    f.lines += drain(k.out, began + std::chrono::seconds(seconds) - std::chrono::milliseconds(500));
+    const auto end = began + std::chrono::seconds(seconds) - std::chrono::milliseconds(500);
+    for (int step = 1; step < 10; ++step) {
+        f.lines += drain(k.out, from + (end - from) * step / 10);
+        f.rssSteps.push_back(residentKiB(k.pid));
+    }
+    f.lines += drain(k.out, end);
     f.rssEnd = residentKiB(k.pid);
     const double cpuEnd = cpuSecondsOf(k.pid);
     const auto to = Clock::now();
@@ -104,6 +108,9 @@ void print(const char* what, const Figures& f) {
                 what, sum / static_cast<double>(f.gaps.size()), f.gaps[f.gaps.size() / 2],
                 f.gaps[f.gaps.size() * 99 / 100], f.gaps.back(), f.gaps.size(), f.cpuPercent,
                 f.rssStart, f.rssEnd, f.rssEnd - f.rssStart, f.lines);
+    std::printf("    RSS every tenth of the run (KiB):");
+    for (long r : f.rssSteps) std::printf(" %ld", r);
+    std::printf("\n");
 }
 
 std::size_t statesIn(const std::vector<kav::testing::Received>& received) {
@@ -117,25 +124,17 @@ std::size_t statesIn(const std::vector<kav::testing::Received>& received) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 60;
     const int outage = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
-    kav::testing::TempFolder folder;
-    std::filesystem::create_directory(folder.path() + "/ports");
     PollTimes polls;
-    kav::sim::Regulator kav40(DeviceModel::KAV40, 15, 1, polls.clock());
-    kav::sim::Regulator kav30(DeviceModel::KAV30, 1, 2, polls.clock());
-    kav::sim::Regulator kav30e(DeviceModel::KAV30E, 1, 3, polls.clock());
-    kav::sim::PtyServer server({&kav40, &kav30, &kav30e}, folder.path() + "/ports/com1");
-    if (!server.start()) {
-        std::printf("simulator did not start: %s\n", server.error().c_str());
-        return 1;
-    }
+    WatchedLine line(polls);
+    if (!line.start()) return 1;
     kav::testing::MosquittoBroker broker;
     if (!broker.start()) {
         std::printf("mosquitto did not start\n");
         return 1;
     }
-    const std::vector<std::string> base{KAVCTL_PATH, "--shared-folder", folder.path(), "monitor",
+    const std::vector<std::string> base{KAVCTL_PATH, "--shared-folder", line.folder(), "monitor",
                                         "--port",    "1",               "--address",   "1-3",
-                                        "--json",    "--record",        folder.path() + "/r.csv",
+                                        "--json",    "--record",        line.folder() + "/r.csv",
                                         "--interval", "10"};
     auto withDuration = [&](std::vector<std::string> args, int s) {
         args.push_back("--duration");
@@ -193,7 +192,7 @@ int main(int argc, char** argv) {
     drain(k.out, Clock::now() + std::chrono::seconds(2));
     ::waitpid(k.pid, nullptr, 0);
     ::close(k.out);
-    server.stop();
+    line.stop();
     std::printf("  broker away %d s: %zu states made until it was back; %s %.0f ms after its "
                 "restart (reconnection backoff up to 10 s included)\n",
                 outage, madeWhileAway, drained ? "all delivered" : "NOT all delivered within 60 s",

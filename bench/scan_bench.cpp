@@ -22,7 +22,7 @@ class QuietScanView : public ports::ScanView {
 public:
     void settingStarted(const ports::LineSetting&) override {}
     void progress(int, int) override {}
-    void found(const ports::ScanHit&) override {}
+    void found(std::size_t, const ports::FoundRegulator&) override {}
     bool stopRequested() override { return false; }
 };
 
@@ -53,32 +53,36 @@ int main() {
     const ports::ScanResult result = ports::runScan(plan, scanLine, view, sleepFor);
     const double scan = secondsOf(Clock::now() - start);
 
-    // Each found regulator's exchanges alone, at its own setting and address.
+    // Each answer's exchanges alone, at its line setting and address.
     double found = 0;
-    for (const ports::ScanHit& hit : result.hits) {
-        ports::ScanPlan one;
-        one.settings = {hit.line};
-        one.addresses = {hit.address};
-        one.timeoutMs = plan.timeoutMs;
-        const auto t = Clock::now();
-        ports::runScan(one, scanLine, view, sleepFor);
-        found += secondsOf(Clock::now() - t);
+    int answers = 0;
+    for (const ports::FoundRegulator& hit : result.regulators) {
+        for (const ports::LineSetting& line : hit.lines) {
+            ports::ScanPlan one;
+            one.settings = {line};
+            one.addresses = {hit.address};
+            one.timeoutMs = plan.timeoutMs;
+            const auto t = Clock::now();
+            ports::runScan(one, scanLine, view, sleepFor);
+            found += secondsOf(Clock::now() - t);
+            ++answers;
+        }
     }
-    const int silent = plan.steps() - static_cast<int>(result.hits.size());
-    const double rests =
-        secondsOf(ports::scanRestAfterReply) * static_cast<double>(result.hits.size());
+    const int silent = plan.steps() - answers;
+    const double rests = secondsOf(ports::scanRestAfterReply) * answers;
     const double floor = silent * plan.timeoutMs / 1000.0 + found + rests;
 
     std::printf("scan of %d addresses x %zu line settings, %zu found:\n",
-                static_cast<int>(plan.addresses.size()), plan.settings.size(), result.hits.size());
-    for (const ports::ScanHit& hit : result.hits) {
+                static_cast<int>(plan.addresses.size()), plan.settings.size(),
+                result.regulators.size());
+    for (const ports::FoundRegulator& hit : result.regulators) {
         std::printf("  address %2d  %s  %s\n", hit.address,
                     hit.model ? std::string(kav::model::modelName(*hit.model)).c_str() : "unknown",
-                    ports::describe(hit.line).c_str());
+                    ports::describe(hit.lines.front()).c_str());
     }
     std::printf(
         "  scan %.3f s, floor %.3f s (%d silent x %d ms + found %.3f s + rests %.3f s), "
         "ratio %.3f\n",
         scan, floor, silent, plan.timeoutMs, found, rests, scan / floor);
-    return result.hits.size() == 3 ? 0 : 1;
+    return result.regulators.size() == 3 ? 0 : 1;
 }

@@ -52,7 +52,7 @@ bool measure(const char* what, DeviceModel model, std::uint16_t options, bool wr
     kav::model::CommSettings settings;
     settings.timeoutMs = timeoutMs;
     kav::link::SerialPort port;
-    if (port.openPort(settings, sim.sharedFolder()) != kav::link::PortOpenResult::opened) {
+    if (!port.openPort(settings, sim.sharedFolder()).opened()) {
         std::printf("%s: port did not open\n", what);
         return false;
     }

@@ -1,9 +1,13 @@
-// The communication log's rendering. Input: frames, each a flag byte (direction), a line number
-// and a length-prefixed run of bytes; then a local time and settings for the file's header.
-// Properties: each appended line is the prefix, the rendering of a leading part of the frame
-// cut only where the next byte would pass 255 characters, and the right line end; a line that
-// would pass 8191 characters is dropped whole; the header is one line.
+// The communication log's rendering and numbering. Input: frames, each a flag byte (direction,
+// numbering restarted before it, an aside opened or closed before it), a count of empty requests
+// logged before it and a length-prefixed run of bytes; then a local time and settings for the
+// file's header.
+// Properties: each appended line is the prefix with the number a counter kept apart expects,
+// the rendering of a leading part of the frame cut only where the next byte would pass 255
+// characters, and the right line end; a line that would pass 8191 characters is dropped whole
+// and still takes its number; the header is one line.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "fuzz_input.h"
@@ -28,14 +32,11 @@ std::string render(std::uint8_t byte) {
     }
 }
 
-void checkLine(const std::string& line, const std::string& frame, int lineNumber, bool sent) {
+// The line a frame should make, built apart from the log.
+std::string expectedLine(const std::string& frame, int lineNumber, bool sent) {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, sent ? "%03d. PC->KAV: " : "%03d. KAV->PC: ", lineNumber);
     const std::string end = sent ? "\r\n" : "\r\n\r\n";
-    KAV_FUZZ_CHECK(line.size() <= link::CommLog::maxLineLength);
-    KAV_FUZZ_CHECK(line.compare(0, std::string(prefix).size(), prefix) == 0);
-    KAV_FUZZ_CHECK(line.size() >= end.size() &&
-                   line.compare(line.size() - end.size(), end.size(), end) == 0);
     std::string expected = prefix;
     std::size_t taken = 0;
     while (taken < frame.size() &&
@@ -43,7 +44,7 @@ void checkLine(const std::string& line, const std::string& frame, int lineNumber
                link::CommLog::maxLineLength) {
         expected += render(static_cast<std::uint8_t>(frame[taken++]));
     }
-    KAV_FUZZ_CHECK(line == expected + end);
+    return expected + end;
 }
 
 }  // namespace
@@ -51,34 +52,44 @@ void checkLine(const std::string& line, const std::string& frame, int lineNumber
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);
     link::CommLog log;
+    std::unique_ptr<link::CommLog::Aside> aside;
+    int next = 1;      // the number the next frame should take
+    int resumeAt = 0;  // where the numbering goes on after the open aside
     const int frames = input.byte();
     for (int i = 0; i < frames && !input.empty(); ++i) {
         const std::uint8_t flags = input.byte();
         const bool sent = (flags & 1) != 0;
-        // Mostly the three-digit numbers of a transfer; sometimes any number at all.
-        const int lineNumber =
-            (flags & 2) ? static_cast<std::int16_t>(input.word()) * 1000 : input.word() % 1000;
+        if (flags & 2) {
+            log.restartNumbering();
+            next = 1;
+        }
+        if ((flags & 4) && !aside) {
+            aside = std::make_unique<link::CommLog::Aside>(&log);
+            resumeAt = next;
+            next = 1;
+        } else if (flags & 4) {
+            aside.reset();
+            next = resumeAt;
+        }
+        for (int filler = input.word() % 64; filler > 0; --filler, ++next) {
+            log.logFrame(nullptr, 0, link::FrameDirection::sent);
+        }
         const std::string frame = input.bytes(input.byte());
         const std::string before = log.text();
-        const std::size_t length = log.logFrame(
-            reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size(), lineNumber,
-            sent ? link::FrameDirection::sent : link::FrameDirection::received);
+        const int lineNumber = next++;
+        const std::size_t length =
+            log.logFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size(),
+                         sent ? link::FrameDirection::sent : link::FrameDirection::received);
         const std::string& after = log.text();
         KAV_FUZZ_CHECK(length == after.size() && after.size() < link::CommLog::bufferSize);
         KAV_FUZZ_CHECK(after.compare(0, before.size(), before) == 0);
+        const std::string line = expectedLine(frame, lineNumber, sent);
+        KAV_FUZZ_CHECK(line.size() <= link::CommLog::maxLineLength);
         if (after.size() == before.size()) {
             // Dropped: only a line that would not fit.
-            std::string line;
-            {
-                link::CommLog alone;
-                alone.logFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size(),
-                               lineNumber,
-                               sent ? link::FrameDirection::sent : link::FrameDirection::received);
-                line = alone.text();
-            }
             KAV_FUZZ_CHECK(before.size() + line.size() > link::CommLog::bufferSize - 1);
         } else {
-            checkLine(after.substr(before.size()), frame, lineNumber, sent);
+            KAV_FUZZ_CHECK(after.substr(before.size()) == line);
         }
     }
 

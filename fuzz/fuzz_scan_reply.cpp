@@ -85,10 +85,10 @@ int wholeFramesOf(const std::string& bytes, const std::string& head) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
     const int address = 1 + in.byte() % 99;
-    static constexpr const char* registers[] = {"110", "119", "116", "102"};
-    std::uint8_t frame[link::frameBufferSize];
-    link::buildReadRequest(address, 1, registers[in.byte() % 4], 1, frame);
-    const std::string request(reinterpret_cast<const char*>(frame), link::readRequestLength);
+    static constexpr std::uint16_t registers[] = {0x0110, 0x0119, 0x0116, 0x0102};
+    const link::RequestFrame frame =
+        link::buildReadRequest(address, 1, registers[in.byte() % 4], 1);
+    const std::string request(reinterpret_cast<const char*>(frame.bytes.data()), frame.length);
     const std::string head = hex2(address) + "1";
 
     std::string received;

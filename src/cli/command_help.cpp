@@ -73,9 +73,8 @@ writes the file's values into it, exactly as the tool's Write command does.)~",
 Exit status: 0 success; 1 the write was refused, failed or left rows without a normal
 reply (--verify: the read-back differs from the file or was incomplete); 2 usage or
 file error, or the output cannot be written; 3 the port could not be opened; 4 the
-write succeeded but the
-communication log could not be written. A failed write gives 1 whatever became of its
-log.
+write succeeded but the communication log could not be written. A failed write gives 1
+whatever became of its log.
 )~"};
 }
 
@@ -138,8 +137,9 @@ CommandHelp portsHelp() {
         "where COM1..COM24 lead and the serial devices present; change the COM links",
         "kavctl ports [--shared-folder DIR] [--json]\n"
         "       kavctl ports [--shared-folder DIR] [--assign N=PATH]... [--unassign N]...",
-        R"~(Shows where COM1..COM24 lead (DIR/ports/comN when that link exists, else /dev/ttyS<N-1>)
-and whether a device is there, then the serial devices present with their stable paths
+        R"~(Shows where COM1..COM24 lead (the network line in DIR/ports/comN.net when there is one,
+else DIR/ports/comN when that link exists, else /dev/ttyS<N-1>) and whether a device is
+there (a network line is not contacted), then the serial devices present with their stable paths
 (/dev/serial/by-id/... where the system has one), kernel names and what the system knows
 of them (vendor, product, serial number).)~",
         R"~(Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error, or
@@ -156,13 +156,16 @@ starts with, and on a reply the option query; it only reads, never writes. The l
 setting and address of KavTool.ini come first, so the usual case is found at once. A
 silent address costs one reply timeout; after a reply the line rests 100 ms, as between
 the rows of a read.)~",
-        R"~(Each regulator found is printed as it is found: address, model, options, speed,
-parity, stop bits, and "late" when it answered only after the reply timeout (a longer
---timeout reaches it); then a summary. Only a whole frame of the address asked counts
-as its answer (a refusal too); other bytes are noise: the address is asked once more,
-and addresses whose answers stayed disturbed are named after the summary. The scan
-stays on the device it started on: when the line goes away or the port leads elsewhere
-for the next setting, it stops and says so.
+        R"~(Each answer is printed as it comes: "found" with address, model and line setting
+the first time a regulator answers ("late" when it answered only after the reply
+timeout: a longer --timeout reaches it), "also" at each further setting it answers at.
+The summary counts regulators: one entry each with the setting it was first found at,
+its options named as show names them, and the other settings it answered at; --json
+gives one object each, with "settings" listing them all. Only a whole frame of the
+address asked counts as its answer (a refusal too); other bytes are noise: the address
+is asked once more, and addresses whose answers stayed disturbed are named after the
+summary. The scan stays on the device it started on: when the line goes away or the
+port leads elsewhere for the next setting, it stops and says so.
 Exit status: 0 something answered; 1 nothing answered; 2 usage error, or the output
 cannot be written; 3 the port could not be opened, or the line was lost during the
 scan.
@@ -188,7 +191,11 @@ meanwhile every regulator is taken as not answering. Once it is back ("line back
 COM3") each regulator is identified anew.)~",
         R"~(Output on stdout:
   a terminal        a table redrawn in place after each cycle: one column per regulator
-                    with its model line and the window's rows and lamps (O lit, _ dark)
+                    with its model line and the window's rows and lamps (O lit, _ dark);
+                    as many regulators beside each other as the terminal's width takes,
+                    the next ones in blocks below, those its height does not take on
+                    screens shown in turn for 5 s each (the heading says "(1/2)"); no
+                    line wraps, and a resized terminal gets the table drawn anew
   not a terminal    a CSV header line, then a line per regulator each time all its rows
                     were read once more (one cycle)
   --json            the same lines as JSON objects: {"time", "address", "model",

@@ -25,7 +25,38 @@ namespace {
 
 const char* const lineGroup =
     "Line options, over KavTool.ini for this run only (the file is never changed)";
-const char* const commandList = "read, write, verify, show, report, diff, ports, scan or monitor";
+
+// Each command's word, in the order the usage errors list them. `ownHelp`: its usage errors
+// point at its own --help and name an unknown option as one it does not take; the first six
+// point at kavctl --help, as they always have.
+struct CommandWord {
+    const char* name;
+    Command command;
+    bool ownHelp;
+};
+constexpr CommandWord commandWords[] = {
+    {"read", Command::read, false},     {"write", Command::write, false},
+    {"verify", Command::verify, false}, {"show", Command::show, false},
+    {"report", Command::report, false}, {"diff", Command::diff, false},
+    {"ports", Command::ports, true},    {"scan", Command::scan, true},
+    {"monitor", Command::monitor, true}};
+
+// "read, write, ... or monitor".
+std::string commandList() {
+    std::string list;
+    for (const CommandWord& word : commandWords) {
+        if (!list.empty()) list += &word == std::end(commandWords) - 1 ? " or " : ", ";
+        list += word.name;
+    }
+    return list;
+}
+
+bool hasOwnHelp(Command command) {
+    for (const CommandWord& word : commandWords) {
+        if (word.command == command) return word.ownHelp;
+    }
+    return false;
+}
 
 // kavctl's help: usage, description, the options in their groups, the commands (for kavctl
 // itself) and the footer, each command's texts from its CommandHelp. CLI11's own marks
@@ -42,6 +73,11 @@ public:
         // One empty line between the groups, not two.
         for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
         return text;
+    }
+    // The option's own text ("9600|19200", "FILE.kav"); a flag has none.
+    std::string make_option_opts(const CLI::Option* option) const override {
+        const std::string& text = option->get_option_text();
+        return text.empty() ? std::string() : " " + text;
     }
     std::string make_option_desc(const CLI::Option* option) const override {
         return wrapped(option->get_description());
@@ -321,10 +357,12 @@ void definePorts(CLI::App& app, PortsOptions& o) {
                     "existing link is replaced in one step, anything else at DIR/ports/comN is\n"
                     "left alone and reported. A folder or a device that is no serial line is\n"
                     "refused (exit 2); a PATH not there yet or a device already behind another\n"
-                    "COM number is linked with a warning");
-    CLI::Option* unassign = addRepeated(*ports, "--unassign", o.unassign, model::comNumberNamed,
-                                        "a COM number " + model::comRangeText(), "N",
-                                        "remove the link, so COMn leads to /dev/ttyS<N-1> again");
+                    "COM number is linked with a warning. PATH may also be a network line,\n"
+                    "rfc2217://HOST:PORT or tcp://HOST:PORT, kept in DIR/ports/comN.net");
+    CLI::Option* unassign =
+        addRepeated(*ports, "--unassign", o.unassign, model::comNumberNamed,
+                    "a COM number " + model::comRangeText(), "N",
+                    "remove the link or the network line, so COMn leads to /dev/ttyS<N-1> again");
     json->excludes(assign)->excludes(unassign);
 }
 
@@ -443,7 +481,8 @@ void defineMonitor(CLI::App& app, MonitorOptions& o) {
         addValue(*monitor, "--record", o.recordFile, nonEmpty, "a file name", "FILE.csv",
                  "write a sample of every regulator into FILE.csv every --interval (the CSV\n"
                  "below, one line per regulator and sample), flushed to disk after each\n"
-                 "line; FILE must be a regular file or a new one and is replaced");
+                 "line; FILE must be a regular file or a new one: a record this command\n"
+                 "wrote before is added to (its header kept once), anything else refused");
     CLI::Option* interval =
         addValue(*monitor, "--interval", o.interval, parseDuration, "a time such as 10, 60s, 5m",
                  "TIME", "the sampling interval for --record, as --duration (10, 60s, 5m)");
@@ -540,12 +579,8 @@ std::string inOurWords(const CLI::ParseError& e) {
 }
 
 Command commandNamed(const std::string& name) {
-    const std::pair<const char*, Command> commands[] = {
-        {"read", Command::read},   {"write", Command::write}, {"verify", Command::verify},
-        {"show", Command::show},   {"diff", Command::diff},   {"report", Command::report},
-        {"ports", Command::ports}, {"scan", Command::scan},   {"monitor", Command::monitor}};
-    for (const auto& [n, c] : commands) {
-        if (name == n) return c;
+    for (const CommandWord& word : commandWords) {
+        if (name == word.name) return word.command;
     }
     return Command::none;
 }
@@ -558,9 +593,7 @@ std::string checkWords(const CommandLine& line, const std::string& name,
     const std::string unknown =
         !left.empty() && left.front().size() > 1 && left.front()[0] == '-' ? left.front() : "";
     if (!unknown.empty()) {
-        const bool ownHelp = line.command == Command::ports || line.command == Command::scan ||
-                             line.command == Command::monitor;
-        return ownHelp ? name + " does not take " + unknown : "unknown option " + unknown;
+        return hasOwnHelp(line.command) ? name + " does not take " + unknown : "unknown option " + unknown;
     }
     switch (line.command) {
         case Command::read:
@@ -598,9 +631,7 @@ std::string checkWords(const CommandLine& line, const std::string& name,
 }
 
 std::string withHelpHint(const std::string& error, Command command, const std::string& name) {
-    const bool ownHelp =
-        command == Command::ports || command == Command::scan || command == Command::monitor;
-    return error + " (see kavctl " + (ownHelp ? name + " " : std::string()) + "--help)";
+    return error + " (see kavctl " + (hasOwnHelp(command) ? name + " " : std::string()) + "--help)";
 }
 
 }  // namespace
@@ -626,7 +657,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (has(args, {"--version"})) {
             line.printed = "kavctl " + std::string(model::toolVersion) + "\n";
         } else {
-            line.error = withHelpHint("no command given (" + std::string(commandList) + ")",
+            line.error = withHelpHint("no command given (" + commandList() + ")",
                                       Command::none, "");
         }
         return line;
@@ -635,7 +666,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     line.command = commandNamed(name);
     if (line.command == Command::none) {
         line.error =
-            withHelpHint("unknown command " + name + " (" + commandList + ")", Command::none, "");
+            withHelpHint("unknown command " + name + " (" + commandList() + ")", Command::none, "");
         return line;
     }
     line.ctl.command = line.command;

@@ -355,9 +355,7 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
             ToolState(port),
             ConsoleOutput(options.json ? err : out),
             wait};
-    const LoadedSettings loaded = settingsWithOverrides(options, complaints);
-    run.state.settings = loaded.settings;
-    run.state.currentModel = loaded.model;
+    startWithOverrides(run.state, options, complaints);
     return runDevices(run);
 }
 

@@ -6,7 +6,7 @@
 
 #include "cli/complaints.h"
 #include "model/comm_settings.h"
-#include "model/device_model.h"
+#include "tool_state.h"
 
 namespace kav::cli {
 
@@ -25,15 +25,15 @@ struct LineOptions {
     std::string folder() const;
 };
 
-struct LoadedSettings {
-    model::CommSettings settings;
-    model::DeviceModel model = model::DeviceModel::KAV40;  // as the form would lay it out
-};
-
 // KavTool.ini as the tool would load it, never created and never changed, with the command
 // line's line options put over it; the port is the one Read opens, the protocol the native
 // one, and a single --address the device address. A file that exists but cannot be used is
 // said once and gives the defaults; a missing one gives them silently.
-LoadedSettings settingsWithOverrides(const LineOptions& options, Complaints& complaints);
+model::CommSettings settingsWithOverrides(const LineOptions& options, Complaints& complaints);
+
+// The same for a command that transfers a set: the tool's read-only start into `state` (its
+// settings, the model the form would be laid out for and that model's defaults), then the
+// command line's line options over its settings.
+void startWithOverrides(ToolState& state, const LineOptions& options, Complaints& complaints);
 
 }  // namespace kav::cli

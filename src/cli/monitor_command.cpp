@@ -1,5 +1,8 @@
 #include "cli/monitor_command.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <optional>
 
 #include "cli/cannot_write.h"
@@ -26,7 +29,7 @@ namespace {
 // The line as kavctl opens it: a COM port through the shared folder's map, or a device.
 class CtlPortLine final : public monitor::MonitorLine {
 public:
-    CtlPortLine(link::Port& port, model::CommSettings& settings, const std::string& folder,
+    CtlPortLine(link::Port& port, const model::CommSettings& settings, const std::string& folder,
                 const std::optional<std::string>& devicePath, ConsoleOutput& console)
         : port_(port),
           settings_(settings),
@@ -50,22 +53,26 @@ public:
 
 private:
     link::Port& port_;
-    model::CommSettings& settings_;
+    const model::CommSettings& settings_;
     const std::string& folder_;
     const std::optional<std::string>& devicePath_;
     ConsoleOutput& console_;
 };
 
+// How long each screen of a table too large for the terminal stays before the next.
+constexpr std::chrono::seconds screenTime{5};
+
 class CtlMonitorView final : public monitor::LineMonitorView {
 public:
     CtlMonitorView(const MonitorOptions& options, std::ostream& out, std::ostream& err,
-                   const WallClock& clock, bool terminal, monitor::RecordFile* record,
-                   std::string port)
+                   MonitorDeps& deps, monitor::RecordFile* record, std::string port)
         : options_(options),
           out_(out),
           err_(err),
-          clock_(clock),
-          table_(terminal && !options.json ? std::optional<TerminalTable>(out) : std::nullopt),
+          clock_(deps.wallClock),
+          deps_(deps),
+          table_(deps.terminal && !options.json ? std::optional<TerminalTable>(out)
+                                                : std::nullopt),
           record_(record),
           port_(std::move(port)) {}
 
@@ -136,6 +143,15 @@ public:
         if (!table_)
             err_ << "address " << r.address << ": " << link::severalDevicesText(r.address) << '\n';
     }
+    // A resize is followed, and screens shown in turn turn, between the drawings of new values.
+    void ticked() override {
+        if (!table_) return;
+        if (deps_.terminalResized.load(std::memory_order_acquire) ||
+            (screenCount_ > 1 && deps_.time.now() - screenSince_ >= screenTime)) {
+            drawTable();
+            stopIfOutputFailed();
+        }
+    }
     void sampleDue(const std::vector<monitor::WatchedRegulator>& regulators) override {
         if (!record_ || recordFailed_) return;
         const WallTime now = clock_();
@@ -153,8 +169,24 @@ private:
         if (!out_) monitor_->requestStop();
     }
     void drawTable() {
-        table_->draw(monitorTable(monitor_->regulators(), isoText(clock_()),
-                                  lineLost_ ? monitor::texts::lineLost : std::string_view()));
+        const bool resized = deps_.terminalResized.exchange(false, std::memory_order_acq_rel);
+        if (!size_ || resized) {
+            if (size_) table_->restart();
+            size_ = deps_.terminalSize ? deps_.terminalSize() : TerminalSize{};
+        }
+        const std::vector<std::vector<std::string>> screens = monitorScreens(
+            monitor_->regulators(), isoText(clock_()),
+            lineLost_ ? monitor::texts::lineLost : std::string_view(), *size_);
+        if (screens.empty()) return;
+        const auto now = deps_.time.now();
+        if (screenCount_ == 0) screenSince_ = now;
+        if (screens.size() != screenCount_) screen_ = std::min(screen_, screens.size() - 1);
+        if (screens.size() > 1 && now - screenSince_ >= screenTime) {
+            screen_ = (screen_ + 1) % screens.size();
+            screenSince_ = now;
+        }
+        screenCount_ = screens.size();
+        table_->draw(screens[screen_]);
     }
     void printCsv(const monitor::WatchedRegulator& r, const WallTime& time) {
         if (!headerPrinted_) out_ << monitorCsvHeader();
@@ -166,7 +198,13 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     const WallClock& clock_;
+    MonitorDeps& deps_;
     std::optional<TerminalTable> table_;
+    std::optional<TerminalSize> size_;  // none before the first drawing
+    // The screen of the table shown, of how many, and since when.
+    std::size_t screen_ = 0;
+    std::size_t screenCount_ = 0;
+    monitor::SessionTime::Clock::time_point screenSince_{};
     monitor::RecordFile* record_;
     monitor::LineMonitor* monitor_ = nullptr;
     bool recordFailed_ = false;
@@ -185,22 +223,36 @@ std::string addressesText(const std::vector<int>& addresses) {
 int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& complaints,
                std::ostream& err, MonitorDeps& deps) {
     const std::string folder = options.folder();
-    model::CommSettings settings = settingsWithOverrides(options, complaints).settings;
+    model::CommSettings settings = settingsWithOverrides(options, complaints);
 
     // Every line reaches the disk before the next sample, so a power cut loses at most the
     // line being written.
     monitor::RecordFile record(monitor::RecordFile::Durability::eachLine);
     if (options.recordFile) {
-        if (!record.createUserFile(*options.recordFile) || !record.writeLine((options.bom ? std::string(utf8ByteOrderMark) : std::string()) +
-                                          monitorCsvHeader())) {
-            complaints.say(cannotWriteText(*options.recordFile));
-            return exitUsage;
+        // A run started again (a service after a failure) adds to the record it left.
+        const std::string header = monitorCsvHeader();
+        const std::string& path = *options.recordFile;
+        const std::string mark = options.bom ? std::string(utf8ByteOrderMark) : "";
+        switch (record.startUserFile(path, header, mark + header)) {
+            case monitor::RecordFile::Start::begun:
+                break;
+            case monitor::RecordFile::Start::continued:
+                err << "adding to the record in " << escapeControls(path) << '\n';
+                break;
+            case monitor::RecordFile::Start::foreign:
+                complaints.say(path +
+                               " holds something other than a kavctl monitor record; it is left "
+                               "as it is (give another file)");
+                return exitUsage;
+            case monitor::RecordFile::Start::failed:
+                complaints.say(cannotWriteText(path));
+                return exitUsage;
         }
     }
     ConsoleOutput console(err);
     CtlPortLine line(deps.port, settings, folder, options.devicePath, console);
-    CtlMonitorView view(options, out, err, deps.wallClock, deps.terminal,
-                        options.recordFile ? &record : nullptr, line.name());
+    CtlMonitorView view(options, out, err, deps, options.recordFile ? &record : nullptr,
+                        line.name());
     monitor::LineMonitor monitor(line, view, deps.time);
     view.watch(monitor);
 
@@ -271,9 +323,14 @@ int runMonitorCommand(const MonitorOptions& options, std::ostream& out, std::ost
                      systemWallTime,
                      terminal,
                      [&](monitor::LineMonitor& monitor) {
-                         signals.emplace([&monitor] { monitor.requestStop(); });
+                         signals.emplace([&monitor] { monitor.requestStop(); },
+                                         [&deps] {
+                                             deps.terminalResized.store(
+                                                 true, std::memory_order_release);
+                                         });
                      },
                      [&] { signals.reset(); }};
+    deps.terminalSize = [] { return terminalSizeOf(STDOUT_FILENO); };
     return runMonitor(options, out, complaints, err, deps);
 }
 

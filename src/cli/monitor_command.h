@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "cli/complaints.h"
 #include "cli/monitor_lines.h"
 #include "cli/monitor_options.h"
+#include "cli/terminal_size.h"
 #include "link/port.h"
 #include "monitor/line_monitor.h"
 #include "monitor/session_time.h"
@@ -26,6 +28,12 @@ struct MonitorDeps {
     // The publisher's log lines, from its own thread; none: written to `err`, which must then
     // take lines from two threads (std::cerr does).
     std::function<void(const std::string&)> publishLog = {};
+    // The terminal's size for the table, asked before its first drawing and after each resize;
+    // none: 80 × 24.
+    std::function<TerminalSize()> terminalSize = {};
+    // Set from any thread (the signal watcher) once the terminal was resized: at its next tick
+    // the run draws the table anew, fitted to the new size.
+    std::atomic<bool> terminalResized{false};
 };
 
 // kavctl monitor; returns the exit status.

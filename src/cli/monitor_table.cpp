@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/monitor_lines.h"
+#include "cli/table_fit.h"
 #include "monitor/monitor_layout.h"
 #include "monitor/monitor_texts.h"
 
@@ -24,6 +25,8 @@ std::string lampCell(const WatchedRegulator& r, std::size_t row) {
     }
     return cell;
 }
+
+constexpr std::string_view widestValue = "-32768";
 
 bool isLampRow(std::size_t row) {
     return row == monitor::outputLampsRow || row == monitor::inputLampsRow;
@@ -61,8 +64,26 @@ int terminalWidth(std::string_view utf8) {
     return width;
 }
 
-std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regulators,
-                                      const std::string& timeText, std::string_view lineStatus) {
+std::string clippedToWidth(std::string_view utf8, int columns) {
+    std::string clipped;
+    int width = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t next = i + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) {
+            ++next;
+        }
+        const std::string_view character = utf8.substr(i, next - i);
+        width += terminalWidth(character);
+        if (width > columns) break;
+        clipped += character;
+        i = next;
+    }
+    return clipped;
+}
+
+std::vector<std::vector<std::string>> monitorScreens(
+    const std::vector<WatchedRegulator>& regulators, const std::string& timeText,
+    std::string_view lineStatus, TerminalSize size) {
     if (regulators.empty()) return {};
     // Caption, then one cell per regulator.
     std::vector<std::vector<std::string>> grid;
@@ -74,10 +95,12 @@ std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regul
     const std::string output = sharedOutputCaption(regulators);
     addRow("", [](const WatchedRegulator& r) { return "address " + std::to_string(r.address); });
     addRow("", [](const WatchedRegulator& r) { return modelLine(r); });
+    const auto outputUnit = [&](const WatchedRegulator& r) {
+        return output == r.outputLabel ? std::string()
+                                       : r.outputLabel.substr(std::string_view("出力").size());
+    };
     addRow(output, [&](const WatchedRegulator& r) {
-        std::string cell = r.state.shownTexts[monitor::outputRow];
-        if (output != r.outputLabel) cell += r.outputLabel.substr(std::string_view("出力").size());
-        return cell;
+        return r.state.shownTexts[monitor::outputRow] + outputUnit(r);
     });
     // The output lamps' caption is the KAV40's while any regulator is laid out as one.
     const bool anyKav40 = std::any_of(regulators.begin(), regulators.end(), [](auto& r) {
@@ -105,19 +128,48 @@ std::vector<std::string> monitorTable(const std::vector<WatchedRegulator>& regul
     std::vector<int> widths(grid.front().size(), 0);
     for (const auto& row : grid) {
         for (std::size_t c = 0; c < row.size(); ++c) {
-            widths[c] = std::max(widths[c], terminalWidth(row[c]) + 3);
+            widths[c] = std::max(widths[c], terminalWidth(row[c]));
         }
     }
-    std::string heading = std::string(texts::title) + "  " + timeText;
-    if (!lineStatus.empty()) heading += "  " + std::string(lineStatus);
-    std::vector<std::string> lines{std::move(heading)};
-    for (const auto& row : grid) {
-        std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c) line += padded(row[c], widths[c]);
-        line.erase(line.find_last_not_of(' ') + 1);
-        lines.push_back(std::move(line));
+    // Each column as wide as its widest value would make it, so that neither the columns nor
+    // the blocks move as the values change.
+    for (std::size_t i = 0; i < regulators.size(); ++i) {
+        widths[i + 1] = std::max(widths[i + 1], terminalWidth(widestValue) +
+                                                    terminalWidth(outputUnit(regulators[i])));
     }
-    return lines;
+    const std::vector<TableScreen> fitted =
+        fitTable({widths.front(), {widths.begin() + 1, widths.end()},
+                  static_cast<int>(grid.size())},
+                 size);
+
+    std::vector<std::vector<std::string>> screens;
+    std::size_t first = 1;  // the grid's column of the screen's first regulator
+    for (const TableScreen& blocks : fitted) {
+        std::string heading = std::string(texts::title) + "  " + timeText;
+        if (!lineStatus.empty()) heading += "  " + std::string(lineStatus);
+        if (fitted.size() > 1) {
+            heading += "  (" + std::to_string(screens.size() + 1) + "/" +
+                       std::to_string(fitted.size()) + ")";
+        }
+        std::vector<std::string> lines{std::move(heading)};
+        for (const std::size_t count : blocks) {
+            for (const auto& row : grid) {
+                std::string line = padded(row.front(), widths.front() + columnGap);
+                for (std::size_t c = first; c < first + count; ++c) {
+                    line += padded(row[c], widths[c] + columnGap);
+                }
+                line.erase(line.find_last_not_of(' ') + 1);
+                lines.push_back(std::move(line));
+            }
+            first += count;
+        }
+        // Past the terminal's edge it would wrap, past its last line scroll: either would
+        // leave the drawing over what is left of the last one.
+        lines.resize(std::min<std::size_t>(lines.size(), std::max(1, size.lines - 1)));
+        for (std::string& line : lines) line = clippedToWidth(line, size.columns);
+        screens.push_back(std::move(lines));
+    }
+    return screens;
 }
 
 void TerminalTable::draw(const std::vector<std::string>& lines) {
@@ -127,6 +179,11 @@ void TerminalTable::draw(const std::vector<std::string>& lines) {
     for (std::size_t i = lines.size(); i < drawnLines_; ++i) out_ << "\r\x1b[2K\n";
     drawnLines_ = std::max(drawnLines_, lines.size());
     out_ << std::flush;
+}
+
+void TerminalTable::restart() {
+    out_ << "\x1b[H\x1b[2J";
+    drawnLines_ = 0;
 }
 
 }  // namespace kav::cli

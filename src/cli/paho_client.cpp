@@ -12,6 +12,18 @@ constexpr int qos = 1;
 constexpr auto connectLimit = std::chrono::seconds(10);
 constexpr auto ackLimit = std::chrono::seconds(10);
 
+// OpenSSL's line is THREAD:error:CODE:LIBRARY:FUNCTION:REASON:FILE:LINE: its reason alone.
+std::string tlsReason(const std::string& line) {
+    std::size_t from = 0;
+    for (int field = 0; field < 5 && from != std::string::npos; ++field) {
+        from = line.find(':', from);
+        if (from != std::string::npos) ++from;
+    }
+    const std::string reason =
+        from == std::string::npos ? line : line.substr(from, line.find(':', from) - from);
+    return reason.substr(0, reason.find_last_not_of(" \r\n") + 1);
+}
+
 }  // namespace
 
 PahoClient::PahoClient(BrokerLogin login)
@@ -30,7 +42,10 @@ bool PahoClient::connect(const MqttMessage& will, std::string& error) {
     if (login_.password) options.password(*login_.password);
     if (login_.url.tls) {
         mqtt::ssl_options_builder ssl;
-        ssl.enable_server_cert_auth(true).verify(true);
+        ssl.enable_server_cert_auth(true).verify(true).error_handler([this](const std::string& m) {
+            const std::lock_guard lock(tlsMutex_);
+            tlsError_ = m;
+        });
         if (login_.caFile) {
             ssl.trust_store(*login_.caFile);
         } else {
@@ -38,12 +53,21 @@ bool PahoClient::connect(const MqttMessage& will, std::string& error) {
         }
         options.ssl(ssl.finalize());
     }
+    {
+        const std::lock_guard lock(tlsMutex_);
+        tlsError_.clear();
+    }
     try {
         if (client_->connect(options.finalize())->wait_for(connectLimit)) return true;
         error = "no answer from " + login_.url.clientUri();
     } catch (const mqtt::exception& e) {
         error = login_.url.clientUri() + ": " + e.get_message();
         if (error.back() == ' ' || e.get_message().empty()) error += e.get_reason_code_str();
+        const std::lock_guard lock(tlsMutex_);
+        if (!tlsError_.empty()) {
+            error += ": " + tlsReason(tlsError_) + " (checked against " +
+                     (login_.caFile ? *login_.caFile : std::string("the system's CA store")) + ")";
+        }
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
 private:
     BrokerLogin login_;
     std::unique_ptr<mqtt::async_client> client_;
+    // What TLS said of the last connection that failed, from the library's thread.
+    std::mutex tlsMutex_;
+    std::string tlsError_;
 };
 
 }  // namespace kav::cli

@@ -8,6 +8,8 @@
 #include "cli/json_output.h"
 #include "cli/kavctl.h"
 #include "cli/printable.h"
+#include "link/net_address.h"
+#include "link/port_location.h"
 #include "model/line_choices.h"
 #include "model/working_paths.h"
 #include "ports/com_assignment.h"
@@ -42,6 +44,8 @@ std::string refusalText(ports::ComLinkResult result, const std::string& folder, 
             return model::comName(n) + " is not a COM port " + model::comRangeText();
         case ports::ComLinkResult::failed:
             return "cannot change " + link;
+        case ports::ComLinkResult::entryNotAFile:
+            return link::networkEntryPath(n, folder) + " is not a regular file; it is left alone";
     }
     return {};
 }
@@ -56,6 +60,8 @@ const char* presenceWord(link::PortPresence presence) {
             return "not a serial device";
         case link::PortPresence::permissionRefused:
             return "no permission (dialout group)";
+        case link::PortPresence::network:
+            return "network line";
     }
     return "";
 }
@@ -73,6 +79,11 @@ void printText(std::ostream& out, const std::string& folder,
         // Where a link leads is whatever someone wrote into it.
         std::string leads = escapeControls(e.location.device());
         if (e.location.viaLink()) leads += " (link)";
+        if (e.location.viaNetwork()) {
+            leads = e.location.path.empty()
+                        ? escapeControls(e.location.networkEntry) + " (unusable)"
+                        : escapeControls(e.location.path) + " (network)";
+        }
         out << "  " << padded(e.location.name, 5) << padded(leads, 44) << presenceWord(e.presence)
             << '\n';
     }
@@ -96,6 +107,9 @@ void printPortsJson(std::ostream& out, const std::string& folder,
             {"link", e.location.viaLink() ? Json(e.location.linkTarget) : Json(nullptr)},
             {"device", e.location.device()},
             {"state", presenceWord(e.presence)},
+            {"network", e.location.viaNetwork() ? Json(e.location.path) : Json(nullptr)},
+            {"networkEntry",
+             e.location.viaNetwork() ? Json(e.location.networkEntry) : Json(nullptr)},
         });
     }
     Json deviceList = Json::array();
@@ -142,7 +156,7 @@ int runPorts(const PortsOptions& o, std::ostream& out, std::ostream& err) {
     }
     const std::vector<ports::ComMapEntry> map = ports::comMap(folder);
     for (const auto& [n, path] : o.assign) {
-        const ports::TargetCheck check = ports::checkComTarget(path, n, map);
+        const ports::TargetCheck check = ports::checkComChoice(path, n, map);
         if (check.verdict == ports::TargetCheck::Verdict::refused) {
             err << "kavctl: " << escapeControls(check.text) << '\n';
             status = exitUsage;
@@ -150,6 +164,11 @@ int runPorts(const PortsOptions& o, std::ostream& out, std::ostream& err) {
         }
         if (check.verdict == ports::TargetCheck::Verdict::warned) {
             err << "kavctl: warning: " << escapeControls(check.text) << '\n';
+        }
+        if (const link::NetAddressParse network = link::parseNetAddress(path); network.address) {
+            report(ports::assignComNetwork(folder, n, *network.address), n,
+                   "COM" + std::to_string(n) + " → " + network.address->url());
+            continue;
         }
         report(ports::assignComPort(folder, n, path), n, "COM" + std::to_string(n) + " → " + path);
     }

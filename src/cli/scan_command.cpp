@@ -8,10 +8,13 @@
 #include "cli/json_output.h"
 #include "cli/kavctl.h"
 #include "cli/line_options.h"
+#include "cli/set_report.h"
+#include "cli/wrapped_list.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
 #include "model/catalogue.h"
 #include "model/line_choices.h"
+#include "model/parameter_meaning.h"
 #include "model/settings_file.h"
 #include "model/shared_folder.h"
 #include "model/working_paths.h"
@@ -24,18 +27,41 @@ namespace kav::cli {
 
 namespace {
 
-std::string optionsText(const ports::ScanHit& hit) {
-    return hit.options ? std::to_string(*hit.options) : std::string("?");
+std::string modelText(const ports::FoundRegulator& found) {
+    return found.model ? std::string(model::modelName(*found.model)) : std::string("unknown");
 }
 
-std::string modelText(const ports::ScanHit& hit) {
-    return hit.model ? std::string(model::modelName(*hit.model)) : std::string("unknown");
+// "address  3  KAV40  ": where each of its lines starts.
+std::string regulatorLead(const ports::FoundRegulator& found) {
+    return "address " + std::string(found.address < 10 ? " " : "") +
+           std::to_string(found.address) + "  " + modelText(found) + "  ";
 }
 
-std::string hitLine(const ports::ScanHit& hit) {
-    return "address " + std::string(hit.address < 10 ? " " : "") + std::to_string(hit.address) +
-           "  " + modelText(hit) + "  options " + optionsText(hit) + "  " +
-           ports::describe(hit.line) + (hit.late ? "  late" : "");
+// As it answers: "found" at its first line setting, "also" at each one after.
+std::string answerLine(const ports::FoundRegulator& found) {
+    const bool first = found.lines.size() == 1;
+    return (first ? "found   " : "also    ") + regulatorLead(found) +
+           ports::describe(found.lines.back()) + (first && found.late ? "  late" : "");
+}
+
+// Its first line setting, the options named as show names them and the other line settings
+// it answered at, each part kept within 80 columns.
+std::string regulatorEntry(const ports::FoundRegulator& found) {
+    std::string entry = "  " + regulatorLead(found) + ports::describe(found.lines.front()) +
+                        (found.late ? "  late" : "") + "\n";
+    if (found.model && found.options) {
+        entry += wrappedList("    options  " + std::to_string(*found.options) + "  ",
+                             model::optionStates(*found.model, *found.options)) +
+                 "\n";
+    } else {
+        entry += "    options  ?\n";
+    }
+    std::vector<std::string> others;
+    for (std::size_t i = 1; i < found.lines.size(); ++i) {
+        others.push_back(ports::describe(found.lines[i]));
+    }
+    if (!others.empty()) entry += wrappedList("    also at  ", others) + "\n";
+    return entry;
 }
 
 // "disturbed: 7, 10 at 9600 even 1", one line per line setting in the order scanned; an
@@ -75,8 +101,8 @@ public:
         out_ << "trying " << ports::describe(line) << '\n' << std::flush;
     }
     void progress(int, int) override {}
-    void found(const ports::ScanHit& hit) override {
-        out_ << "found   " << hitLine(hit) << '\n' << std::flush;
+    void found(std::size_t, const ports::FoundRegulator& regulator) override {
+        out_ << answerLine(regulator) << '\n' << std::flush;
     }
     bool stopRequested() override { return false; }
 
@@ -87,12 +113,20 @@ private:
 void printScanJson(std::ostream& out, const std::string& portName, const std::string& path,
                    const ports::ScanResult& result, const std::string& failure) {
     Json found = Json::array();
-    for (const ports::ScanHit& hit : result.hits) {
-        Json item = {{"address", hit.address},
-                     {"model", hit.model ? Json(model::modelName(*hit.model)) : Json(nullptr)},
-                     {"options", hit.options ? Json(*hit.options) : Json(nullptr)}};
-        item.update(lineJson(hit.line));
-        item["late"] = hit.late;
+    for (const ports::FoundRegulator& regulator : result.regulators) {
+        const bool named = regulator.model && regulator.options;
+        Json item = {
+            {"address", regulator.address},
+            {"model", regulator.model ? Json(model::modelName(*regulator.model)) : Json(nullptr)},
+            {"options", regulator.options ? Json(*regulator.options) : Json(nullptr)},
+            {"optionBits",
+             named ? optionBitsJson(*regulator.model, *regulator.options) : Json(nullptr)}};
+        // The fields of old give the first line setting; "settings" all, the first first.
+        item.update(lineJson(regulator.lines.front()));
+        item["late"] = regulator.late;
+        Json settings = Json::array();
+        for (const ports::LineSetting& line : regulator.lines) settings.push_back(lineJson(line));
+        item["settings"] = std::move(settings);
         found.push_back(std::move(item));
     }
     Json disturbed = Json::array();
@@ -121,16 +155,22 @@ void printScanJson(std::ostream& out, const std::string& portName, const std::st
 int runScan(const ScanOptions& o, std::ostream& out, std::ostream& err, link::Port& port,
             const Wait& wait, Complaints& complaints) {
     const std::string folder = o.folder();
-    const model::CommSettings settings = settingsWithOverrides(o, complaints).settings;
+    const model::CommSettings settings = settingsWithOverrides(o, complaints);
     const link::PortLocation location = o.devicePath
                                             ? link::locateDevice(*o.devicePath)
                                             : link::locateComPort(settings.comNumber(), folder);
 
     std::ostream& progress = o.json ? err : out;
     progress << "scanning " << location.name << " (" << location.device() << ")\n";
+    const bool fixedLine = link::lineFixedByServer(location);
+    if (fixedLine) {
+        progress << "the line settings of " << location.device()
+                 << " are fixed on the server: only the addresses are scanned, at the server's "
+                    "setting\n";
+    }
     ports::SerialScanLine line(port, settings, folder, o.devicePath.value_or(std::string()));
     ConsoleScanView view(progress);
-    const ports::ScanPlan plan = ports::planScan(o.request, settings);
+    const ports::ScanPlan plan = ports::planScan(o.request, settings, fixedLine);
     const ports::ScanResult result = ports::runScan(plan, line, view, wait);
     line.close();
 
@@ -153,13 +193,15 @@ int runScan(const ScanOptions& o, std::ostream& out, std::ostream& err, link::Po
     } else if (o.json) {
         printScanJson(out, location.name, location.device(), result, failure);
     } else if (result.end != ports::ScanEnd::portUnusable) {
-        out << "summary: " << (lost ? "line lost, " : "") << result.hits.size() << " found"
-            << (lost ? " before\n" : "\n");
-        for (const ports::ScanHit& hit : result.hits) out << "  " << hitLine(hit) << '\n';
+        out << "summary: " << (lost ? "line lost, " : "") << result.regulators.size()
+            << " found" << (lost ? " before\n" : "\n");
+        for (const ports::FoundRegulator& regulator : result.regulators) {
+            out << regulatorEntry(regulator);
+        }
         for (const std::string& line : disturbedLines(result.disturbed)) out << line << '\n';
     }
     if (!failure.empty()) return exitNoPort;
-    return result.hits.empty() ? exitTransferFailed : exitSuccess;
+    return result.regulators.empty() ? exitTransferFailed : exitSuccess;
 }
 
 }  // namespace kav::cli

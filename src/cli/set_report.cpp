@@ -44,15 +44,7 @@ std::string padded(const std::string& text, int width) {
 }
 
 std::string optionsText(const ParameterSet& set) {
-    std::string text = std::to_string(set.options());
-    const char* separator = "  ";
-    for (const model::OptionBit& bit : model::decodeOptions(set.model, set.options())) {
-        text += separator;
-        text += bit.name;
-        text += bit.on ? " ON" : " OFF";
-        separator = ", ";
-    }
-    return text;
+    return model::optionsText(set.model, set.options());
 }
 
 std::string_view labelOf(const model::ParameterDifference& d) {
@@ -79,11 +71,7 @@ Json lineJson(const std::optional<ParameterLine>& line, model::DeviceModel model
 }
 
 Json optionsJson(const ParameterSet& set) {
-    Json bits = Json::array();
-    for (const model::OptionBit& bit : model::decodeOptions(set.model, set.options())) {
-        bits.push_back({{"bit", bit.bit}, {"name", bit.name}, {"on", bit.on}});
-    }
-    return {{"word", set.options()}, {"bits", std::move(bits)}};
+    return {{"word", set.options()}, {"bits", optionBitsJson(set.model, set.options())}};
 }
 
 // A device's options that went unanswered say nothing.
@@ -96,6 +84,14 @@ Json setOptionsJson(const ParameterSet& set) {
 }
 
 }  // namespace
+
+Json optionBitsJson(model::DeviceModel model, std::uint16_t word) {
+    Json bits = Json::array();
+    for (const model::OptionBit& bit : model::decodeOptions(model, word)) {
+        bits.push_back({{"bit", bit.bit}, {"name", bit.name}, {"on", bit.on}});
+    }
+    return bits;
+}
 
 void printSet(std::ostream& out, const ParameterSet& set) {
     out << "model    " << model::modelName(set.model) << '\n';

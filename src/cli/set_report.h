@@ -17,6 +17,8 @@ void printComparison(std::ostream& out, const model::SetComparison& comparison,
                      const model::ParameterSet& a, const model::ParameterSet& b,
                      const std::string& nameA, const std::string& nameB);
 
+// The options the model's word can hold: [{"bit": 1, "name": "アナログ補助入力", "on": true}, ...].
+Json optionBitsJson(model::DeviceModel model, std::uint16_t word);
 // Adds the members "model", "options" and "parameters" to `object`.
 void addSetMembers(Json& object, const model::ParameterSet& set);
 // Adds the members "equal" and "differences" to `object`.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/comm_log.h"
-#include "link/serial_port.h"
+#include "netline/line_port.h"
 #include "model/comm_settings.h"
 #include "model/device_model.h"
 #include "model/parameter_values.h"
@@ -10,7 +10,8 @@
 namespace kav {
 
 // The program-wide state: owned by the application and passed by reference. The port is the
-// serial port unless the state is made with another (a test's scripted port).
+// programs' line port (a local serial device or a network line, whichever the COM number or
+// the device leads to) unless the state is made with another (a test's scripted port).
 struct ToolState {
     ToolState() = default;
     explicit ToolState(link::Port& otherPort) : port(otherPort) {}
@@ -21,8 +22,8 @@ struct ToolState {
     model::DeviceModel currentModel = model::DeviceModel::KAV40;
     model::CommSettings settings;
     model::WorkingPaths paths;
-    link::SerialPort serialPort;
-    link::Port& port = serialPort;
+    netline::LinePort linePort;
+    link::Port& port = linePort;
     link::CommLog commLog;
     model::ToolPreferences preferences;
     // The seconds of the local time at the last recording step (-1: no local time), kept from

@@ -1,8 +1,6 @@
 #include "manual/simulated_monitor.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
@@ -152,19 +150,15 @@ bool feedTrendGraph(gui::monitor::TrendGraphWindow& graph, sim::Regulator& regul
     }
     graph.setScaling(started.scaling);
     graph.clear();
-    QElapsedTimer elapsed;
-    elapsed.start();
     for (int handed = 0; handed < cycles;) {
         const kav::monitor::PollResult poll = kav::monitor::pollStep(state, unlogged);
         if (!poll.trendPair) continue;
         graph.handOver(*poll.trendPair);
         ++handed;
-        while (graph.series().pairPending()) {
-            if (elapsed.elapsed() > giveUpMs) {
-                fail("the trend graph did not take up the values");
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        graph.tick();
+        if (graph.series().pairPending()) {
+            fail("the trend graph did not take up the values");
+            return false;
         }
     }
     return true;

@@ -47,7 +47,8 @@ private:
 // Hands `graph` the pairs of `cycles` polling cycles of a monitor start and run against
 // `regulator`: the monitor's own identification, polling and decoding, with the frames passed
 // to the simulator in this process instead of over a line, whose read timeout would make a
-// long run last as long as it does in real time. Waits for the graph to take up each pair.
+// long run last as long as it does in real time. Ticks the graph (made with stepped ticks) after
+// each pair, so that it takes each one up.
 // False with a reason on stderr when the run went wrong.
 bool feedTrendGraph(gui::monitor::TrendGraphWindow& graph, sim::Regulator& regulator, int cycles);
 

@@ -219,9 +219,7 @@ QImage monitorWindow(const QString& sharedFolder) {
 // The trend graph once the monitor has run long enough to fill it: 600 cycles, 24 minutes.
 QImage trendGraph(const QString&) {
     const auto regulator = simulatedKav40(0.0);
-    gui::monitor::TrendGraphWindow graph(
-        nullptr,
-        gui::monitor::GraphPace{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    gui::monitor::TrendGraphWindow graph(nullptr, gui::monitor::GraphTicks::stepped);
     graph.show();
     settle();
     if (!feedTrendGraph(graph, *regulator, 600)) return {};
@@ -281,12 +279,13 @@ QImage portAssignDialog(const QString& sharedFolder) {
     return image;
 }
 
-// 接続機器の検索 after a search of addresses 1..8 at one line setting that found a KAV40 at 3
-// and a KAV30E at 7 on the simulator's line, the first found chosen.
+// 接続機器の検索 after a search of addresses 1..8 at four line settings that found a KAV40 at 3
+// answering at each and a KAV30E at 7 answering only at 19200 ODD 1, the first found chosen.
 QImage busScanWindow(const QString& sharedFolder) {
     QDir().mkpath(sharedFolder + QStringLiteral("/ports"));
     sim::Regulator kav40(DeviceModel::KAV40, 15, 3);
     sim::Regulator kav30e(DeviceModel::KAV30E, 1, 7);
+    kav30e.setLineSetting(kav::ports::LineSetting{19200, model::ParityCode::odd, 1});
     sim::PtyServer server(std::vector<sim::Regulator*>{&kav40, &kav30e},
                           (sharedFolder + QStringLiteral("/ports/com1")).toStdString());
     if (!server.start()) {
@@ -304,9 +303,9 @@ QImage busScanWindow(const QString& sharedFolder) {
         dialog.portChoice()->setCurrentIndex(0);
         dialog.firstAddress()->setValue(1);
         dialog.lastAddress()->setValue(8);
-        // 9600, EVEN and 1 only.
+        // 9600 and 19200, EVEN and ODD, 1.
         const std::vector<QCheckBox*>& boxes = dialog.settingBoxes();
-        for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(i == 0 || i == 2 || i == 5);
+        for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(i != 3 && i != 6);
         dialog.startStopButton()->click();
         QElapsedTimer clock;
         clock.start();

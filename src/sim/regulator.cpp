@@ -88,8 +88,7 @@ void Regulator::addRegisters(std::uint16_t options) {
     for (const monitor::MonitorEntry& row : monitor::monitorTable) {
         if (row.isTerminator()) break;
         if (!monitor::monitorRowApplies(row, monitor::modelBit(model_), options)) continue;
-        const auto r =
-            static_cast<std::uint16_t>(std::stoul(std::string(row.registerText), nullptr, 16));
+        const std::uint16_t r = monitor::registerNumber(row);
         // The smaller models measure the load current only with the detection option.
         if (!kav40 && r == 0x0102 && !currentDetection) continue;
         registers_[r] = {0, Access::live};

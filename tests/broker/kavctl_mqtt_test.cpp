@@ -27,6 +27,7 @@
 #include "support/scripted_regulators.h"
 #include "support/sim_fixture.h"
 #include "support/temp_folder.h"
+#include "support/test_certificates.h"
 #include "support/text_lines.h"
 
 // kavctl monitor publishing to a real mosquitto on the loopback: the line is scripted and runs
@@ -306,12 +307,25 @@ TEST_F(KavctlMqttTest, APasswordFileLetsTheUserInAndMustBeTheOwnersAlone) {
     ASSERT_TRUE(broker.start());
     const std::string password = secrets.file("mqtt-password");
     secrets.write("mqtt-password", "s3cret\n");
-    ::chmod(password.c_str(), 0644);
-    EXPECT_EQ(run({"--address", "1", "--duration", "10s", "--mqtt", broker.url(), "--mqtt-user",
-                   "plant", "--mqtt-password-file", password}),
+    // Readable by its group, by everyone, or both: refused before the run.
+    for (const mode_t mode : {0640, 0604, 0644}) {
+        SCOPED_TRACE(mode);
+        ::chmod(password.c_str(), mode);
+        err.str("");
+        const std::size_t requests = port.line.requests.size();
+        EXPECT_EQ(run({"--address", "1", "--duration", "10s", "--mqtt", broker.url(), "--mqtt-user",
+                       "plant", "--mqtt-password-file", password}),
+                  exitUsage);
+        EXPECT_EQ(port.line.requests.size(), requests);
+        EXPECT_NE(err.str().find("readable by its owner only"), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("s3cret"), std::string::npos);
+    }
+    // Never on the command line: there is no option for it.
+    err.str("");
+    EXPECT_EQ(run({"--address", "1", "--mqtt", broker.url(), "--mqtt-user", "plant",
+                   "--mqtt-password", "s3cret"}),
               exitUsage);
-    EXPECT_NE(err.str().find("readable by its owner only"), std::string::npos) << err.str();
-    EXPECT_EQ(err.str().find("s3cret"), std::string::npos);
+    EXPECT_EQ(err.str().find("s3cret"), std::string::npos) << err.str();
 
     ::chmod(password.c_str(), 0600);
     err.str("");
@@ -333,6 +347,67 @@ TEST_F(KavctlMqttTest, APasswordFileLetsTheUserInAndMustBeTheOwnersAlone) {
     EXPECT_NE(logText().find("mqtt: cannot connect"), std::string::npos) << logText();
     EXPECT_NE(logText().find("not delivered"), std::string::npos) << logText();
     EXPECT_EQ((logText() + err.str()).find("wr0ng-pa55"), std::string::npos);
+}
+
+// mqtts:// with --mqtt-ca: the states reach the broker when its certificate is one that CA
+// signed for the host in the URL; any other is refused, said with the reason, and the
+// monitoring goes on. The subscriber listens on the plain port: what it gets went through TLS.
+// (Each refusal waits out the stop's bound for the undelivered states, so one test each.)
+class KavctlMqttTlsTest : public KavctlMqttTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(certificates.makeCa("plant"));
+        ASSERT_TRUE(certificates.makeCa("other"));
+        ASSERT_TRUE(certificates.issue("plant", "broker", "127.0.0.1"));
+        ASSERT_TRUE(certificates.issue("plant", "elsewhere", "broker.elsewhere.example"));
+        broker.emplace(std::string(),
+                       std::vector{certificates.listener("broker"),
+                                   certificates.listener("elsewhere")});
+        ASSERT_TRUE(broker->start());
+        subscriber.emplace(broker->port(), std::string(prefix) + "/#");
+        ASSERT_TRUE(subscriber->connected());
+    }
+    // The states printed, after a run over the TLS listener with the CA named.
+    std::size_t runOver(std::size_t listener, const std::string& ca) {
+        EXPECT_EQ(run({"--address", "1", "--duration", "10s", "--mqtt", broker->tlsUrl(listener),
+                       "--mqtt-ca", certificates.certificate(ca)}),
+                  exitSuccess)
+            << err.str();
+        return testing::linesOf(hook.text).size();
+    }
+    void expectRefused(const std::string& said) {
+        EXPECT_NE(logText().find("mqtt: cannot connect: ssl://127.0.0.1:"), std::string::npos)
+            << logText();
+        EXPECT_NE(logText().find(said), std::string::npos) << logText();
+        EXPECT_EQ(logText().find("mqtt: connected"), std::string::npos) << logText();
+        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(statesOf(subscriber->received(), 1).empty());
+    }
+
+    testing::TestCertificates certificates;
+    std::optional<testing::MosquittoBroker> broker;
+    std::optional<testing::MqttSubscriber> subscriber;
+};
+
+TEST_F(KavctlMqttTlsTest, ACertificateTheGivenCaSignedForTheHostGetsTheStates) {
+    const std::size_t lines = runOver(0, "plant");
+    ASSERT_GT(lines, 2u);
+    EXPECT_NE(logText().find("mqtt: connected"), std::string::npos) << logText();
+    ASSERT_TRUE(subscriber->waitFor(
+        [&](const std::vector<Received>& r) { return statesOf(r, 1).size() >= lines; }))
+        << logText();
+    EXPECT_EQ(sequencesOf(statesOf(subscriber->received(), 1)), oneTo(lines));
+}
+
+TEST_F(KavctlMqttTlsTest, ACertificateAnotherCaSignedIsRefusedWithTheReasonAndMonitoringGoesOn) {
+    EXPECT_GT(runOver(0, "other"), 2u);
+    expectRefused("certificate verify failed (checked against " +
+                  certificates.certificate("other") + ")");
+}
+
+TEST_F(KavctlMqttTlsTest, ACertificateTheCaSignedForAnotherHostIsRefusedAndMonitoringGoesOn) {
+    EXPECT_GT(runOver(1, "plant"), 2u);
+    expectRefused("TCP/TLS connect failure");
 }
 
 // The real kavctl against a simulated line on a pty: SIGTERM, as a service manager stops it,

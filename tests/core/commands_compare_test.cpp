@@ -321,7 +321,7 @@ TEST(ToolPreferences, ReadTheirLinesAndKeepDefaultsForTheRest) {
         EXPECT_EQ(model::parsePreferences(c.text).verifyAfterWrite, c.verify);
     }
     for (const bool verify : {false, true}) {
-        EXPECT_EQ(model::parsePreferences(model::preferencesText({verify})).verifyAfterWrite,
+        EXPECT_EQ(model::parsePreferences(model::preferencesText({verify, {}, {}})).verifyAfterWrite,
                   verify);
     }
     // Without a shared folder nothing is kept, and the engineer is told.

@@ -35,9 +35,9 @@ struct CommLogFile : ::testing::Test {
             "\x02"
             "011R01100\x03"
             "DB\r";
-        log.logFrame(reinterpret_cast<const std::uint8_t*>(request.data()), request.size(), 1,
+        log.logFrame(reinterpret_cast<const std::uint8_t*>(request.data()), request.size(),
                      FrameDirection::sent);
-        log.logFrame(nullptr, 0, 2, FrameDirection::received);
+        log.logFrame(nullptr, 0, FrameDirection::received);
     }
 };
 

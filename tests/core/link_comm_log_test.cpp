@@ -8,9 +8,19 @@
 namespace kav::link {
 namespace {
 
-std::size_t logText(CommLog& log, const std::string& frame, int line, FrameDirection direction) {
-    return log.logFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size(), line,
+std::size_t logText(CommLog& log, const std::string& frame, FrameDirection direction) {
+    return log.logFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size(),
                         direction);
+}
+
+// What logging `frame` adds as the log's line `line`, after line - 1 empty requests.
+std::string loggedAs(int line, const std::string& frame, FrameDirection direction) {
+    CommLog log;
+    for (int i = 1; i < line; ++i) logText(log, "", FrameDirection::sent);
+    const std::size_t before = log.text().size();
+    const std::size_t length = logText(log, frame, direction);
+    EXPECT_EQ(length, log.text().size());
+    return log.text().substr(before);
 }
 
 TEST(CommLogLines, FramesAreRenderedWithTheirPrefixAndLineEnds) {
@@ -30,26 +40,47 @@ TEST(CommLogLines, FramesAreRenderedWithTheirPrefixAndLineEnds) {
          "5F\r",
          2, FrameDirection::received, "002. KAV->PC: (STX)011R00,0028(ETX)5F(CR)\r\n\r\n"},
         {"", 7, FrameDirection::received, "007. KAV->PC: \r\n\r\n"},
-        {"", 1234, FrameDirection::sent, "1234. PC->KAV: \r\n"},
+        {"", 300, FrameDirection::sent, "300. PC->KAV: \r\n"},
         {std::string("\x0A\x00\x1F\x7B\x85\xFF\x7F\x20\x7A\x21", 10), 12, FrameDirection::received,
          "012. KAV->PC: (LF)(?)(?)(?)(?)(?)(?) z!\r\n\r\n"},
     };
-    for (const Case& c : cases) {
-        CommLog log;
-        EXPECT_EQ(logText(log, c.frame, c.line, c.direction), c.text.size());
-        EXPECT_EQ(log.text(), c.text);
-    }
+    for (const Case& c : cases) EXPECT_EQ(loggedAs(c.line, c.frame, c.direction), c.text);
 }
 
-TEST(CommLogLines, LinesAppendUntilCleared) {
+TEST(CommLogLines, LinesAppendUntilClearedAndClearingNumbersAnew) {
     CommLog log;
-    logText(log, "A", 1, FrameDirection::sent);
-    const std::size_t length = logText(log, "B", 2, FrameDirection::received);
+    logText(log, "A", FrameDirection::sent);
+    const std::size_t length = logText(log, "B", FrameDirection::received);
     EXPECT_EQ(log.text(), "001. PC->KAV: A\r\n002. KAV->PC: B\r\n\r\n");
     EXPECT_EQ(length, log.text().size());
     log.clear();
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(logText(log, "", 3, FrameDirection::sent), 16u);
+    EXPECT_EQ(logText(log, "", FrameDirection::sent), 16u);
+    EXPECT_EQ(log.text(), "001. PC->KAV: \r\n");
+}
+
+// A transfer numbers from 001 at its identification; the option query in it is numbered
+// apart, and the rows go on from the identification's count. A note takes no number.
+TEST(CommLogLines, NumberingRestartsAndAnAsideIsNumberedApart) {
+    CommLog log;
+    logText(log, "old", FrameDirection::sent);
+    log.restartNumbering();
+    logText(log, "R0110", FrameDirection::sent);
+    logText(log, "", FrameDirection::received);
+    {
+        const CommLog::Aside apart(&log);
+        logText(log, "R0116", FrameDirection::sent);
+        logText(log, "", FrameDirection::received);
+        log.logNote("note");
+    }
+    logText(log, "R0120", FrameDirection::sent);
+    { const CommLog::Aside none(nullptr); }
+    logText(log, "", FrameDirection::received);
+    EXPECT_EQ(log.text(),
+              "001. PC->KAV: old\r\n"
+              "001. PC->KAV: R0110\r\n002. KAV->PC: \r\n\r\n"
+              "001. PC->KAV: R0116\r\n002. KAV->PC: \r\n\r\nnote\r\n\r\n"
+              "003. PC->KAV: R0120\r\n004. KAV->PC: \r\n\r\n");
 }
 
 // A reply of 90 bytes that all render as five characters would be a 468-character line; it is
@@ -73,14 +104,14 @@ TEST(CommLogLines, AnOverlongRenderingIsCutAtAWholeByteAndKeepsItsLineEnds) {
     };
     for (const Case& c : cases) {
         CommLog log;
-        logText(log, c.frame, 1, c.direction);
+        logText(log, c.frame, c.direction);
         EXPECT_EQ(log.text(), c.expected);
         EXPECT_LE(log.text().size(), CommLog::maxLineLength);
     }
 }
 
-// The buffer holds at most 8191 characters; a line that no longer fits is left out whole, and
-// a shorter one that still fits is kept.
+// The buffer holds at most 8191 characters; a line that no longer fits is left out whole (its
+// number with it), and a shorter one that still fits is kept.
 TEST(CommLogLines, ALineThatDoesNotFitTheBufferIsDroppedWhole) {
     CommLog log;
     const std::string request =
@@ -88,15 +119,13 @@ TEST(CommLogLines, ALineThatDoesNotFitTheBufferIsDroppedWhole) {
         "011R01100\x03"
         "DB\r";  // 41-character line
     std::size_t length = 0;
-    for (int line = 1; line <= 199; ++line) {
-        length = logText(log, request, line, FrameDirection::sent);
-    }
+    for (int line = 1; line <= 199; ++line) length = logText(log, request, FrameDirection::sent);
     ASSERT_EQ(length, 199u * 41u);  // 8159
-    EXPECT_EQ(logText(log, request, 200, FrameDirection::sent), 8159u);
-    EXPECT_EQ(logText(log, "", 201, FrameDirection::sent), 8175u);  // 16 characters still fit
-    EXPECT_EQ(logText(log, "0123456789ABCDE", 202, FrameDirection::sent), 8175u);  // 32 > 16
-    EXPECT_EQ(logText(log, "", 203, FrameDirection::sent), 8191u);                 // exactly full
-    EXPECT_EQ(logText(log, "", 204, FrameDirection::sent), 8191u);
+    EXPECT_EQ(logText(log, request, FrameDirection::sent), 8159u);            // 200: dropped
+    EXPECT_EQ(logText(log, "", FrameDirection::sent), 8175u);                 // 16 characters fit
+    EXPECT_EQ(logText(log, "0123456789ABCDE", FrameDirection::sent), 8175u);  // 32 > 16
+    EXPECT_EQ(logText(log, "", FrameDirection::sent), 8191u);                 // exactly full
+    EXPECT_EQ(logText(log, "", FrameDirection::sent), 8191u);
     EXPECT_EQ(log.text().size(), CommLog::bufferSize - 1);
     const std::string tail = "(CR)\r\n201. PC->KAV: \r\n203. PC->KAV: \r\n";
     EXPECT_EQ(log.text().substr(log.text().size() - tail.size()), tail);

@@ -17,124 +17,111 @@ std::string asText(const std::uint8_t* bytes, std::size_t n) {
     return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
-// Frames are built into a poisoned buffer so a short or overlong frame shows up.
-struct Built {
-    int code;
-    std::array<std::uint8_t, frameBufferSize> buffer;
-};
-
-Built read(int address, int sub, std::string_view digits, int count) {
-    Built b{0, {}};
-    b.buffer.fill(0xAA);
-    b.code = buildReadRequest(address, sub, digits, count, b.buffer.data());
-    return b;
-}
-
-Built write(int address, int sub, std::string_view reg, std::string_view value) {
-    Built b{0, {}};
-    b.buffer.fill(0xAA);
-    b.code = buildWriteRequest(address, sub, reg, value, b.buffer.data());
-    return b;
-}
-
-bool untouchedFrom(const Built& b, std::size_t from) {
-    for (std::size_t i = from; i < b.buffer.size(); ++i) {
-        if (b.buffer[i] != 0xAA) return false;
-    }
-    return true;
-}
+std::string textOf(const RequestFrame& r) { return asText(r.bytes.data(), r.length); }
 
 TEST(FrameCodecRequests, ReadFramesMatchTheWorkedExamples) {
     struct Case {
         int address;
-        std::string_view digits;
+        std::uint16_t reg;
         std::string frame;
     };
     const Case cases[] = {
-        {1, "110",
+        {1, 0x0110,
          "\x02"
          "011R01100\x03"
          "DB\r"},
-        {99, "120",
+        {99, 0x0120,
          "\x02"
          "631R01200\x03"
          "E4\r"},
-        {10, "120",
+        {10, 0x0120,
          "\x02"
          "0A1R01200\x03"
          "EC\r"},
     };
     for (const Case& c : cases) {
-        const Built b = read(c.address, 1, c.digits, 1);
-        ASSERT_EQ(b.code, 0) << c.frame;
-        EXPECT_EQ(asText(b.buffer.data(), readRequestLength), c.frame);
-        EXPECT_TRUE(untouchedFrom(b, readRequestLength)) << c.frame;
+        const RequestFrame r = buildReadRequest(c.address, 1, c.reg, 1);
+        ASSERT_TRUE(r.built()) << c.frame;
+        EXPECT_EQ(r.length, readRequestLength);
+        EXPECT_EQ(textOf(r), c.frame);
     }
-    // The count field is count - 1.
-    EXPECT_EQ(read(1, 9, "1FF", 10).buffer[9], '9');
-    EXPECT_EQ(read(1, 9, "1FF", 10).buffer[3], '9');
+    // The count field is count - 1; every register digit goes on the line.
+    const RequestFrame wide = buildReadRequest(1, 9, 0x1ABF, 10);
+    EXPECT_EQ(asText(wide.bytes.data() + 3, 7), "9R1ABF9");
 }
 
 TEST(FrameCodecRequests, WriteFramesMatchTheWorkedExamples) {
     struct Case {
         int address;
-        std::string_view reg;
+        std::uint16_t reg;
         std::int16_t value;
         std::string frame;
     };
     const Case cases[] = {
-        {1, "012B", 0,
+        {1, 0x012B, 0,
          "\x02"
          "011W012B0,0000\x03"
          "DF\r"},
-        {1, "012E", 100,
+        {1, 0x012E, 100,
          "\x02"
          "011W012E0,0064\x03"
          "EC\r"},
+        {1, 0x0120, -2,
+         "\x02"
+         "011W01200,FFFE\x03"
+         "24\r"},
     };
     for (const Case& c : cases) {
-        const Built b = write(c.address, 1, c.reg, formatValue(c.value));
-        ASSERT_EQ(b.code, 0) << c.frame;
-        EXPECT_EQ(asText(b.buffer.data(), writeRequestLength), c.frame);
-        EXPECT_TRUE(untouchedFrom(b, writeRequestLength)) << c.frame;
+        const RequestFrame r = buildWriteRequest(c.address, 1, c.reg, c.value);
+        ASSERT_TRUE(r.built()) << c.frame;
+        EXPECT_EQ(r.length, writeRequestLength);
+        EXPECT_EQ(textOf(r), c.frame);
     }
 }
 
-TEST(FrameCodecRequests, ReadArgumentsAreCheckedInOrderAndLeaveTheOutputAlone) {
+// Only the address, the sub-address and (for a read) the count can be wrong; the first wrong
+// one is named, and no byte is built.
+TEST(FrameCodecRequests, ArgumentsAreCheckedInOrderAndNothingIsBuiltOnAFault) {
     struct Case {
-        int address, sub;
-        std::string_view digits;
-        int count;
-        int code;
+        bool write;
+        int address, sub, count;
+        RequestFault fault;
     };
     const Case cases[] = {
-        {0, 0, "0120", 0, 1},  {100, 1, "120", 1, 1}, {-1, 1, "120", 1, 1}, {1, 0, "0120", 11, 2},
-        {99, 10, "120", 1, 2}, {1, 1, "0120", 0, 3},  {1, 1, "120", 11, 3}, {1, 1, "0120", 1, 4},
-        {1, 1, "12", 1, 4},    {1, 1, "", 1, 4},
+        {false, 0, 0, 0, RequestFault::deviceAddress},
+        {false, 100, 1, 1, RequestFault::deviceAddress},
+        {false, -1, 1, 1, RequestFault::deviceAddress},
+        {false, 1, 0, 11, RequestFault::subAddress},
+        {false, 99, 10, 1, RequestFault::subAddress},
+        {false, 1, 1, 0, RequestFault::registerCount},
+        {false, 1, 1, 11, RequestFault::registerCount},
+        {true, 100, 10, 1, RequestFault::deviceAddress},
+        {true, 0, 1, 1, RequestFault::deviceAddress},
+        {true, 99, 10, 1, RequestFault::subAddress},
+        {true, 1, 0, 1, RequestFault::subAddress},
     };
     for (const Case& c : cases) {
-        const Built b = read(c.address, c.sub, c.digits, c.count);
-        EXPECT_EQ(b.code, c.code) << c.address << ' ' << c.sub << ' ' << c.digits << ' ' << c.count;
-        EXPECT_TRUE(untouchedFrom(b, 0));
+        const RequestFrame r = c.write ? buildWriteRequest(c.address, c.sub, 0x0120, 0)
+                                       : buildReadRequest(c.address, c.sub, 0x0120, c.count);
+        EXPECT_EQ(r.fault, c.fault)
+            << c.write << ' ' << c.address << ' ' << c.sub << ' ' << c.count;
+        EXPECT_FALSE(r.built());
+        EXPECT_EQ(r.length, 0u);
+        EXPECT_TRUE(r.frame().empty());
     }
 }
 
-TEST(FrameCodecRequests, WriteArgumentsAreCheckedInOrderAndLeaveTheOutputAlone) {
-    struct Case {
-        int address, sub;
-        std::string_view reg, value;
-        int code;
-    };
-    const Case cases[] = {
-        {100, 10, "01200", "00000", 1}, {-1, 1, "0120", "0000", 1}, {0, 1, "0120", "0000", 1},
-        {99, 10, "01200", "00000", 2},  {1, 0, "0120", "0000", 2},  {1, 9, "01200", "00000", 3},
-        {1, 1, "120", "0000", 3},       {1, 1, "0120", "00000", 4}, {1, 1, "0120", "FF", 4},
-    };
-    for (const Case& c : cases) {
-        const Built b = write(c.address, c.sub, c.reg, c.value);
-        EXPECT_EQ(b.code, c.code) << c.address << ' ' << c.sub << ' ' << c.reg << ' ' << c.value;
-        EXPECT_TRUE(untouchedFrom(b, 0));
-    }
+TEST(FrameCodecRequests, TheRegisterARequestNamesIsReadBack) {
+    EXPECT_EQ(requestedRegister(buildReadRequest(7, 1, 0x013D, 1).frame()), 0x013D);
+    EXPECT_EQ(requestedRegister(buildWriteRequest(7, 1, 0xFFFF, 5).frame()), 0xFFFF);
+    const std::string notHex =
+        "\x02"
+        "011R01G00\x03"
+        "00\r";
+    EXPECT_EQ(
+        requestedRegister({reinterpret_cast<const std::uint8_t*>(notHex.data()), notHex.size()}),
+        std::nullopt);
+    EXPECT_EQ(requestedRegister(std::span<const std::uint8_t>()), std::nullopt);
 }
 
 // Reply frames built here by hand, with the check code computed apart from the codec.
@@ -148,17 +135,11 @@ std::vector<std::uint8_t> replyFrame(const std::string& body) {
     return {f.begin(), f.end()};
 }
 
-const std::array<std::uint8_t, readRequestLength> readOf0110 = [] {
-    std::array<std::uint8_t, readRequestLength> r{};
-    buildReadRequest(1, 1, "110", 1, r.data());
-    return r;
-}();
+const RequestFrame readRequestOf0110 = buildReadRequest(1, 1, 0x0110, 1);
+const std::span<const std::uint8_t> readOf0110 = readRequestOf0110.frame();
 
-const std::array<std::uint8_t, writeRequestLength> writeOf012E = [] {
-    std::array<std::uint8_t, writeRequestLength> r{};
-    buildWriteRequest(1, 1, "012E", "0064", r.data());
-    return r;
-}();
+const RequestFrame writeRequestOf012E = buildWriteRequest(1, 1, 0x012E, 100);
+const std::span<const std::uint8_t> writeOf012E = writeRequestOf012E.frame();
 
 TEST(FrameCodecValues, FormatAndTheReplyCheckAgreeOnEverySixteenBitValue) {
     struct Case {

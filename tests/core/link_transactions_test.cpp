@@ -74,13 +74,13 @@ TEST_F(ReadRegister, OnlyAWholeFrameFromTheAddressedDeviceIsNormal) {
         SCOPED_TRACE(c.name);
         log.clear();
         link.answerRaw("0110", c.reply);
-        const ReadResult result = readRegister(session, "110", 1);
+        const ReadResult result = readRegister(session, 0x0110);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.value, c.value);
         CommLog expected;
         expected.logFrame(reinterpret_cast<const std::uint8_t*>(link.requests.back().data()),
-                          link.requests.back().size(), 1, FrameDirection::sent);
-        expected.logFrame(reinterpret_cast<const std::uint8_t*>(c.reply.data()), c.reply.size(), 2,
+                          link.requests.back().size(), FrameDirection::sent);
+        expected.logFrame(reinterpret_cast<const std::uint8_t*>(c.reply.data()), c.reply.size(),
                           FrameDirection::received);
         if (c.reply.find('\x02', 1) != std::string::npos) {
             expected.logNote(severalDevicesLogText(1));
@@ -91,19 +91,19 @@ TEST_F(ReadRegister, OnlyAWholeFrameFromTheAddressedDeviceIsNormal) {
 
 TEST_F(ReadRegister, SendsOneFourteenByteRequestAndLogsBothFrames) {
     session.deviceAddress = 10;
-    const ReadResult result = readRegister(session, "120", 5);
+    const ReadResult result = readRegister(session, 0x0120);
     EXPECT_EQ(result.outcome, TransactionOutcome::noReply);
     EXPECT_EQ(link.requests, Strings{"\x02"
                                      "0A1R01200\x03"
                                      "EC\r"});
     EXPECT_EQ(log.text(),
-              "005. PC->KAV: (STX)0A1R01200(ETX)EC(CR)\r\n"
-              "006. KAV->PC: \r\n\r\n");
+              "001. PC->KAV: (STX)0A1R01200(ETX)EC(CR)\r\n"
+              "002. KAV->PC: \r\n\r\n");
 
     log.clear();
     session.deviceAddress = 1;
     link.answerRead("0110", 40);
-    readRegister(session, "110", 1);
+    readRegister(session, 0x0110);
     EXPECT_EQ(log.text(),
               "001. PC->KAV: (STX)011R01100(ETX)DB(CR)\r\n"
               "002. KAV->PC: (STX)011R00,0028(ETX)" +
@@ -113,10 +113,10 @@ TEST_F(ReadRegister, SendsOneFourteenByteRequestAndLogsBothFrames) {
 TEST_F(ReadRegister, ARequestThatCannotBeBuiltIsNotSent) {
     session.deviceAddress = 0;
     link.unscripted = ScriptedLink::Unscripted::normalReply;
-    EXPECT_EQ(readRegister(session, "110", 3).outcome, TransactionOutcome::noReply);
-    EXPECT_EQ(writeRegister(session, "0120", 1, 5), TransactionOutcome::noReply);
+    EXPECT_EQ(readRegister(session, 0x0110).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(writeRegister(session, 0x0120, 1), TransactionOutcome::noReply);
     EXPECT_TRUE(link.requests.empty());
-    EXPECT_EQ(loggedLines(), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2, 3, 4}));
 }
 
 // Bytes of any length and content the receive can deliver, half of them starting like the
@@ -134,7 +134,7 @@ TEST_F(ReadRegister, ArbitraryBytesAreAnErrorReply) {
         link.answerRaw("0110", reply);
         log.clear();
 
-        const ReadResult result = readRegister(session, "110", 1);
+        const ReadResult result = readRegister(session, 0x0110);
         EXPECT_EQ(result.outcome, TransactionOutcome::errorReply) << count;
         const std::size_t secondLine = log.text().find("002. KAV->PC: ");
         ASSERT_NE(secondLine, std::string::npos);
@@ -165,13 +165,13 @@ TEST_F(ReadRegister, LeftoversOfAnEarlierReplyAreNotTakenForTheNextOne) {
         device.answerRead("0120", 1);
         device.delayReply("0119", c.onTime);
 
-        EXPECT_EQ(readRegister(s, "119", 7).outcome, c.outcome);
-        const ReadResult next = readRegister(s, "120", 9);
+        EXPECT_EQ(readRegister(s, 0x0119).outcome, c.outcome);
+        const ReadResult next = readRegister(s, 0x0120);
         EXPECT_EQ(next.outcome, TransactionOutcome::normalReply);
         EXPECT_EQ(next.value, 1);
         EXPECT_EQ(device.discards, 2);
         // The log shows each reply as it came within its own exchange.
-        EXPECT_NE(deviceLog.text().find("010. KAV->PC: (STX)011R00,0001(ETX)"), std::string::npos)
+        EXPECT_NE(deviceLog.text().find("004. KAV->PC: (STX)011R00,0001(ETX)"), std::string::npos)
             << deviceLog.text();
     }
 }
@@ -180,14 +180,14 @@ TEST_F(ReadRegister, LeftoversOfAnEarlierReplyAreNotTakenForTheNextOne) {
 TEST_F(ReadRegister, AnUnloggedSessionLogsNothingAndReceivesWhatItIsAskedFor) {
     LinkSession unlogged{link, 1};
     link.answerRead("0114", 91);
-    const ReadResult shortReceive = readRegister(unlogged, "114", 1, 16);
+    const ReadResult shortReceive = readRegister(unlogged, 0x0114, 16);
     EXPECT_EQ(shortReceive.outcome, TransactionOutcome::normalReply);
     EXPECT_EQ(shortReceive.value, 91);
     link.answerRead("0104", 7);
-    EXPECT_EQ(readRegister(unlogged, "104", 1, 16).value, 7);
+    EXPECT_EQ(readRegister(unlogged, 0x0104, 16).value, 7);
     link.answerRead("0100", 1);
-    readRegister(unlogged, "100", 1);
-    readRegister(session, "100", 1, 500);
+    readRegister(unlogged, 0x0100);
+    readRegister(session, 0x0100, 500);
     EXPECT_EQ(link.receiveLimits,
               (std::vector<std::size_t>{16, 16, maxReplyLength, maxReplyLength}));
     EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2}));
@@ -202,8 +202,8 @@ TEST_F(LateReply, IsNeverTakenForTheNextRegistersValue) {
     link.answerRead("012C", 11);
     link.answerRead("012D", 22);
     link.delayReplyBy("012C", Ms(399));
-    EXPECT_EQ(readRegister(session, "12C", 1).outcome, TransactionOutcome::noReply);
-    const ReadResult next = readRegister(session, "12D", 3);
+    EXPECT_EQ(readRegister(session, 0x012C).outcome, TransactionOutcome::noReply);
+    const ReadResult next = readRegister(session, 0x012D);
     EXPECT_EQ(next.outcome, TransactionOutcome::normalReply);
     EXPECT_EQ(next.value, 22);
     // The late frame came at 399 ms; the line was silent for a whole timeout after it.
@@ -215,8 +215,8 @@ TEST_F(LateReply, DoesNotHideTheRefusalOfTheNextWrite) {
     link.answerWrite("012B");
     link.answerError("012A");
     link.delayReplyBy("012B", Ms(250));
-    EXPECT_EQ(writeRegister(session, "012B", 0, 1), TransactionOutcome::noReply);
-    EXPECT_EQ(writeRegister(session, "012A", 0, 3), TransactionOutcome::errorReply);
+    EXPECT_EQ(writeRegister(session, 0x012B, 0), TransactionOutcome::noReply);
+    EXPECT_EQ(writeRegister(session, 0x012A, 0), TransactionOutcome::errorReply);
 }
 
 // Without the wait (as a bus scan runs), the late frame and the real one arrive in one receive
@@ -226,8 +226,8 @@ TEST_F(LateReply, AWindowHoldingTwoFramesIsAnErrorReply) {
     link.answerRead("012C", 11);
     link.answerRead("012D", 22);
     link.delayReplyBy("012C", Ms(399));
-    EXPECT_EQ(readRegister(session, "12C", 1).outcome, TransactionOutcome::noReply);
-    EXPECT_EQ(readRegister(session, "12D", 3).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(readRegister(session, 0x012C).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(readRegister(session, 0x012D).outcome, TransactionOutcome::errorReply);
     EXPECT_LT(link.requestTimes().at(1), Ms(399));
 }
 
@@ -250,16 +250,16 @@ TEST_F(LateReply, RequestsArePacedByTheLineNotByTheTimeout) {
         LinkSession s{device, 1};
         device.unscripted = ScriptedLink::Unscripted::normalReply;
         device.replyTime = c.replyTime;
-        for (const char* reg : {"110", "116", "117", "118"}) {
-            EXPECT_EQ(readRegister(s, reg, 1).outcome, TransactionOutcome::normalReply);
+        for (const std::uint16_t reg : {0x0110, 0x0116, 0x0117, 0x0118}) {
+            EXPECT_EQ(readRegister(s, reg).outcome, TransactionOutcome::normalReply);
         }
         EXPECT_EQ(device.requestTimes(), c.expected);
     }
 
     ScriptedLink silent;
     LinkSession s{silent, 1};
-    readRegister(s, "110", 1);
-    readRegister(s, "119", 3);
+    readRegister(s, 0x0110);
+    readRegister(s, 0x0119);
     EXPECT_EQ(silent.requestTimes(), (std::vector<Ms>{Ms(0), Ms(400)}));
     EXPECT_EQ(silent.elapsed(), Ms(600));
 
@@ -271,9 +271,9 @@ TEST_F(LateReply, RequestsArePacedByTheLineNotByTheTimeout) {
     damaged[13] = damaged[13] == '0' ? '1' : '0';
     refusing.answerRaw("0119", damaged);
     refusing.answerRead("0102", 1);
-    EXPECT_EQ(readRegister(r, "110", 1).outcome, TransactionOutcome::errorReply);
-    EXPECT_EQ(readRegister(r, "119", 3).outcome, TransactionOutcome::errorReply);
-    EXPECT_EQ(readRegister(r, "102", 5).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(readRegister(r, 0x0110).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(readRegister(r, 0x0119).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(readRegister(r, 0x0102).outcome, TransactionOutcome::normalReply);
     // The damaged reply's exchange listened up to 100 ms, then the line stayed silent 200 ms.
     EXPECT_EQ(refusing.requestTimes(), (std::vector<Ms>{Ms(0), Ms(50), Ms(100 + 200)}));
 }
@@ -284,10 +284,10 @@ TEST_F(LateReply, ASilentDeviceCostsOneTimeoutBeforeAnotherDevicesRequest) {
     link.unscripted = ScriptedLink::Unscripted::normalReply;
     link.noReply("0110");
     LinkSession second{link, 2};
-    EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::noReply);
-    EXPECT_EQ(readRegister(second, "104", 1).outcome, TransactionOutcome::normalReply);
-    EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::noReply);
-    EXPECT_EQ(readRegister(session, "104", 1).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(readRegister(session, 0x0110).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(readRegister(second, 0x0104).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(readRegister(session, 0x0110).outcome, TransactionOutcome::noReply);
+    EXPECT_EQ(readRegister(session, 0x0104).outcome, TransactionOutcome::normalReply);
     EXPECT_EQ(link.requestTimes(), (std::vector<Ms>{Ms(0), Ms(200), Ms(250), Ms(650)}));
 }
 
@@ -326,9 +326,9 @@ TEST_F(LateReply, ARepeatedReplyIsNeverTakenForAValue) {
             if (first) pieces.push_back({Ms(3) + c.repeatAfter, reply});
             return pieces;
         };
-        const ReadResult one = readRegister(s, "12C", 1);
+        const ReadResult one = readRegister(s, 0x012C);
         device.waitUntil(device.now() + c.pause);
-        const ReadResult two = readRegister(s, "12D", 3);
+        const ReadResult two = readRegister(s, 0x012D);
         EXPECT_EQ(one.outcome, c.first);
         EXPECT_EQ(two.outcome, c.second);
         if (one.outcome == TransactionOutcome::normalReply) {
@@ -343,7 +343,7 @@ TEST_F(LateReply, ARepeatedReplyIsNeverTakenForAValue) {
 
     // Noise after a good frame spoils the exchange too, but is no second device.
     link.answerRaw("0110", ScriptedLink::readReply("011", 40) + "\x7F");
-    EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::errorReply);
+    EXPECT_EQ(readRegister(session, 0x0110).outcome, TransactionOutcome::errorReply);
     EXPECT_EQ(session.doubledExchanges, 0);
 }
 
@@ -354,9 +354,9 @@ TEST_F(ReadRegister, TheReplyGapRunsFromTheLastByteReceived) {
     link.replyTime = Ms(30);
     link.answerRead("0110", 40);
     link.answerRead("0111", 41);
-    EXPECT_EQ(readRegister(session, "110", 1).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(readRegister(session, 0x0110).outcome, TransactionOutcome::normalReply);
     EXPECT_EQ(link.elapsed(), Ms(130));  // listened until the next request may go
-    EXPECT_EQ(readRegister(session, "111", 3).value, 41);
+    EXPECT_EQ(readRegister(session, 0x0111).value, 41);
     EXPECT_EQ(link.requestTimes(), (std::vector<Ms>{Ms(0), Ms(130)}));
 }
 
@@ -404,15 +404,15 @@ TEST_F(ReadRegister, TheReplyAfterAnEchoOfTheRequestIsTaken) {
         CommLog deviceLog;
         LinkSession s{device, deviceLog, 1};
         device.responder = c.line;
-        const ReadResult result = readRegister(s, "110", 1);
+        const ReadResult result = readRegister(s, 0x0110);
         EXPECT_EQ(result.outcome, c.outcome);
         if (c.outcome == TransactionOutcome::normalReply) {
             EXPECT_EQ(result.value, 40);
             CommLog expected;
             expected.logFrame(reinterpret_cast<const std::uint8_t*>(device.requests[0].data()),
-                              device.requests[0].size(), 1, FrameDirection::sent);
+                              device.requests[0].size(), FrameDirection::sent);
             expected.logFrame(reinterpret_cast<const std::uint8_t*>(c.logged.data()),
-                              c.logged.size(), 2, FrameDirection::received);
+                              c.logged.size(), FrameDirection::received);
             EXPECT_EQ(deviceLog.text(), expected.text());
         }
     }
@@ -422,7 +422,7 @@ TEST_F(ReadRegister, TheReplyAfterAnEchoOfTheRequestIsTaken) {
     device.responder = [](const std::string& r) {
         return Pieces{{Ms(0), r}, {Ms(4), ScriptedLink::writeReply("011")}};
     };
-    EXPECT_EQ(writeRegister(s, "012E", 100, 1), TransactionOutcome::normalReply);
+    EXPECT_EQ(writeRegister(s, 0x012E, 100), TransactionOutcome::normalReply);
 }
 
 using WriteRegister = TransactionFixture;
@@ -448,14 +448,14 @@ TEST_F(WriteRegister, SendsNineteenBytesAndClassifiesTheReply) {
         link.requests.clear();
         log.clear();
         link.answerRaw("012E", c.reply);
-        EXPECT_EQ(writeRegister(session, "012E", 100, 9), c.outcome) << c.reply;
+        EXPECT_EQ(writeRegister(session, 0x012E, 100), c.outcome) << c.reply;
         EXPECT_EQ(link.requests, Strings{"\x02"
                                          "011W012E0,0064\x03"
                                          "EC\r"});
-        EXPECT_EQ(loggedLines(), (std::vector<int>{9, 10}));
+        EXPECT_EQ(loggedLines(), (std::vector<int>{1, 2}));
     }
     link.requests.clear();
-    writeRegister(session, "0120", -2, 1);
+    writeRegister(session, 0x0120, -2);
     EXPECT_EQ(link.asked(), Strings{"W0120=FFFE"});
 }
 
@@ -493,16 +493,19 @@ TEST_F(IdentifyModel, ReadsTheModelRegisterThenTheNameRegister) {
         script("0110", c.modelReply, c.model);
         script("0119", c.nameReply, c.name);
 
-        const Identification id = identifyModel(s);
-        EXPECT_EQ(id.result, c.result);
+        const IdentifyResult id = identifyModel(s);
+        EXPECT_EQ(id, c.result);
         const bool known =
             c.result != IdentifyResult::unrecognised && c.result != IdentifyResult::noAnswer;
-        EXPECT_EQ(identifiedModel(id.result).has_value(), known);
-        EXPECT_EQ(id.nextLineNumber, c.next);
+        EXPECT_EQ(identifiedModel(id).has_value(), known);
         EXPECT_EQ(device.asked(), c.asked);
         const std::string lastLine = c.next == 3 ? "002. KAV->PC: " : "004. KAV->PC: ";
         EXPECT_NE(deviceLog.text().find(lastLine), std::string::npos);
         EXPECT_EQ(deviceLog.text().find(c.next == 3 ? "003." : "005."), std::string::npos);
+        // The exchange after it takes the next number.
+        readRegister(s, 0x0120);
+        EXPECT_NE(deviceLog.text().find(c.next == 3 ? "003. PC->KAV: " : "005. PC->KAV: "),
+                  std::string::npos);
     }
 }
 

@@ -56,8 +56,6 @@ TEST(LineChoices, TheOpenedComTakesAStoredPortAboveTwelveAsOne) {
         CommSettings s;
         s.port = c.port;
         s.portPlus12 = c.plus12;
-        EXPECT_EQ(s.openedComNumber(), c.com) << c.port << " +" << c.plus12;
-        s.settleStoredPort();
         EXPECT_EQ(s.comNumber(), c.com) << c.port << " +" << c.plus12;
     }
 }

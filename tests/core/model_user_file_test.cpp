@@ -119,6 +119,7 @@ TEST(WriteFileAtomically, WritesOnlyOverARegularFile) {
 
         EXPECT_FALSE(canWriteFileAtomically(folder / "t"));
         EXPECT_FALSE(writeFileAtomically(folder / "t", "new"));
+        EXPECT_EQ(openHeldUserFile(folder / "t"), -1);
         EXPECT_EQ(statOf(folder / "t").st_mode & S_IFMT, kind);
         EXPECT_EQ(folder.entries(), before);
     }
@@ -130,6 +131,7 @@ TEST(WriteFileAtomically, AFailedSaveLeavesTheOldFileIntact) {
     {
         ExclusiveHolder holder(folder / "p.kav");
         EXPECT_FALSE(writeFileAtomically(folder / "p.kav", "new"));
+        EXPECT_EQ(openHeldUserFile(folder / "p.kav"), -1);
     }
     EXPECT_EQ(folder.read("p.kav"), "old content");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"p.kav"});
@@ -182,6 +184,9 @@ TEST(WriteFileAtomically, ALinkAnotherUserPlantedInASharedStickyFolderIsNotFollo
         const int held = createHeldUserFile(path);
         EXPECT_EQ(held >= 0, c.followed);
         if (held >= 0) ::close(held);
+        const int continued = openHeldUserFile(path);
+        EXPECT_EQ(continued >= 0, c.followed);
+        if (continued >= 0) ::close(continued);
         EXPECT_EQ(plantedLinkOn(path), c.followed ? "" : link);
         EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"real.kav"});
         EXPECT_EQ(shared.entries().size(), 1u);

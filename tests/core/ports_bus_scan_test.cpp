@@ -9,6 +9,7 @@
 
 #include "link/frame_codec.h"
 #include "ports/bus_scan.h"
+#include "ports/scan_form.h"
 #include "ports/scan_notes.h"
 #include "ports/scan_reply.h"
 #include "ports/serial_scan_line.h"
@@ -25,9 +26,8 @@ using model::ParityCode;
 using testing::ScriptedLink;
 
 std::string readRequestTo(int address) {
-    std::array<std::uint8_t, link::frameBufferSize> frame{};
-    link::buildReadRequest(address, 1, "110", 1, frame.data());
-    return {frame.begin(), frame.begin() + link::readRequestLength};
+    const link::RequestFrame request = link::buildReadRequest(address, 1, 0x0110, 1);
+    return {request.frame().begin(), request.frame().end()};
 }
 
 ScanReply judged(const std::string& request, const std::string& received) {
@@ -99,18 +99,30 @@ ScanPlan planFor(std::vector<int> addresses) {
     return plan;
 }
 
+// Keeps the regulators as a window's rows: a new one added, one found again updated.
 class RecordingView : public ScanView {
 public:
     void settingStarted(const LineSetting&) override {
         if (onSetting) onSetting(++settings);
     }
     void progress(int done, int) override { steps = done; }
-    void found(const ScanHit& hit) override { shown.push_back(hit); }
-    bool stopRequested() override { return false; }
+    void found(std::size_t index, const FoundRegulator& regulator) override {
+        ++answers;
+        if (index == shown.size()) {
+            shown.push_back(regulator);
+        } else {
+            ASSERT_LT(index, shown.size());
+            EXPECT_EQ(shown[index].address, regulator.address);
+            shown[index] = regulator;
+        }
+    }
+    bool stopRequested() override { return stopAfterSteps >= 0 && steps >= stopAfterSteps; }
 
     int steps = 0;
     int settings = 0;
-    std::vector<ScanHit> shown;
+    int answers = 0;
+    int stopAfterSteps = -1;
+    std::vector<FoundRegulator> shown;
     std::function<void(int)> onSetting;  // told the number of each setting as it starts
 };
 
@@ -121,20 +133,21 @@ struct Scanned {
 };
 
 Scanned scan(testing::SimulatedLine& line, const ScanPlan& plan,
-             std::function<void(int)> onSetting = {}) {
+             std::function<void(int)> onSetting = {}, int stopAfterSteps = -1) {
     model::CommSettings settings;
     settings.port = 3;
     SerialScanLine scanLine(line.port(), settings, line.sharedFolder());
     Scanned s;
     s.view.onSetting = std::move(onSetting);
+    s.view.stopAfterSteps = stopAfterSteps;
     s.result = runScan(plan, scanLine, s.view, line.port().line.waitOnLine());
     for (const std::string& asked : line.port().line.asked()) s.modelRequests += asked == "R0110";
     return s;
 }
 
-std::vector<int> addressesOf(const std::vector<ScanHit>& hits) {
+std::vector<int> addressesOf(const std::vector<FoundRegulator>& found) {
     std::vector<int> out;
-    for (const ScanHit& h : hits) out.push_back(h.address);
+    for (const FoundRegulator& r : found) out.push_back(r.address);
     return out;
 }
 
@@ -151,11 +164,13 @@ TEST(BusScanLine, ALateNeighbourIsListedAtItsOwnAddressAndNothingAtTheNext) {
     once.regulator(0).setDelay(0x0110, 70);
     Scanned s = scan(once, planFor(range(4, 8)));
     EXPECT_EQ(s.result.end, ScanEnd::finished);
-    ASSERT_EQ(s.result.hits.size(), 1u);
-    EXPECT_EQ(
-        s.result.hits[0],
-        (ScanHit{5, {9600, ParityCode::even, 1}, DeviceModel::KAV40, std::uint16_t{3}, false}));
-    EXPECT_EQ(s.view.shown, s.result.hits);
+    EXPECT_EQ(s.result.regulators,
+              (std::vector<FoundRegulator>{{5,
+                                            DeviceModel::KAV40,
+                                            std::uint16_t{3},
+                                            {{9600, ParityCode::even, 1}},
+                                            false}}));
+    EXPECT_EQ(s.view.shown, s.result.regulators);
     EXPECT_TRUE(s.result.disturbed.empty());
     EXPECT_EQ(s.view.steps, 5);
 
@@ -165,10 +180,10 @@ TEST(BusScanLine, ALateNeighbourIsListedAtItsOwnAddressAndNothingAtTheNext) {
         slow.regulator(0).setDelay(reg, 70);
     }
     s = scan(slow, planFor(range(4, 8)));
-    ASSERT_EQ(addressesOf(s.result.hits), std::vector<int>{5});
-    EXPECT_EQ(s.result.hits[0].model, DeviceModel::KAV40);
-    EXPECT_EQ(s.result.hits[0].options, std::uint16_t{3});
-    EXPECT_TRUE(s.result.hits[0].late);
+    ASSERT_EQ(addressesOf(s.result.regulators), std::vector<int>{5});
+    EXPECT_EQ(s.result.regulators[0].model, DeviceModel::KAV40);
+    EXPECT_EQ(s.result.regulators[0].options, std::uint16_t{3});
+    EXPECT_TRUE(s.result.regulators[0].late);
     EXPECT_TRUE(s.result.disturbed.empty());
 }
 
@@ -177,8 +192,8 @@ TEST(BusScanLine, ANoisyLineListsOnlyTheRegulatorThere) {
     line.addNoise(150);
     const Scanned s = scan(line, planFor(range(1, 99)));
     EXPECT_EQ(s.result.end, ScanEnd::finished);
-    EXPECT_EQ(addressesOf(s.result.hits), std::vector<int>{99});
-    EXPECT_EQ(s.result.hits[0].model, DeviceModel::KAV40);
+    EXPECT_EQ(addressesOf(s.result.regulators), std::vector<int>{99});
+    EXPECT_EQ(s.result.regulators[0].model, DeviceModel::KAV40);
     // The noise was met and asked through again: more model requests than addresses.
     EXPECT_GT(s.modelRequests, 99);
     for (const ScanSpot& spot : s.result.disturbed) EXPECT_NE(spot.address, 99);
@@ -188,7 +203,7 @@ TEST(BusScanLine, ANoisyLineListsOnlyTheRegulatorThere) {
     testing::SimulatedLine loud;
     loud.addNoise(5);
     const Scanned l = scan(loud, planFor({2, 3, 4}));
-    EXPECT_TRUE(l.result.hits.empty());
+    EXPECT_TRUE(l.result.regulators.empty());
     EXPECT_EQ(l.result.disturbed, (std::vector<ScanSpot>{{2, {9600, ParityCode::even, 1}},
                                                          {3, {9600, ParityCode::even, 1}},
                                                          {4, {9600, ParityCode::even, 1}}}));
@@ -201,7 +216,7 @@ TEST(BusScanLine, TwoDevicesAtOneAddressAreNamedNotListed) {
     line.regulator(0).setFault(0x0110, sim::Fault::duplicate);
     line.regulator(0).setDuplicate(0x0110, 10);
     const Scanned s = scan(line, planFor(range(3, 7)));
-    EXPECT_EQ(addressesOf(s.result.hits), std::vector<int>{6});
+    EXPECT_EQ(addressesOf(s.result.regulators), std::vector<int>{6});
     EXPECT_EQ(s.result.disturbed,
               (std::vector<ScanSpot>{{4, {9600, ParityCode::even, 1}, true}}));
 }
@@ -212,10 +227,10 @@ TEST(BusScanLine, ARefusalIsARegulatorThere) {
     line.regulator(1).setFault(0x0110, sim::Fault::errorReply);
     line.regulator(1).setFault(0x0119, sim::Fault::errorReply);
     const Scanned s = scan(line, planFor(range(1, 5)));
-    ASSERT_EQ(addressesOf(s.result.hits), (std::vector<int>{2, 4}));
-    EXPECT_EQ(s.result.hits[0].model, DeviceModel::KAV30);
-    EXPECT_EQ(s.result.hits[0].options, std::uint16_t{1});
-    EXPECT_FALSE(s.result.hits[1].model.has_value());
+    ASSERT_EQ(addressesOf(s.result.regulators), (std::vector<int>{2, 4}));
+    EXPECT_EQ(s.result.regulators[0].model, DeviceModel::KAV30);
+    EXPECT_EQ(s.result.regulators[0].options, std::uint16_t{1});
+    EXPECT_FALSE(s.result.regulators[1].model.has_value());
     EXPECT_TRUE(s.result.disturbed.empty());
     EXPECT_EQ(s.modelRequests, 5);
 }
@@ -225,9 +240,9 @@ TEST(BusScanLine, BehindAnEchoingAdapterOnlyTheRegulatorsThereAreListed) {
     line.echoRequests();
     const Scanned s = scan(line, planFor(range(1, 8)));
     EXPECT_EQ(s.result.end, ScanEnd::finished);
-    ASSERT_EQ(addressesOf(s.result.hits), (std::vector<int>{3, 6}));
-    EXPECT_EQ(s.result.hits[0].options, std::uint16_t{9});
-    EXPECT_EQ(s.result.hits[1].model, DeviceModel::KAV30E);
+    ASSERT_EQ(addressesOf(s.result.regulators), (std::vector<int>{3, 6}));
+    EXPECT_EQ(s.result.regulators[0].options, std::uint16_t{9});
+    EXPECT_EQ(s.result.regulators[1].model, DeviceModel::KAV30E);
     EXPECT_TRUE(s.result.disturbed.empty());
     EXPECT_EQ(s.modelRequests, 8);
 }
@@ -246,7 +261,7 @@ TEST(BusScanLine, ALostLineEndsTheScanAsLostAndNothingElseIsOpened) {
     Scanned s = scan(during, twoSettings());
     EXPECT_EQ(s.result.end, ScanEnd::lineLost);
     EXPECT_EQ(s.result.portResult, link::PortOpenResult::opened);
-    EXPECT_EQ(addressesOf(s.result.hits), std::vector<int>{2});
+    EXPECT_EQ(addressesOf(s.result.regulators), std::vector<int>{2});
     EXPECT_LT(s.view.steps, 6);
     EXPECT_EQ(during.port().reopens, 0);
     EXPECT_FALSE(during.port().isOpen());
@@ -259,7 +274,7 @@ TEST(BusScanLine, ALostLineEndsTheScanAsLostAndNothingElseIsOpened) {
     });
     EXPECT_EQ(s.result.end, ScanEnd::lineLost);
     EXPECT_EQ(s.result.portResult, link::PortOpenResult::missing);
-    EXPECT_EQ(addressesOf(s.result.hits), std::vector<int>{2});
+    EXPECT_EQ(addressesOf(s.result.regulators), std::vector<int>{2});
     EXPECT_EQ(s.view.steps, 6);
     EXPECT_EQ(gone.port().opens, 2);
     EXPECT_EQ(gone.port().reopens, 1);
@@ -268,10 +283,59 @@ TEST(BusScanLine, ALostLineEndsTheScanAsLostAndNothingElseIsOpened) {
     testing::SimulatedLine kept({{DeviceModel::KAV40, 0, 2}});
     s = scan(kept, twoSettings());
     EXPECT_EQ(s.result.end, ScanEnd::finished);
-    EXPECT_EQ(addressesOf(s.result.hits), (std::vector<int>{2, 2}));
+    ASSERT_EQ(addressesOf(s.result.regulators), std::vector<int>{2});
+    EXPECT_EQ(s.result.regulators[0].lines, twoSettings().settings);
     EXPECT_EQ(kept.port().reopens, 1);
     EXPECT_EQ(kept.port().openedDevice, "COM3");
     EXPECT_EQ(kept.port().openedSettings.baudRate, 19200);
+}
+
+// A KAV40 at 3 that answers at every setting and a KAV30E at 7 only at 19200 ODD 1.
+ScanPlan everySetting() {
+    ScanPlan plan = planFor(range(3, 7));
+    plan.settings.clear();
+    for (int speed : {9600, 19200}) {
+        for (int parity : {ParityCode::even, ParityCode::none, ParityCode::odd}) {
+            for (int stop : {1, 2}) plan.settings.push_back({speed, parity, stop});
+        }
+    }
+    return plan;
+}
+
+testing::SimulatedLine kav40AndKav30e() {
+    return testing::SimulatedLine{
+        {{DeviceModel::KAV40, 15, 3},
+         {DeviceModel::KAV30E, 1, 7, LineSetting{19200, ParityCode::odd, 1}}}};
+}
+
+TEST(BusScanRegulators, ARegulatorAnsweringAtManySettingsIsOneWithAllItsSettings) {
+    testing::SimulatedLine line = kav40AndKav30e();
+    const ScanPlan plan = everySetting();
+    const Scanned s = scan(line, plan);
+    EXPECT_EQ(s.result.end, ScanEnd::finished);
+    EXPECT_EQ(s.result.regulators,
+              (std::vector<FoundRegulator>{
+                  {3, DeviceModel::KAV40, std::uint16_t{15}, plan.settings, false},
+                  {7, DeviceModel::KAV30E, std::uint16_t{1}, {{19200, ParityCode::odd, 1}}, false}}));
+    EXPECT_EQ(s.view.answers, 13);  // each answer was told, the rows stay two
+    EXPECT_EQ(s.view.shown, s.result.regulators);
+    EXPECT_EQ(scanEndText(s.result), "検索終了: 2台見つかりました");
+}
+
+TEST(BusScanRegulators, AScanStoppedEarlyCountsRegulators) {
+    // The KAV30E's setting second: stopped at the third setting's first address, the KAV40
+    // has answered three times and the KAV30E once.
+    testing::SimulatedLine line = kav40AndKav30e();
+    ScanPlan plan = everySetting();
+    std::rotate(plan.settings.begin(), plan.settings.begin() + 9, plan.settings.end());
+    ASSERT_EQ(plan.settings[1], (LineSetting{19200, ParityCode::odd, 1}));
+    const Scanned s = scan(line, plan, {}, 11);
+    EXPECT_EQ(s.result.end, ScanEnd::stopped);
+    EXPECT_EQ(s.view.answers, 4);
+    ASSERT_EQ(addressesOf(s.result.regulators), (std::vector<int>{3, 7}));
+    EXPECT_EQ(s.result.regulators[0].lines,
+              (std::vector<LineSetting>(plan.settings.begin(), plan.settings.begin() + 3)));
+    EXPECT_EQ(scanEndText(s.result), "検索を停止しました: 2台見つかりました");
 }
 
 TEST(ScanNotes, WhatTheEndOfAScanAdds) {
@@ -285,16 +349,16 @@ TEST(ScanNotes, WhatTheEndOfAScanAdds) {
               "ｱﾄﾞﾚｽ 9 に複数の機器が応答している可能性があります\n"
               "回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 2)");
 
-    std::vector<ScanHit> hits{{5, {}, DeviceModel::KAV40, std::uint16_t{0}, true},
-                              {6, {}, DeviceModel::KAV40, std::uint16_t{0}, false}};
+    std::vector<FoundRegulator> hits{{5, DeviceModel::KAV40, std::uint16_t{0}, {{}}, true},
+                                     {6, DeviceModel::KAV40, std::uint16_t{0}, {{}}, false}};
     EXPECT_EQ(lateNote(hits), "ｱﾄﾞﾚｽ 5 は応答が遅れています: ﾀｲﾑｱｳﾄを長くしてください");
     hits[0].late = false;
     EXPECT_EQ(lateNote(hits), "");
 
-    const link::PortLocation com3{"COM3", "/srv/ports/com3", "/dev/ttyUSB0", "/srv/ports/com3"};
+    const link::PortLocation com3{"COM3", "/srv/ports/com3", "/dev/ttyUSB0", "/srv/ports/com3", ""};
     ScanResult lost;
     lost.end = ScanEnd::lineLost;
-    lost.hits = hits;
+    lost.regulators = hits;
     EXPECT_EQ(lineLostDetail(lost, com3),
               "COM3 (/dev/ttyUSB0) の回線が検索の途中で切れました。\n検索を中止しました: 2台見つかりました");
     lost.portResult = link::PortOpenResult::missing;

@@ -164,3 +164,147 @@ TEST_F(ComLinks, ChosenDevicesBecomeChangesOnlyWhereTheyDiffer) {
 
 }  // namespace
 }  // namespace kav::ports
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "link/port_location.h"
+#include "link/port_texts.h"
+#include "netline/line_port.h"
+
+namespace kav::ports {
+namespace {
+
+link::NetAddress net(const std::string& url) { return *link::parseNetAddress(url).address; }
+
+// The network line lives beside the links as ports/comN.net: written whole and renamed over the
+// old one, so a reader holding the old entry still reads all of it; the link it supersedes goes.
+TEST_F(ComLinks, ANetworkLineReplacesTheEntryWholeAndSupersedesTheLink) {
+    ASSERT_EQ(assignComPort(folder.path(), 5, "/dev/ttyUSB0"), ComLinkResult::done);
+    ASSERT_EQ(assignComNetwork(folder.path(), 5, net("rfc2217://127.0.0.1:7000")),
+              ComLinkResult::done);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link(5))));
+    EXPECT_EQ(folder.read("ports/com5.net"), "rfc2217://127.0.0.1:7000\n");
+
+    const int before = ::open((link(5) + ".net").c_str(), O_RDONLY);
+    ASSERT_GE(before, 0);
+    ASSERT_EQ(assignComNetwork(folder.path(), 5, net("tcp://[::1]:7001")), ComLinkResult::done);
+    char old[64] = {};
+    EXPECT_EQ(::read(before, old, sizeof old - 1), 25);
+    EXPECT_STREQ(old, "rfc2217://127.0.0.1:7000\n");
+    ::close(before);
+    EXPECT_EQ(folder.read("ports/com5.net"), "tcp://[::1]:7001\n");
+    EXPECT_EQ(entriesInPorts(), 1u);
+
+    const link::PortLocation location = link::locateComPort(5, folder.path());
+    EXPECT_TRUE(location.viaNetwork());
+    EXPECT_EQ(location.path, "tcp://[::1]:7001");
+    EXPECT_EQ(location.device(), "tcp://[::1]:7001");
+    EXPECT_TRUE(link::lineFixedByServer(location));
+    EXPECT_EQ(link::probePort(location.path), link::PortPresence::network);
+    EXPECT_EQ(currentChoice(comMap(folder.path())[4]), "tcp://[::1]:7001");
+
+    // A device chosen again takes the COM number back from the network line; unassigning
+    // removes whichever is there.
+    ASSERT_EQ(assignComPort(folder.path(), 5, "/dev/ttyUSB1"), ComLinkResult::done);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link(5) + ".net")));
+    EXPECT_EQ(link::locateComPort(5, folder.path()).device(), "/dev/ttyUSB1");
+    ASSERT_EQ(assignComNetwork(folder.path(), 5, net("tcp://host-a:4001")), ComLinkResult::done);
+    ASSERT_EQ(unassignComPort(folder.path(), 5), ComLinkResult::done);
+    EXPECT_EQ(entriesInPorts(), 0u);
+    EXPECT_EQ(link::locateComPort(5, folder.path()).path, "/dev/ttyS4");
+}
+
+// A link planted where the network entry lives is never followed: writing is refused, the
+// file it points at is untouched, and the COM number opens nothing, also when the link leads
+// to a terminal.
+TEST_F(ComLinks, ALinkPlantedAsTheNetworkEntryIsRefusedAndNeverFollowed) {
+    folder.write("victim", "keep");
+    fs::create_directory(folder.path() + "/ports");
+    fs::create_symlink(folder.path() + "/victim", link(6) + ".net");
+    fs::create_symlink("/dev/tty", link(7) + ".net");
+
+    EXPECT_EQ(assignComNetwork(folder.path(), 6, net("tcp://127.0.0.1:7000")),
+              ComLinkResult::entryNotAFile);
+    EXPECT_EQ(folder.read("victim"), "keep");
+    EXPECT_TRUE(fs::is_symlink(link(6) + ".net"));
+    EXPECT_EQ(comLinkMessage(ComLinkResult::entryNotAFile, folder.path(), 6),
+              link(6) + ".net は通常のﾌｧｲﾙではないため変更しません。");
+
+    for (int n : {6, 7}) {
+        SCOPED_TRACE(n);
+        const link::PortLocation location = link::locateComPort(n, folder.path());
+        EXPECT_TRUE(location.viaNetwork());
+        EXPECT_EQ(location.path, "");
+        netline::LinePort port;
+        model::CommSettings settings;
+        settings.port = n;
+        EXPECT_EQ(port.openPort(settings, folder.path()).result, link::PortOpenResult::badAddress);
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_NE(link::portHelpText(link::PortOpenResult::badAddress, location)
+                      .find(link(n) + ".net は通常のﾌｧｲﾙではないため使いません。"),
+                  std::string::npos);
+    }
+    // Unassigning removes the planted link itself, never what it points at.
+    EXPECT_EQ(unassignComPort(folder.path(), 6), ComLinkResult::done);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link(6) + ".net")));
+    EXPECT_EQ(folder.read("victim"), "keep");
+
+    fs::create_directory(link(8) + ".net");
+    EXPECT_EQ(unassignComPort(folder.path(), 8), ComLinkResult::entryNotAFile);
+    EXPECT_TRUE(fs::is_directory(link(8) + ".net"));
+}
+
+TEST_F(ComLinks, ANetworkChoiceIsWrittenAsItsEntry) {
+    const std::vector<ComMapEntry> map = comMap(folder.path());
+    std::vector<std::string> chosen(map.size());
+    chosen[1] = "rfc2217://127.0.0.1:7000";
+    const std::vector<ComChange> changes = changesBetween(map, chosen);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(applyComChanges(folder.path(), changes).empty());
+    EXPECT_EQ(currentChoice(comMap(folder.path())[1]), "rfc2217://127.0.0.1:7000");
+    EXPECT_TRUE(changesBetween(comMap(folder.path()), chosen).empty());
+}
+
+// What the window and kavctl both apply before they write anything.
+TEST_F(ComLinks, EachChoiceIsCheckedBeforeItIsWritten) {
+    using V = TargetCheck::Verdict;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string pty = ::ptsname(master);
+    ASSERT_EQ(assignComPort(folder.path(), 2, pty), ComLinkResult::done);
+    const std::vector<ComMapEntry> map = comMap(folder.path());
+    const struct {
+        std::string choice;
+        V verdict;
+        std::string window;  // what the window says
+    } cases[] = {
+        {"", V::fine, ""},
+        {"rfc2217://127.0.0.1:7000", V::fine, ""},
+        {"tcp://[fe80::1]:4001", V::fine, ""},
+        {"tcp://127.0.0.1:0", V::refused, "tcp://127.0.0.1:0: the port 0 is not from 1 to 65535"},
+        {"telnet://127.0.0.1:23", V::refused,
+         "telnet://127.0.0.1:23: unknown kind of network line \"telnet\": only rfc2217:// and "
+         "tcp://"},
+        {folder.path(), V::refused, folder.path() + " はﾌｫﾙﾀﾞです。ｼﾘｱﾙﾎﾟｰﾄではありません。"},
+        {"/dev/null", V::refused, "/dev/null はｼﾘｱﾙﾎﾟｰﾄではありません。"},
+        {"/dev/serial/by-id/usb-absent", V::warned,
+         "/dev/serial/by-id/usb-absent はまだありません。接続すると COM4 はそのﾃﾞﾊﾞｲｽを使います。"},
+        {pty, V::warned, pty + " は COM2 にも割り当てられています。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const TargetCheck check = checkComChoice(c.choice, 4, map);
+        EXPECT_EQ(check.verdict, c.verdict);
+        EXPECT_EQ(targetCheckMessage(check, c.choice, 4), c.window);
+        EXPECT_EQ(check.text.empty(), c.verdict == V::fine);
+    }
+    // The COM number a device is already behind is not a warning against itself.
+    EXPECT_EQ(checkComChoice(pty, 2, map).verdict, V::fine);
+    ::close(master);
+}
+
+}  // namespace
+}  // namespace kav::ports

@@ -52,13 +52,13 @@ TEST(ScanForm, StatusTextsOfTheScan) {
     EXPECT_EQ(scanTryingText(3, {19200, model::ParityCode::none, 2}), "検索中: COM3 19200 NON 2");
 
     ScanResult result;
-    result.hits = {ScanHit{}, ScanHit{}};
+    result.regulators = {FoundRegulator{}, FoundRegulator{}};
     EXPECT_EQ(scanEndText(result), "検索終了: 2台見つかりました");
     result.end = ScanEnd::firstFound;
     EXPECT_EQ(scanEndText(result), "検索終了: 2台見つかりました");
     result.end = ScanEnd::stopped;
-    result.hits[1].address = 9;
-    result.hits[1].late = true;
+    result.regulators[1].address = 9;
+    result.regulators[1].late = true;
     result.disturbed = {ScanSpot{7, {}, false}};
     EXPECT_EQ(
         scanEndText(result),

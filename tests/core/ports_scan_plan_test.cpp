@@ -19,6 +19,20 @@ std::vector<std::string> names(const std::vector<LineSetting>& settings) {
     return out;
 }
 
+// A raw TCP line cannot be set from here: its addresses are scanned once, at the setting that
+// stands for the server's.
+TEST(ScanPlan, ALineFixedByTheServerScansTheAddressesOnly) {
+    model::CommSettings current;
+    current.baudRate = 19200;
+    current.parity = 1;
+    current.stopBits = 2;
+    current.deviceAddress = 7;
+    const ScanPlan plan = planScan(ScanRequest{}, current, true);
+    EXPECT_EQ(names(plan.settings), names({lineSettingOf(current)}));
+    EXPECT_EQ(plan.addresses, planScan(ScanRequest{}, current).addresses);
+    EXPECT_EQ(planScan(ScanRequest{}, current, false).settings.size(), 12u);
+}
+
 TEST(ScanPlan, CurrentSettingAndAddressComeFirstThenTheRequestOrder) {
     model::CommSettings current;
     current.baudRate = 19200;
@@ -62,8 +76,9 @@ public:
     void progress(int done, int steps) override {
         events.push_back("step " + std::to_string(done) + "/" + std::to_string(steps));
     }
-    void found(const ScanHit& hit) override {
-        events.push_back("found " + std::to_string(hit.address));
+    void found(std::size_t index, const FoundRegulator& regulator) override {
+        events.push_back("found " + std::to_string(regulator.address) + " as " +
+                         std::to_string(index));
     }
     bool stopRequested() override { return stopAfterSteps >= 0 && stepsSeen() >= stopAfterSteps; }
 
@@ -96,15 +111,19 @@ TEST(BusScan, OnlyReadsAndRestsAfterEveryAnsweredAddress) {
     const ScanResult result = runScan(plan, scan, scan, scan.recordWait());
 
     EXPECT_EQ(result.end, ScanEnd::finished);
-    ASSERT_EQ(result.hits.size(), 4u);
-    EXPECT_EQ(
-        result.hits[3],
-        (ScanHit{2, {19200, ParityCode::none, 2}, model::DeviceModel::KAV40, std::uint16_t{15}}));
+    // Two regulators, each with both settings: found again, a regulator is not counted again.
+    const std::vector<LineSetting> both = plan.settings;
+    EXPECT_EQ(result.regulators,
+              (std::vector<FoundRegulator>{
+                  {1, model::DeviceModel::KAV40, std::uint16_t{15}, both, false},
+                  {2, model::DeviceModel::KAV40, std::uint16_t{15}, both, false}}));
     for (const std::string& asked : scan.link.asked()) EXPECT_EQ(asked[0], 'R') << asked;
-    EXPECT_EQ(scan.events, (std::vector<std::string>{
-                               "line 9600 even 1", "step 1/4", "found 1", "wait 100 after 5",
-                               "step 2/4", "found 2", "line 19200 none 2", "wait 100 after 10",
-                               "step 3/4", "found 1", "wait 100 after 15", "step 4/4", "found 2"}));
+    EXPECT_EQ(scan.events,
+              (std::vector<std::string>{"line 9600 even 1", "step 1/4", "found 1 as 0",
+                                        "wait 100 after 5", "step 2/4", "found 2 as 1",
+                                        "line 19200 none 2", "wait 100 after 10", "step 3/4",
+                                        "found 1 as 0", "wait 100 after 15", "step 4/4",
+                                        "found 2 as 1"}));
     EXPECT_EQ(scan.opens, 2);
     EXPECT_EQ(scan.closes, 2);
 }
@@ -115,7 +134,7 @@ TEST(BusScan, SilentAddressesCostOneRequestAndNoRest) {
     plan.settings = {{9600, ParityCode::even, 1}};
     plan.addresses = {4, 5, 6};
     const ScanResult result = runScan(plan, scan, scan, scan.recordWait());
-    EXPECT_TRUE(result.hits.empty());
+    EXPECT_TRUE(result.regulators.empty());
     EXPECT_EQ(scan.link.asked(), (std::vector<std::string>{"R0110", "R0110", "R0110"}));
     for (const std::string& e : scan.events) EXPECT_EQ(e.rfind("wait", 0), std::string::npos);
 
@@ -127,9 +146,9 @@ TEST(BusScan, SilentAddressesCostOneRequestAndNoRest) {
     plan.addresses = {4};
     const ScanResult found = runScan(plan, kav30, kav30, kav30.recordWait());
     EXPECT_EQ(kav30.link.asked(), (std::vector<std::string>{"R0110", "R0119", "R0102"}));
-    ASSERT_EQ(found.hits.size(), 1u);
-    EXPECT_EQ(found.hits[0].model, model::DeviceModel::KAV30);
-    EXPECT_EQ(found.hits[0].options, std::uint16_t{1});
+    ASSERT_EQ(found.regulators.size(), 1u);
+    EXPECT_EQ(found.regulators[0].model, model::DeviceModel::KAV30);
+    EXPECT_EQ(found.regulators[0].options, std::uint16_t{1});
 }
 
 TEST(BusScan, StopsAtFirstOrWhenAskedAndClosesTheLine) {
@@ -141,9 +160,9 @@ TEST(BusScan, StopsAtFirstOrWhenAskedAndClosesTheLine) {
     plan.stopAtFirst = true;
     const ScanResult r = runScan(plan, first, first, first.recordWait());
     EXPECT_EQ(r.end, ScanEnd::firstFound);
-    ASSERT_EQ(r.hits.size(), 1u);
-    EXPECT_FALSE(r.hits[0].model.has_value());
-    EXPECT_FALSE(r.hits[0].options.has_value());
+    ASSERT_EQ(r.regulators.size(), 1u);
+    EXPECT_FALSE(r.regulators[0].model.has_value());
+    EXPECT_FALSE(r.regulators[0].options.has_value());
     EXPECT_EQ(first.closes, first.opens);
 
     ScriptedScan stopped;
@@ -164,9 +183,14 @@ namespace {
 TEST(ScanChoice, AFoundRowBecomesTheCommunicationSettings) {
     model::CommSettings settings;
     settings.timeoutMs = 200;
-    const ScanHit hit{
-        42, {19200, model::ParityCode::none, 2}, model::DeviceModel::KAV30E, std::uint16_t{1}};
-    useScanHit(hit, 15, settings);
+    // Found first at 19200 NON 2: that is the setting taken.
+    const FoundRegulator found{42,
+                               model::DeviceModel::KAV30E,
+                               std::uint16_t{1},
+                               {{19200, model::ParityCode::none, 2},
+                                {9600, model::ParityCode::odd, 1},
+                                {19200, model::ParityCode::even, 2}}};
+    useFoundRegulator(found, 15, settings);
     EXPECT_EQ(settings.comNumber(), 15);
     EXPECT_EQ(settings.port, 3);
     EXPECT_EQ(settings.baudRate, 19200);
@@ -174,14 +198,20 @@ TEST(ScanChoice, AFoundRowBecomesTheCommunicationSettings) {
     EXPECT_EQ(settings.stopBits, 2);
     EXPECT_EQ(settings.deviceAddress, 42);
     EXPECT_EQ(settings.timeoutMs, 200);
-    useScanHit(hit, 12, settings);
+    useFoundRegulator(found, 12, settings);
     EXPECT_EQ(settings.port, 12);
     EXPECT_EQ(settings.portPlus12, 0);
 
-    EXPECT_EQ(scanRowTexts(hit),
-              (std::array<std::string, 6>{"42", "KAV30E", "1", "19200", "NON", "2"}));
-    EXPECT_EQ(scanRowTexts(ScanHit{5, {}, std::nullopt, std::nullopt}),
-              (std::array<std::string, 6>{"5", "不明", "-", "9600", "EVEN", "1"}));
+    using Row = std::array<std::string, scanColumns>;
+    EXPECT_EQ(scanRowTexts(found), (Row{"42", "KAV30E", "1  出力電流検出機能 ON", "19200", "NON",
+                                        "2", "9600 ODD 1, 19200 EVEN 2"}));
+    EXPECT_EQ(scanRowTexts({7, model::DeviceModel::KAV40, std::uint16_t{9}, {{}}}),
+              (Row{"7", "KAV40", "9  アナログ補助入力 ON, 警報出力２ OFF, ディジタル制御出力 OFF, アナログ出力 ON",
+                   "9600", "EVEN", "1", "-"}));
+    // Options are named only for a known model that answered the query.
+    EXPECT_EQ(scanRowTexts({5, std::nullopt, std::nullopt, {{}}}),
+              (Row{"5", "不明", "-", "9600", "EVEN", "1", "-"}));
+    EXPECT_EQ(scanRowTexts({5, model::DeviceModel::KAV30, std::nullopt, {{}}})[2], "-");
 }
 
 }  // namespace

@@ -76,26 +76,27 @@ TEST(SimRegulator, ItsRepliesPassTheToolsWholeCheck) {
             Regulator regulator(m, 15, address);
             for (const model::ParamEntry& row : model::catalogueFor(m)) {
                 if (row.isTerminator()) break;
-                std::uint8_t request[link::frameBufferSize];
-                ASSERT_EQ(
-                    link::buildReadRequest(address, 1, row.registerText.substr(1), 1, request), 0);
-                const Bytes read = regulator.handle({request, link::readRequestLength}).bytes;
-                const link::ReplyCheck checked =
-                    link::checkReply({request, link::readRequestLength}, read);
+                const link::RequestFrame readRequest =
+                    link::buildReadRequest(address, 1, model::registerNumber(row), 1);
+                ASSERT_TRUE(readRequest.built());
+                const Bytes read = regulator.handle(readRequest.frame()).bytes;
+                const link::ReplyCheck checked = link::checkReply(readRequest.frame(), read);
                 EXPECT_TRUE(checked.normal) << row.registerText;
                 EXPECT_EQ(checked.value, row.defaultValue) << row.registerText;
 
-                ASSERT_EQ(link::buildWriteRequest(address, 1, row.registerText, "0001", request),
-                          0);
-                const Bytes write = regulator.handle({request, link::writeRequestLength}).bytes;
-                EXPECT_TRUE(link::checkReply({request, link::writeRequestLength}, write).normal);
+                const link::RequestFrame writeRequest =
+                    link::buildWriteRequest(address, 1, model::registerNumber(row), 1);
+                ASSERT_TRUE(writeRequest.built());
+                const std::span<const std::uint8_t> request = writeRequest.frame();
+                const Bytes write = regulator.handle(request).bytes;
+                EXPECT_TRUE(link::checkReply(request, write).normal);
 
                 regulator.setFault(model::registerNumber(row), Fault::errorReply);
-                Bytes error = regulator.handle({request, link::writeRequestLength}).bytes;
-                EXPECT_FALSE(link::checkReply({request, link::writeRequestLength}, error).normal);
+                Bytes error = regulator.handle(request).bytes;
+                EXPECT_FALSE(link::checkReply(request, error).normal);
                 error[6] = '0';  // the same frame with the normal code but the old check code
-                EXPECT_FALSE(link::checkReply({request, link::writeRequestLength}, error).normal);
-                error = regulator.handle({request, link::writeRequestLength}).bytes;
+                EXPECT_FALSE(link::checkReply(request, error).normal);
+                error = regulator.handle(request).bytes;
                 unsigned sum = 0;
                 for (std::size_t i = 0; i + 3 < error.size(); ++i) sum += error[i];
                 char check[3];
@@ -486,6 +487,7 @@ TEST(SimOptions, RejectsBadArguments) {
         {"--link", "/tmp/x"},
         {"--model", "KAV40"},
         {"--model", "KAV50", "--link", "/tmp/x"},
+        {"--model", "KAVxx", "--link", "/tmp/x"},  // the name of a code no model has
         {"--model", "KAV40", "--link"},
         {"--model", "KAV40", "--link", "/tmp/x", "--address", "0"},
         {"--model", "KAV40", "--link", "/tmp/x", "--address", "100"},

@@ -198,5 +198,33 @@ TEST_F(CsetupDialog, PortTooltipsNameTheDeviceAndWhetherItIsThere) {
     EXPECT_FALSE(run());
 }
 
+// A port led to a raw TCP line says under the dialog that its speed, parity and stop bits only
+// document the server's; the dialog keeps its size for every other port.
+TEST_F(CsetupDialog, ARawTcpPortSaysTheServerFixesItsLine) {
+    testing::TempFolder shared;
+    std::filesystem::create_directory(shared.file("ports"));
+    shared.write("ports/com3.net", "tcp://127.0.0.1:4001\n");
+    shared.write("ports/com4.net", "rfc2217://127.0.0.1:4002\n");
+    state.paths.sharedFolder = shared.path();
+    whenShown<SettingsDialog>([&](SettingsDialog* d) {
+        const QWidget* note = d->findChild<QWidget*>("fixedLineNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->isVisible());
+        const QSize usual = d->size();
+        EXPECT_EQ(d->control(ids::portRadios[2])->toolTip().toStdString(),
+                  "COM3 → tcp://127.0.0.1:4001 (" + shared.file("ports/com3.net") +
+                      ")\nﾈｯﾄﾜｰｸ回線");
+        QTest::mouseClick(d->control(ids::portRadios[2]), Qt::LeftButton);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_GT(d->height(), usual.height());
+        EXPECT_GE(d->height(), note->geometry().bottom());
+        QTest::mouseClick(d->control(ids::portRadios[3]), Qt::LeftButton);  // RFC 2217 sets it
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_EQ(d->size(), usual);
+        d->reject();
+    });
+    EXPECT_FALSE(run());
+}
+
 }  // namespace
 }  // namespace kav::gui::forms

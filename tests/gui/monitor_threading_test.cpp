@@ -68,7 +68,8 @@ protected:
             return answer(request);
         };
         window = std::make_unique<MonitorWindow>(state, messages, nullptr,
-                                                 kav::monitor::systemLocalTime, &time);
+                                                 kav::monitor::systemLocalTime,
+                                                 MonitorTime{&time, GraphTicks::stepped});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

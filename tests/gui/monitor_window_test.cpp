@@ -58,7 +58,7 @@ protected:
                 return kav::monitor::LocalTime{10, static_cast<int>(clockSeconds / 60 % 60),
                                                static_cast<int>(clockSeconds % 60)};
             },
-            &time);
+            MonitorTime{&time, GraphTicks::stepped});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         spy = std::make_unique<QSignalSpy>(window.get(), &MonitorWindow::polled);
@@ -328,7 +328,11 @@ TEST_F(MonitorWindowTest, TheGraphHidesByOkAndComesBackWithItsTraces) {
     TrendGraphWindow* graph = window->graph();
     ASSERT_TRUE(graph->isVisible());
     EXPECT_EQ(graph->windowTitle(), "グラフ表示");
-    ASSERT_TRUE(runUntil([&] { return graph->series().input()[554] == 300; }));
+    // The graph takes up what it was handed at its next tick.
+    ASSERT_TRUE(runUntil([&] {
+        graph->tick();
+        return graph->series().input()[554] == 300;
+    }));
 
     qobject_cast<QPushButton*>(graph->control(graphIds::ok))->click();
     EXPECT_FALSE(graph->isVisible());

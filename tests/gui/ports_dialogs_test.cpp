@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "gui/ports/port_assign_dialog.h"
 #include "support/scripted_messages.h"
 #include "support/simulated_port.h"
+#include "support/stepped_run.h"
 #include "support/tab_round.h"
 #include "support/table_column.h"
 #include "support/when_shown.h"
@@ -62,10 +68,14 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     // Only what the two regulators need: 9600/19200 x EVEN/NON x 1/2.
     dialog.settingBoxes()[4]->setChecked(false);  // ODD
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(column(dialog.foundTable(), 0), (std::vector<std::string>{"6", "8"}));
     EXPECT_EQ(column(dialog.foundTable(), 1), (std::vector<std::string>{"KAV30E", "KAV40"}));
-    EXPECT_EQ(column(dialog.foundTable(), 2), (std::vector<std::string>{"1", "9"}));
+    EXPECT_EQ(column(dialog.foundTable(), 2),
+              (std::vector<std::string>{
+                  "1  出力電流検出機能 ON",
+                  "9  アナログ補助入力 ON, 警報出力２ OFF, ディジタル制御出力 OFF, アナログ出力 ON"}));
+    EXPECT_EQ(column(dialog.foundTable(), 6), (std::vector<std::string>{"-", "-"}));
     EXPECT_EQ(column(dialog.foundTable(), 4), (std::vector<std::string>{"EVEN", "NON"}));
     EXPECT_EQ(dialog.progressBar()->value(), dialog.progressBar()->maximum());
     EXPECT_EQ(dialog.progressBar()->maximum(), 8 * 3);
@@ -84,6 +94,28 @@ TEST_F(BusScanWindow, UseThisSettingPutsTheChosenRowIntoTheSettings) {
     EXPECT_FALSE(state.port.isOpen());
 }
 
+// A COM number led to a raw TCP line is scanned at the server's setting only, whatever boxes are
+// ticked, and the status says so from the start to the end.
+TEST_F(BusScanWindow, ARawTcpLineIsScannedAtTheServersSettingAndSaysSo) {
+    fs::create_directories(line.sharedFolder() + "/ports");
+    std::ofstream(line.sharedFolder() + "/ports/com3.net") << "tcp://127.0.0.1:4001\n";
+    state.settings.baudRate = 19200;
+    state.settings.parity = ParityCode::none;
+    state.settings.stopBits = 1;
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
+    dialog.show();
+    chooseRange(dialog, 6, 8);
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.progressBar()->maximum(), 3);
+    const std::string note =
+        "tcp:// の回線設定はｻｰﾊﾞｰ側で固定されています。ｻｰﾊﾞｰの設定のままｱﾄﾞﾚｽだけを検索します。";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    EXPECT_EQ(column(dialog.foundTable(), 0), std::vector<std::string>{"8"});
+    const std::string status = dialog.statusText()->text().toStdString();
+    EXPECT_EQ(status.rfind("検索終了: ", 0), 0u) << status;
+    EXPECT_EQ(status.substr(status.size() - note.size()), note) << status;
+}
+
 // The scan starts on the COM a Read would open: a stored port above 12 counts as 1 and "+ 12"
 // still applies.
 TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
@@ -99,8 +131,7 @@ TEST_F(BusScanWindow, PreselectsThePortReadOpens) {
         BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
         EXPECT_EQ(dialog.portChoice()->currentData().toInt(), c.com);
         if (c.port == 0) continue;  // no COM0 to open
-        model::CommSettings read = state.settings;
-        line.port().openPort(read, state.paths.sharedFolder);
+        EXPECT_EQ(line.port().openPort(state.settings, state.paths.sharedFolder).comNumber, c.com);
         EXPECT_EQ(line.port().openedDevice, "COM" + std::to_string(c.com));
         line.port().closePort();
     }
@@ -114,7 +145,7 @@ TEST_F(BusScanWindow, ALostLineIsToldAsLostNotAsTheEndOfTheSearch) {
     chooseRange(dialog, 5, 9);
     for (std::size_t box : {1u, 3u, 4u, 5u}) dialog.settingBoxes()[box]->setChecked(false);
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);  // 9600 EVEN 2 only
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(column(dialog.foundTable(), 0), std::vector<std::string>{"6"});
     EXPECT_EQ(dialog.statusText()->text().toStdString(),
               "検索を中止しました: 回線が切断されました");
@@ -141,7 +172,7 @@ TEST(BusScanNoise, AnAlwaysDisturbedLineIsNamedNotListed) {
     dialog.lastAddress()->setValue(4);
     for (std::size_t box : {1u, 3u, 4u, 6u}) dialog.settingBoxes()[box]->setChecked(false);
     QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     EXPECT_EQ(dialog.foundTable()->rowCount(), 0);
     EXPECT_EQ(dialog.statusText()->text().toStdString(),
               "検索終了: 0台見つかりました\n回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 3, 4)");
@@ -158,6 +189,72 @@ QPushButton* button(QWidget& dialog, const QString& text) {
 std::vector<QWidget*> reversed(std::vector<QWidget*> widgets) {
     std::reverse(widgets.begin() + 1, widgets.end());
     return widgets;
+}
+
+// A KAV40 at 3 that answers at every line setting and a KAV30E at 7 only at 19200 ODD 1: two
+// rows, each with the settings it answered at; the first found is the one used.
+TEST(BusScanTwoRegulators, OneRowPerRegulatorWithItsSettingsTheFirstFoundUsed) {
+    testing::SimulatedLine line{
+        {{DeviceModel::KAV40, 15, 3},
+         {DeviceModel::KAV30E, 1, 7, kav::ports::LineSetting{19200, ParityCode::odd, 1}}}};
+    ToolState state{line.port()};
+    state.paths.sharedFolder = line.sharedFolder();
+    // The saved setting is tried first: 19200 NON 2.
+    state.settings.baudRate = 19200;
+    state.settings.parity = ParityCode::none;
+    state.settings.stopBits = 2;
+    testing::ScriptedMessages messages;
+    BusScanDialog dialog(state, messages, nullptr, line.port().line.waitOnLine());
+    dialog.show();
+    ASSERT_TRUE(testing::activate(dialog));
+    dialog.firstAddress()->setValue(3);
+    dialog.lastAddress()->setValue(7);
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.scanning(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+
+    QTableWidget* table = dialog.foundTable();
+    EXPECT_EQ(dialog.statusText()->text().toStdString(), "検索終了: 2台見つかりました");
+    EXPECT_EQ(column(table, 0), (std::vector<std::string>{"3", "7"}));
+    EXPECT_EQ(column(table, 1), (std::vector<std::string>{"KAV40", "KAV30E"}));
+    EXPECT_EQ(column(table, 2),
+              (std::vector<std::string>{
+                  "15  アナログ補助入力 ON, 警報出力２ ON, ディジタル制御出力 ON, アナログ出力 ON",
+                  "1  出力電流検出機能 ON"}));
+    EXPECT_EQ(column(table, 3), (std::vector<std::string>{"19200", "19200"}));
+    EXPECT_EQ(column(table, 4), (std::vector<std::string>{"NON", "ODD"}));
+    EXPECT_EQ(column(table, 5), (std::vector<std::string>{"2", "1"}));
+    const std::string others =
+        "9600 EVEN 1, 9600 EVEN 2, 9600 NON 1, 9600 NON 2, 9600 ODD 1, 9600 ODD 2, "
+        "19200 EVEN 1, 19200 EVEN 2, 19200 NON 1, 19200 ODD 1, 19200 ODD 2";
+    EXPECT_EQ(column(table, 6), (std::vector<std::string>{others, "-"}));
+    QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(cells->tableInterface(), nullptr);
+    EXPECT_EQ(cells->tableInterface()->cellAt(0, 6)->text(QAccessible::Name).toStdString(),
+              others);
+
+    // Tab still goes round the window as with one setting a row.
+    QPushButton* close = button(dialog, "閉じる(&C)");
+    ASSERT_NE(close, nullptr);
+    std::vector<QWidget*> round{dialog.portChoice(), dialog.firstAddress(), dialog.lastAddress()};
+    for (QCheckBox* box : dialog.settingBoxes()) round.push_back(box);
+    round.insert(round.end(), {dialog.startStopButton(), table, dialog.useButton(), close});
+    dialog.portChoice()->setFocus();
+    EXPECT_EQ(testing::tabRound(), round);
+    EXPECT_EQ(testing::tabRound(true), reversed(round));
+
+    // The first row, chosen when it came, stays chosen while it gained its settings.
+    EXPECT_EQ(table->currentRow(), 0);
+    ASSERT_TRUE(dialog.useButton()->isEnabled());
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_U, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.settings.deviceAddress, 3);
+    EXPECT_EQ(state.settings.baudRate, 19200);
+    EXPECT_EQ(state.settings.parity, ParityCode::none);
+    EXPECT_EQ(state.settings.stopBits, 2);
 }
 
 // Tab goes round the window as the eye reads it, leaves the table, and so does Shift+Tab; Esc
@@ -178,8 +275,8 @@ TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
     EXPECT_EQ(testing::tabRound(true), reversed(before));
 
     QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.scanning(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return dialog.scanning(); }));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
     ASSERT_EQ(dialog.foundTable()->rowCount(), 2);
     std::vector<QWidget*> after = before;
     after.insert(after.end() - 1, dialog.useButton());
@@ -191,7 +288,7 @@ TEST_F(BusScanWindow, TheKeyboardAloneScansUsesTheResultAndLeaves) {
     dialog.foundTable()->setFocus();
     QTest::keyClick(dialog.foundTable(), Qt::Key_Down);
     QTest::keyClick(dialog.foundTable(), Qt::Key_U, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.isVisible(); }));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(state.settings.deviceAddress, 8);
     EXPECT_EQ(state.settings.baudRate, 19200);
@@ -213,7 +310,7 @@ TEST_F(BusScanWindow, TheStatusBarAndTableAreNamedAndTheStatusIsRead) {
     chooseRange(dialog, 6, 8);
     dialog.settingBoxes()[4]->setChecked(false);  // ODD
     dialog.startStopButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.scanning(); }, 20000));
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.scanning(); }));
 
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(dialog.statusText());
     ASSERT_NE(status, nullptr);
@@ -265,9 +362,13 @@ TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
     dialog.choice(4)->setCurrentIndex(1);
 
     dialog.accept();
-    // The planted file at com4 was refused and said so; the rest was written.
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_NE(messages.shown[0].find("ports/com4"), std::string::npos) << messages.shown[0];
+    // The adapters of this test are not plugged in: said, and linked all the same. The planted
+    // file at com4 was refused and said so; the rest was written.
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[0].find("COM3: " + adapter.path + " はまだありません"),
+              std::string::npos)
+        << messages.shown[0];
+    EXPECT_NE(messages.shown[1].find("ports/com4"), std::string::npos) << messages.shown[1];
     EXPECT_EQ(folder.read("ports/com4"), "planted");
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com3"), adapter.path);
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com5"), second.path);
@@ -281,7 +382,7 @@ TEST(PortAssignWindow, ChoicesFollowPluggingAndOkWritesOnlyLinks) {
     EXPECT_NE(told->text().toStdString().find(folder.path() + "/absent"), std::string::npos);
 }
 
-// Opened, the focus is in the table; Tab goes to OK, ｷｬﾝｾﾙ and back. In the table the arrow keys
+// Opened, the focus is in the table; Tab goes to the network line, OK, ｷｬﾝｾﾙ and back. In the table the arrow keys
 // move from port to port and Space opens the port's list; Alt+O writes, Esc leaves.
 TEST(PortAssignWindow, TheKeyboardAloneAssignsAPortAndLeaves) {
     testing::TempFolder folder;
@@ -298,7 +399,7 @@ TEST(PortAssignWindow, TheKeyboardAloneAssignsAPortAndLeaves) {
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), dialog.table());
-    const std::vector<QWidget*> round{dialog.table(), ok, cancel};
+    const std::vector<QWidget*> round{dialog.table(), dialog.networkEdit(), ok, cancel};
     EXPECT_EQ(testing::tabRound(), round);
     EXPECT_EQ(testing::tabRound(true), reversed(round));
 
@@ -331,6 +432,98 @@ TEST(PortAssignWindow, TheKeyboardAloneAssignsAPortAndLeaves) {
     QTest::keyClick(again.table(), Qt::Key_Escape);
     EXPECT_FALSE(again.isVisible());
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() + "/ports/com4")));
+}
+
+// A network line is typed for the table's current COM number and shows in its list beside the
+// devices; the parser's reason is shown as it is typed and refuses OK, writing nothing.
+TEST(PortAssignWindow, ANetworkLineIsTypedForTheCurrentPortAndWrittenBesideTheLinks) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    const kav::ports::SerialDevice adapter{"/dev/ttyUSB0", "ttyUSB0", "Maker", "A", "1"};
+    testing::ScriptedMessages messages;
+    const auto devices = [&] { return std::vector<kav::ports::SerialDevice>{adapter}; };
+    const std::string entry = folder.path() + "/ports/com5.net";
+    {
+        PortAssignDialog dialog(folder.path(), messages, nullptr, devices);
+        dialog.show();
+        ASSERT_TRUE(testing::activate(dialog));
+        for (int i = 0; i < 4; ++i) QTest::keyClick(dialog.table(), Qt::Key_Down);
+        QTest::keyClick(dialog.table(), Qt::Key_N, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.networkEdit());
+        EXPECT_EQ(dialog.networkEdit()->accessibleName().toStdString(), "COM5 ﾈｯﾄﾜｰｸ接続先");
+        QTest::keyClicks(dialog.networkEdit(), "rfc2217://127.0.0.1:0");
+        EXPECT_EQ(dialog.networkStatus()->text().toStdString(), "the port 0 is not from 1 to 65535");
+        EXPECT_EQ(dialog.choice(5)->currentText().toStdString(), "ﾈｯﾄﾜｰｸ  rfc2217://127.0.0.1:0");
+        dialog.accept();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0],
+                  "COM5: rfc2217://127.0.0.1:0: the port 0 is not from 1 to 65535");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+
+        QTest::keyClick(dialog.networkEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(dialog.networkEdit(), "7000");
+        EXPECT_EQ(dialog.networkStatus()->text().toStdString(), "");
+        EXPECT_EQ(dialog.choice(5)->currentData().toString().toStdString(),
+                  "rfc2217://127.0.0.1:7000");
+        EXPECT_EQ(dialog.choice(5)->count(), 3);  // (なし), the adapter, the network line
+        QTest::keyClick(dialog.networkEdit(), Qt::Key_O, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(folder.read("ports/com5.net"), "rfc2217://127.0.0.1:7000\n");
+
+    // Opened again, COM5 shows where it leads and the edit holds its line; a device picked in
+    // its list empties the edit and takes the COM number back from the network.
+    PortAssignDialog again(folder.path(), messages, nullptr, devices);
+    EXPECT_EQ(again.table()->item(4, 1)->text().toStdString(), "rfc2217://127.0.0.1:7000");
+    EXPECT_EQ(again.table()->item(4, 2)->text().toStdString(), "ﾈｯﾄﾜｰｸ回線");
+    EXPECT_EQ(again.networkEdit()->text().toStdString(), "");
+    again.table()->setCurrentCell(4, 3);
+    EXPECT_EQ(again.networkEdit()->text().toStdString(), "rfc2217://127.0.0.1:7000");
+    again.choice(5)->setCurrentIndex(1);
+    emit again.choice(5)->activated(1);
+    EXPECT_EQ(again.networkEdit()->text().toStdString(), "");
+    again.accept();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com5"), adapter.path);
+}
+
+// The devices offered are checked as kavctl ports --assign checks them: a folder or a device
+// that is no serial line is refused and nothing is written; a device already behind another
+// COM number is linked with a warning naming it.
+TEST(PortAssignWindow, OkChecksEachDeviceAsKavctlDoes) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string pty = ::ptsname(master);
+    fs::create_symlink(pty, folder.path() + "/ports/com2");
+    const std::vector<kav::ports::SerialDevice> offered{
+        {folder.path(), "x", "", "", ""}, {"/dev/null", "null", "", "", ""}, {pty, "pts", "", "", ""}};
+    const struct {
+        int index;  // in the list, after (なし)
+        bool written;
+        std::string said;
+    } cases[] = {
+        {1, false, "COM6: " + folder.path() + " はﾌｫﾙﾀﾞです。ｼﾘｱﾙﾎﾟｰﾄではありません。"},
+        {2, false, "COM6: /dev/null はｼﾘｱﾙﾎﾟｰﾄではありません。"},
+        {3, true, "COM6: " + pty + " は COM2 にも割り当てられています。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        testing::ScriptedMessages messages;
+        PortAssignDialog dialog(folder.path(), messages, nullptr, [&] { return offered; });
+        dialog.show();
+        dialog.choice(6)->setCurrentIndex(c.index);
+        dialog.accept();
+        EXPECT_EQ(messages.shown, std::vector<std::string>{c.said});
+        EXPECT_EQ(dialog.isVisible(), !c.written);
+        EXPECT_EQ(fs::exists(fs::symlink_status(folder.path() + "/ports/com6")), c.written);
+    }
+    ::close(master);
 }
 
 // Each cell is named by its port and column, and describes what it shows, the choice too.
@@ -387,7 +580,7 @@ TEST(BusScanCommand, TheSettingUsedIsWhatTheNextReadUses) {
         d->firstAddress()->setValue(7);
         d->lastAddress()->setValue(7);
         QTest::mouseClick(d->startStopButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([d] { return !d->scanning(); }, 20000));
+        ASSERT_TRUE(testing::serveUntil([d] { return !d->scanning(); }));
         d->foundTable()->selectRow(0);
         QTest::mouseClick(d->useButton(), Qt::LeftButton);
     });

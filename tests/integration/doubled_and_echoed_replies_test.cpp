@@ -154,9 +154,11 @@ TEST(EchoingAdapter, ReadWriteMonitorAndScanTakeTheReplyAfterTheEcho) {
     struct Found : ports::ScanView {
         void settingStarted(const ports::LineSetting&) override {}
         void progress(int, int) override {}
-        void found(const ports::ScanHit& hit) override { hits.push_back(hit); }
+        void found(std::size_t, const ports::FoundRegulator& regulator) override {
+            hits.push_back(regulator);
+        }
         bool stopRequested() override { return false; }
-        std::vector<ports::ScanHit> hits;
+        std::vector<ports::FoundRegulator> hits;
     } view;
     model::CommSettings settings;
     ports::SerialScanLine line(sim.port(), settings, folder);

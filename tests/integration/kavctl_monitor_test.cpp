@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@
 #include "cli/monitor_command.h"
 #include "cli/monitor_lines.h"
 #include "cli/monitor_options.h"
+#include "cli/monitor_table.h"
+#include "cli/table_fit.h"
+#include "cli/terminal_size.h"
 #include "link/transactions.h"
 #include "support/file_size_limit.h"
 #include "support/saved_set.h"
@@ -66,6 +71,80 @@ TEST(KavctlMonitorOptions, LocalTimesAreIso8601WithMillisecondsAndOffset) {
     for (const auto& [time, text] : cases) EXPECT_EQ(isoText(time), text);
 }
 
+TEST(KavctlMonitorTable, TextsAreMeasuredAndCutInTerminalColumns) {
+    const std::pair<const char*, int> widths[] = {
+        {"address 12", 10},
+        {"出力 ( × 0.1% )", 15},  // the "×" takes one column
+        {"ｱﾅﾛｸﾞ入力", 9},          // half-width katakana one each
+        {"DＩ 入力", 8},
+        {"", 0},
+    };
+    for (const auto& [text, width] : widths) EXPECT_EQ(terminalWidth(text), width) << text;
+    const std::tuple<const char*, int, const char*> cuts[] = {
+        {"出力 ( V )", 3, "出"},  // a wide character is never split
+        {"出力 ( V )", 4, "出力"},
+        {"AL1 _ AL2 _", 5, "AL1 _"},
+        {"VR1", 80, "VR1"},
+        {"ｱﾅﾛｸﾞ", 2, "ｱﾅ"},
+    };
+    for (const auto& [text, columns, cut] : cuts) {
+        EXPECT_EQ(clippedToWidth(text, columns), cut) << text << " in " << columns;
+    }
+}
+
+// The blocks of each screen, each as its number of regulators; the captions 21 columns wide
+// and 15 lines to a block, as the monitor's table has them: a KAV40's column is 23 wide (its
+// output lamps), a KAV30's 17 (its output with its unit).
+TEST(KavctlMonitorTable, RegulatorsGoBesideEachOtherThenBelowThenOnScreensInTurn) {
+    struct Case {
+        const char* name;
+        std::vector<int> columns;
+        TerminalSize size;
+        std::vector<TableScreen> screens;
+    };
+    const std::vector<int> fourKav40{23, 23, 23, 23};
+    const Case cases[] = {
+        {"four KAV40 on 80 x 24: two screens", fourKav40, {80, 24}, {{2}, {2}}},
+        {"taller: two blocks stacked", fourKav40, {80, 40}, {{2, 2}}},
+        {"wide: all beside each other", fourKav40, {140, 40}, {{4}}},
+        {"the last column needs no gap after it", {23, 23}, {73, 24}, {{2}}},
+        {"one column short", {23, 23}, {72, 24}, {{1}, {1}}},
+        {"heading and two blocks fill all but the cursor's line", {23, 23}, {47, 32}, {{1, 1}}},
+        {"one line short", {23, 23}, {47, 31}, {{1}, {1}}},
+        {"narrower ones fit three", {17, 17, 17, 23}, {90, 24}, {{3}, {1}}},
+        {"three screens", {23, 23, 23, 23, 23}, {80, 24}, {{2}, {2}, {1}}},
+        {"too narrow for one: one each, cut when drawn", {23, 23}, {40, 40}, {{1, 1}}},
+        {"too low for one block: a block a screen", fourKav40, {140, 10}, {{4}}},
+        {"too low, two blocks", fourKav40, {80, 10}, {{2}, {2}}},
+        {"nobody", {}, {80, 24}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fitTable({21, c.columns, 15}, c.size), c.screens) << c.name;
+    }
+}
+
+TEST(KavctlMonitorTable, TheTerminalsSizeFallsBackOnColumnsAndLinesThenEightyByTwentyFour) {
+    struct Case {
+        int columns, lines;
+        const char* columnsVariable;
+        const char* linesVariable;
+        TerminalSize size;
+    };
+    const Case cases[] = {
+        {100, 30, "132", "50", {100, 30}},  // what the terminal says comes first
+        {0, 0, "132", "50", {132, 50}},
+        {90, 0, nullptr, "50", {90, 50}},
+        {0, 0, nullptr, nullptr, {80, 24}},
+        {0, 0, "wide", "-3", {80, 24}},
+        {0, 0, "120x", "", {80, 24}},
+        {0, 0, "0", "99999999999", {80, 24}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sizeOrFallback(c.columns, c.lines, c.columnsVariable, c.linesVariable), c.size)
+            << c.columns << "x" << c.lines;
+    }
+}
+
 // kavctl monitor on a scripted line, in the line's time, dated 2026-12-15 21:30:00.000 +09:00
 // plus the line's time.
 class KavctlMonitorTest : public ::testing::Test {
@@ -99,8 +178,12 @@ protected:
                          terminal,
                          [this](monitor::LineMonitor& m) { monitor = &m; },
                          {}};
+        deps.terminalSize = [this] { return screen; };
+        running = &deps;
         Complaints complaints(err);
-        return runMonitor(args, to ? *to : out, complaints, err, deps);
+        const int status = runMonitor(args, to ? *to : out, complaints, err, deps);
+        running = nullptr;
+        return status;
     }
 
     testing::TempFolder folder;
@@ -110,6 +193,8 @@ protected:
     std::ostringstream out;
     std::ostringstream err;
     monitor::LineMonitor* monitor = nullptr;
+    TerminalSize screen{80, 24};     // the terminal's size the table is told
+    MonitorDeps* running = nullptr;  // during a run
 };
 
 TEST_F(KavctlMonitorTest, JsonLinesHoldEveryRowsTextAndValueAndNullWhereNothingWasRead) {
@@ -181,6 +266,110 @@ TEST_F(KavctlMonitorTest, OnATerminalTheTableIsRedrawnInPlaceAndASilentRegulator
     EXPECT_GT(table[4].find("xxxx"), table[1].find("address 2") - 1);
 }
 
+// The drawings of the table as a terminal gets them: each one what is written from one move of
+// the cursor (up over the last drawing, or home on a cleared screen) to the next, as its lines.
+struct Drawing {
+    bool onClearedScreen;
+    Strings lines;
+};
+std::vector<Drawing> drawingsOf(const std::string& out) {
+    static const std::regex move("\x1b\\[(?:[0-9]+A|H\x1b\\[2J)");
+    std::vector<Drawing> drawings;
+    bool cleared = false;
+    std::size_t from = 0;
+    auto add = [&](std::string_view written) {
+        Drawing drawing{cleared, {}};
+        for (std::string line : linesOf(std::string(written))) {
+            while (line.rfind("\r\x1b[2K", 0) == 0) line.erase(0, 5);
+            drawing.lines.push_back(line);
+        }
+        if (!drawing.lines.empty()) drawings.push_back(std::move(drawing));
+    };
+    for (auto m = std::sregex_iterator(out.begin(), out.end(), move); m != std::sregex_iterator();
+         ++m) {
+        add(std::string_view(out).substr(from, static_cast<std::size_t>(m->position()) - from));
+        cleared = m->str().back() == 'J';
+        from = static_cast<std::size_t>(m->position() + m->length());
+    }
+    add(std::string_view(out).substr(from));
+    return drawings;
+}
+
+bool holds(const Strings& lines, std::string_view text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != line.npos; });
+}
+
+// The seconds of the minute a heading's time gives ("Monitor  2026-12-15T21:30:12.200+09:00").
+double secondsOf(const std::string& heading) {
+    const std::string prefix = "Monitor  2026-12-15T21:30:";
+    if (heading.rfind(prefix, 0) != 0) return -1;
+    return std::stod(heading.substr(prefix.size(), 6));
+}
+
+// Four regulators on an 80 x 24 terminal: no line wider than it, no drawing taller than fits
+// above the cursor, so nothing wraps or scrolls; two at a time, on two screens turned every
+// 5 s. Once the terminal has grown, the screen is cleared and all four are drawn beside each
+// other. Both happen at the next tick, not at the next cycle's end.
+TEST_F(KavctlMonitorTest, OnANarrowTerminalTheTableNeverWrapsAndFollowsAResize) {
+    for (const int address : {2, 3, 4}) regulators.devices[address].values = {{"0110", 40}};
+    double resizedAt = 0;
+    regulators.onRequest = [&](const std::string&) {
+        if (port.line.now() < testing::ScriptedLink::start + 12s || screen.columns != 80) return;
+        screen = {140, 40};
+        running->terminalResized = true;
+        resizedAt = std::chrono::duration<double>(port.line.now() - testing::ScriptedLink::start)
+                        .count();
+    };
+    ASSERT_EQ(run({"monitor", "--address", "1-4", "--duration", "20s"}, true), exitSuccess)
+        << err.str();
+    const std::vector<Drawing> drawings = drawingsOf(out.str());
+    const auto resized = std::find_if(drawings.begin(), drawings.end(),
+                                      [](const Drawing& d) { return d.onClearedScreen; });
+    ASSERT_NE(resized, drawings.end());
+    ASSERT_GE(resized - drawings.begin(), 4);
+    std::vector<double> turns{secondsOf(drawings.front().lines.front())};
+    std::string shown = "(1/2)";
+    for (auto d = drawings.begin(); d != resized; ++d) {
+        EXPECT_LE(d->lines.size(), 23u);
+        for (const std::string& line : d->lines) EXPECT_LE(terminalWidth(line), 80) << line;
+        const std::string& heading = d->lines.front();
+        ASSERT_GE(secondsOf(heading), 0) << heading;
+        const bool first = heading.find("  (1/2)") != std::string::npos;
+        ASSERT_TRUE(first || heading.find("  (2/2)") != std::string::npos) << heading;
+        if (heading.find(shown) == std::string::npos) {
+            shown = first ? "(1/2)" : "(2/2)";
+            turns.push_back(secondsOf(heading));
+        }
+        EXPECT_EQ(holds(d->lines, "address 1") && holds(d->lines, "address 2"), first);
+        EXPECT_EQ(holds(d->lines, "address 3") && holds(d->lines, "address 4"), !first);
+        EXPECT_FALSE(holds(d->lines, first ? "address 3" : "address 2"));
+    }
+    ASSERT_EQ(turns.size(), 3u);  // shown at the start, turned at about 5 s and 10 s
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+        EXPECT_GE(turns[i] - turns[i - 1], 5.0);
+        EXPECT_LE(turns[i] - turns[i - 1], 5.25);
+    }
+    const double redrawn = secondsOf(resized->lines.front());
+    EXPECT_GE(redrawn, resizedAt);
+    EXPECT_LE(redrawn, resizedAt + 0.25);
+    for (auto d = resized; d != drawings.end(); ++d) {
+        ASSERT_EQ(d->lines.size(), 16u);
+        EXPECT_EQ(d->lines.front().find("(1/"), std::string::npos) << d->lines.front();
+        const std::string& addresses = d->lines[1];
+        EXPECT_LT(addresses.find("address 1"), addresses.find("address 2"));
+        EXPECT_LT(addresses.find("address 2"), addresses.find("address 3"));
+        EXPECT_LT(addresses.find("address 3"), addresses.find("address 4"));
+        EXPECT_NE(addresses.find("address 4"), std::string::npos);
+        EXPECT_EQ(d->lines[2].find("KAV40", addresses.find("address 4")),
+                  addresses.find("address 4"));
+        for (const std::string& line : d->lines) EXPECT_LE(terminalWidth(line), 140) << line;
+    }
+    EXPECT_EQ(std::count_if(drawings.begin(), drawings.end(),
+                            [](const Drawing& d) { return d.onClearedScreen; }),
+              1);
+}
+
 TEST_F(KavctlMonitorTest, AStopWhileRecordingEndsWithACompleteFileOfDatedSamples) {
     regulators.devices[2] = regulators.devices[1];
     const std::string file = folder.path() + "/samples.csv";
@@ -226,6 +415,58 @@ TEST_F(KavctlMonitorTest, TheLineOptionsSetTheLineOpened) {
     EXPECT_EQ(port.openedSettings.timeoutMs, 50);
     ASSERT_EQ(run({"monitor", "--baud", "9600", "--duration", "1s"}), exitSuccess);
     EXPECT_EQ(port.openedSettings.baudRate, 9600);
+}
+
+// A run started again (a service restarted after a failure) adds to the record it left: the
+// mark and the header once, a line a power cut left half written dropped, the samples of both
+// runs whole. A file that holds anything else is left untouched.
+TEST_F(KavctlMonitorTest, ARunStartedAgainAddsToItsRecordAndLeavesOtherFilesAlone) {
+    const std::string file = folder.path() + "/samples.csv";
+    const Strings args{"monitor", "--duration", "5s", "--record", file, "--interval", "2"};
+    Strings first = args;
+    first.push_back("--bom");
+    ASSERT_EQ(run(first), exitSuccess) << err.str();
+    const std::string firstRun = testing::readText(file);
+    EXPECT_EQ(err.str().find("adding to the record"), std::string::npos);
+    {
+        std::ofstream cut(file, std::ios::app | std::ios::binary);
+        cut << "2026-12-15T21:30:06.000+09:00,1,KAV3";
+    }
+    ASSERT_EQ(run(args), exitSuccess) << err.str();
+    EXPECT_NE(err.str().find("adding to the record in " + file), std::string::npos) << err.str();
+    const std::string recorded = testing::readText(file);
+    ASSERT_EQ(recorded.substr(0, firstRun.size()), firstRun);
+    const Strings lines = linesOf(recorded.substr(3));
+    EXPECT_EQ(lines[0] + "\n", monitorCsvHeader());
+    ASSERT_EQ(lines.size(), 2 * (linesOf(firstRun).size() - 1) + 1) << recorded;
+    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line), fieldsOf(lines[0])) << line;
+    EXPECT_EQ(recorded.back(), '\n');
+
+    const std::pair<const char*, std::string> others[] = {
+        {"another table", "name,value\nAL1,1\n"},
+        {"another kavctl's columns", "time,address,model,answering\n"},
+    };
+    for (const auto& [name, content] : others) {
+        SCOPED_TRACE(name);
+        folder.write("other.csv", content);
+        err.str("");
+        EXPECT_EQ(run({"monitor", "--duration", "5s", "--record", folder.file("other.csv"),
+                       "--interval", "2"}),
+                  exitUsage);
+        EXPECT_NE(err.str().find("other.csv holds something other than a kavctl monitor record"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(folder.read("other.csv"), content);
+    }
+    // A header that a power cut cut short holds no sample: the record begins again.
+    folder.write("cut.csv", monitorCsvHeader().substr(0, 20));
+    ASSERT_EQ(
+        run({"monitor", "--duration", "5s", "--record", folder.file("cut.csv"), "--interval", "2"}),
+        exitSuccess)
+        << err.str();
+    const Strings begun = linesOf(folder.read("cut.csv"));
+    EXPECT_EQ(begun[0] + "\n", monitorCsvHeader());
+    EXPECT_EQ(begun.size(), linesOf(firstRun).size());
 }
 
 // A disk that fills up part-way through a line: the line is cut off again, so the file ends

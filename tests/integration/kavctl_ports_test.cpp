@@ -144,5 +144,62 @@ TEST(KavctlPorts, AssignAndUnassignFollowTheLinkRules) {
     }
 }
 
+
+// A COM number led to a network line: the URL is checked by the one parser, kept beside the
+// links, listed in text and JSON, and removed again by --unassign.
+TEST(KavctlPorts, ANetworkLineIsAssignedListedAndUnassigned) {
+    testing::TempFolder folder;
+    const std::string entry = folder.path() + "/ports/com5.net";
+    testing::CtlRun run = kavctl({"--shared-folder", folder.path(), "ports", "--assign",
+                                  "5=rfc2217://127.0.0.1:7000", "--assign=6=tcp://[::1]:4001"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "COM5 → rfc2217://127.0.0.1:7000\nCOM6 → tcp://[::1]:4001\n");
+    EXPECT_EQ(folder.read("ports/com5.net"), "rfc2217://127.0.0.1:7000\n");
+
+    const testing::CtlRun text = kavctl({"--shared-folder", folder.path(), "ports"});
+    EXPECT_NE(text.out.find("  COM5  rfc2217://127.0.0.1:7000 (network)"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(" network line\n"), std::string::npos) << text.out;
+    const nlohmann::json doc =
+        nlohmann::json::parse(kavctl({"--shared-folder", folder.path(), "ports", "--json"}).out);
+    EXPECT_EQ(doc["ports"][4]["network"], "rfc2217://127.0.0.1:7000");
+    EXPECT_EQ(doc["ports"][4]["networkEntry"], entry);
+    EXPECT_EQ(doc["ports"][4]["device"], "rfc2217://127.0.0.1:7000");
+    EXPECT_EQ(doc["ports"][4]["state"], "network line");
+    EXPECT_TRUE(doc["ports"][4]["link"].is_null());
+    EXPECT_TRUE(doc["ports"][0]["network"].is_null());
+    EXPECT_TRUE(doc["ports"][0]["networkEntry"].is_null());
+
+    run = kavctl({"--shared-folder", folder.path(), "ports", "--assign", "5=rfc2217://127.0.0.1:0"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "kavctl: rfc2217://127.0.0.1:0: the port 0 is not from 1 to 65535\n");
+    EXPECT_EQ(folder.read("ports/com5.net"), "rfc2217://127.0.0.1:7000\n");
+
+    run = kavctl({"--shared-folder", folder.path(), "ports", "--unassign", "5"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+
+    fs::create_symlink(folder.path() + "/elsewhere", entry);
+    run = kavctl({"--shared-folder", folder.path(), "ports", "--assign", "5=tcp://127.0.0.1:7000"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kavctl: " + entry + " is not a regular file; it is left alone\n");
+    EXPECT_FALSE(fs::exists(folder.path() + "/elsewhere"));
+}
+
+// A COM number whose network entry was tampered with opens nothing and says so.
+TEST(KavctlPorts, APlantedNetworkEntryOpensNothing) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    fs::create_symlink("/dev/tty", folder.path() + "/ports/com5.net");
+    const testing::CtlRun run =
+        kavctl({"--shared-folder", folder.path(), "read", "--port", "5", "-o", folder / "x.kav"});
+    EXPECT_EQ(run.exitCode, 3);
+    const std::string said = run.out + run.err;
+    EXPECT_NE(said.find(folder.path() + "/ports/com5.net は通常のﾌｧｲﾙではないため使いません。"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(folder / "x.kav"));
+}
 }  // namespace
 }  // namespace kav::cli

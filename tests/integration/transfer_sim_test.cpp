@@ -93,7 +93,7 @@ protected:
         settings.timeoutMs = timeoutMs;
         settings.protocol = 0;
         port = &sim.port();
-        ASSERT_EQ(port->openPort(settings, sim.sharedFolder()), link::PortOpenResult::opened);
+        ASSERT_TRUE(port->openPort(settings, sim.sharedFolder()).opened());
         EXPECT_EQ(port->openedDevice, "COM1");
     }
     // The waits between rows, passing on the line's clock.

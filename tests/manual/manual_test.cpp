@@ -147,8 +147,8 @@ TEST(Manual, HoldsEveryMessageTheToolCanShow) {
 // machine's, the rest is the tool's text.
 TEST(Manual, HoldsThePortHelp) {
     const std::string link = "/srv/shared/ports/com3";
-    const link::PortLocation direct{"COM3", "/dev/ttyS2", "", link};
-    const link::PortLocation linked{"COM3", link, "/dev/ttyUSB0", link};
+    const link::PortLocation direct{"COM3", "/dev/ttyS2", "", link, ""};
+    const link::PortLocation linked{"COM3", link, "/dev/ttyUSB0", link, ""};
     for (const link::PortOpenResult result :
          {link::PortOpenResult::missing, link::PortOpenResult::notSerialDevice,
           link::PortOpenResult::permissionRefused, link::PortOpenResult::inUse}) {

@@ -1,21 +1,26 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/kavctl.h"
+#include "cli/monitor_table.h"
 #include "support/sim_fixture.h"
 #include "support/temp_folder.h"
 #include "support/text_lines.h"
@@ -110,28 +115,35 @@ TEST(KavctlMonitorOnAPty, JsonLinesParseAndSigtermEndsTheRunWithItsFileComplete)
     for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line), 28u) << line;
 }
 
-// The real kavctl monitor as a child, its stdout read through a pipe and its stderr kept in a
-// file; stopped by SIGTERM.
+// The real kavctl monitor as a child, its stdout read through a pipe (or, given a terminal's
+// size, a pseudo-terminal of that size) and its stderr kept in a file; stopped by SIGTERM.
 class MonitorProcess {
 public:
-    MonitorProcess(Strings args, const std::string& errFile) {
+    MonitorProcess(Strings args, const std::string& errFile,
+                   std::optional<winsize> terminal = std::nullopt) {
         args.insert(args.begin(), KAVCTL_PATH);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+        int fds[2];
+        if (terminal) {
+            if (::openpty(&fds[0], &fds[1], nullptr, nullptr, &*terminal) != 0) return;
+            ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+            ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+        } else if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (::posix_spawn(&pid_, KAVCTL_PATH, &actions, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        out_ = pipeFds[0];
+        ::close(fds[1]);
+        out_ = fds[0];
     }
     MonitorProcess(const MonitorProcess&) = delete;
     MonitorProcess& operator=(const MonitorProcess&) = delete;
@@ -154,6 +166,11 @@ public:
         }
         return done(out);
     }
+    // The pseudo-terminal made `size`, and our child told so, as a terminal tells its program.
+    void resize(winsize size) {
+        ::ioctl(out_, TIOCSWINSZ, &size);
+        if (pid_ > 0) ::kill(pid_, SIGWINCH);
+    }
     // SIGTERM to our child only; its exit status, -1 when it did not exit normally.
     int stop() {
         if (pid_ <= 0) return status_;
@@ -172,6 +189,66 @@ private:
     int out_ = -1;
     int status_ = -1;
 };
+
+// On an 80 x 24 terminal with four regulators no line is wider than the terminal; once it has
+// grown to 140 x 40 and SIGWINCH has told kavctl, the screen is cleared and all four are drawn
+// beside each other. The run still ends as SIGTERM asks.
+TEST(KavctlMonitorOnAPty, TheTableFitsTheTerminalAndFollowsItsResize) {
+    testing::InProcessLine sim({{model::DeviceModel::KAV40, 15, 1},
+                                {model::DeviceModel::KAV30, 0, 2},
+                                {model::DeviceModel::KAV30E, 1, 3},
+                                {model::DeviceModel::KAV40, 0, 4}});
+    ASSERT_TRUE(sim.started()) << sim.error();
+    MonitorProcess kavctl({"--shared-folder", sim.sharedFolder(), "monitor", "--port", "1",
+                           "--address", "1-4", "--timeout", "200"},
+                          sim.sharedFolder() + "/err.txt", winsize{24, 80, 0, 0});
+    const std::string cleared = "\x1b[H\x1b[2J";
+    ASSERT_TRUE(kavctl.readUntil([](const std::string& out) {
+        return out.find("KAV40", out.find("address 4")) != std::string::npos;
+    })) << kavctl.out;
+    const std::size_t before = kavctl.out.size();
+    kavctl.resize(winsize{40, 140, 0, 0});
+    ASSERT_TRUE(kavctl.readUntil([&](const std::string& out) {
+        const std::size_t clear = out.find(cleared);
+        return clear != std::string::npos &&
+               out.find('\n', out.find("address 4", clear)) != std::string::npos;
+    })) << kavctl.out;
+    EXPECT_EQ(kavctl.stop(), 0);
+
+    const std::size_t clear = kavctl.out.find(cleared);
+    EXPECT_GE(clear, before);
+    // Each line as the terminal shows it: the cursor moves and line clearings taken out.
+    auto shown = [](std::string text) {
+        Strings lines;
+        for (std::string line : linesOf(text)) {
+            std::string plain;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (line[i] == '\r') continue;
+                if (line[i] == '\x1b') {
+                    while (i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i]))) {
+                        ++i;
+                    }
+                    continue;
+                }
+                plain += line[i];
+            }
+            lines.push_back(plain);
+        }
+        return lines;
+    };
+    for (const std::string& line : shown(kavctl.out.substr(0, clear))) {
+        EXPECT_LE(terminalWidth(line), 80) << line;
+        EXPECT_FALSE(line.find("address 2") != line.npos && line.find("address 3") != line.npos)
+            << line;
+    }
+    const Strings after = shown(kavctl.out.substr(clear));
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[0].rfind("Monitor  ", 0), 0u) << after[0];
+    EXPECT_EQ(after[0].find("(1/"), std::string::npos) << after[0];
+    EXPECT_LT(after[1].find("address 1"), after[1].find("address 4"));
+    EXPECT_NE(after[1].find("address 4"), std::string::npos) << after[1];
+    EXPECT_LE(terminalWidth(after[1]), 140);
+}
 
 // The JSON lines' records of the line ("lost", "back") and answering states ("true",
 // "false"), in order.

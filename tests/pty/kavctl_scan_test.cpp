@@ -55,9 +55,19 @@ TEST_F(ScanLine, FindsEachRegulatorAtItsOwnSettingCurrentSettingFirst) {
     EXPECT_EQ(doc["line"], "kept");
     EXPECT_EQ(doc["disturbed"], nlohmann::json::array());
     ASSERT_EQ(doc["found"].size(), 2u) << run.out;
-    EXPECT_EQ(doc["found"][0], nlohmann::json::parse(R"({"address":7,"model":"KAV30E","options":1,
+    // The fields a script read before are as they were; each regulator's one setting is listed.
+    nlohmann::json kav30e = doc["found"][0];
+    nlohmann::json kav40 = doc["found"][1];
+    EXPECT_EQ(kav30e["settings"], nlohmann::json::parse(R"([{"speed":19200,"parity":"odd",
+              "stopBits":1}])"));
+    EXPECT_EQ(kav40["optionBits"].size(), 4u);
+    for (nlohmann::json* found : {&kav30e, &kav40}) {
+        found->erase("settings");
+        found->erase("optionBits");
+    }
+    EXPECT_EQ(kav30e, nlohmann::json::parse(R"({"address":7,"model":"KAV30E","options":1,
               "speed":19200,"parity":"odd","stopBits":1,"late":false})"));
-    EXPECT_EQ(doc["found"][1], nlohmann::json::parse(R"({"address":2,"model":"KAV40","options":9,
+    EXPECT_EQ(kav40, nlohmann::json::parse(R"({"address":2,"model":"KAV40","options":9,
               "speed":9600,"parity":"none","stopBits":2,"late":false})"));
     // The progress went to stderr, the saved setting first.
     EXPECT_EQ(run.err.find("trying 19200 odd 1\n"), run.err.find("trying "));
@@ -70,9 +80,11 @@ TEST_F(ScanLine, FirstStopsAtTheSavedDeviceAndNothingFoundIsExitOne) {
     EXPECT_EQ(run.out, "scanning COM3 (" + line.server().slavePath() +
                            ")\n"
                            "trying 9600 none 2\n"
-                           "found   address  2  KAV40  options 9  9600 none 2\n"
+                           "found   address  2  KAV40  9600 none 2\n"
                            "summary: 1 found\n"
-                           "  address  2  KAV40  options 9  9600 none 2\n");
+                           "  address  2  KAV40  9600 none 2\n"
+                           "    options  9  アナログ補助入力 ON, 警報出力２ OFF, ディジタル制御出力 OFF,\n"
+                           "                アナログ出力 ON\n");
 
     run = kavctl({"--shared-folder", folder, "scan", "--address", "3", "--speed", "19200",
                   "--parity", "even,odd", "--stop-bits", "2", "--timeout", "50"});
@@ -104,6 +116,46 @@ TEST_F(ScanLine, FirstStopsAtTheSavedDeviceAndNothingFoundIsExitOne) {
               std::string::npos);
 }
 
+// On the real line, a KAV40 at 3 that hears every setting and a KAV30E at 7 that hears only
+// 19200 odd 1: two regulators, the KAV40 with both settings tried, in text and JSON.
+TEST(ScanTwoRegulators, EachIsOneEntryWithTheSettingsItAnsweredAt) {
+    testing::InProcessLine line{
+        {{DeviceModel::KAV40, 15, 3},
+         {DeviceModel::KAV30E, 1, 7, ports::LineSetting{19200, ParityCode::odd, 1}}},
+        3};
+    ASSERT_TRUE(line.started()) << line.error();
+    const std::vector<std::string> args{
+        "--shared-folder", line.sharedFolder(), "scan",     "--port", "3", "--address",
+        "3,7",             "--speed",           "9600,19200", "--parity", "odd",
+        "--stop-bits",     "1",                 "--timeout",  "50"};
+    const testing::CtlRun run = kavctl(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t summary = run.out.find("summary:");
+    ASSERT_NE(summary, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(summary),
+              "summary: 2 found\n"
+              "  address  3  KAV40  9600 odd 1\n"
+              "    options  15  アナログ補助入力 ON, 警報出力２ ON, ディジタル制御出力 ON,\n"
+              "                 アナログ出力 ON\n"
+              "    also at  19200 odd 1\n"
+              "  address  7  KAV30E  19200 odd 1\n"
+              "    options  1  出力電流検出機能 ON\n");
+
+    std::vector<std::string> json = args;
+    json.push_back("--json");
+    const testing::CtlRun doc = kavctl(json);
+    EXPECT_EQ(doc.exitCode, 0) << doc.err;
+    const nlohmann::json found = nlohmann::json::parse(doc.out)["found"];
+    ASSERT_EQ(found.size(), 2u) << doc.out;
+    EXPECT_EQ(found[0]["address"], 3);
+    EXPECT_EQ(found[0]["settings"], nlohmann::json::parse(R"([
+              {"speed":9600,"parity":"odd","stopBits":1},{"speed":19200,"parity":"odd","stopBits":1}])"));
+    EXPECT_EQ(found[1]["address"], 7);
+    EXPECT_EQ(found[1]["model"], "KAV30E");
+    EXPECT_EQ(found[1]["speed"], 19200);
+    EXPECT_EQ(found[1]["settings"].size(), 1u);
+}
+
 // The regulator found, then the adapter pulled out (the simulator hangs up and its link goes):
 // the scan says the line was lost and exits 3, and opens nothing else for the next setting.
 TEST(ScanLostLine, EndsAsLostNotAsAFinishedScan) {
@@ -118,7 +170,7 @@ TEST(ScanLostLine, EndsAsLostNotAsAFinishedScan) {
     EXPECT_NE(run.err.find("回線が切断されました\nCOM3 ("), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("summary: 1 found"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("summary: line lost, 1 found before\n"
-                           "  address  2  KAV40  options 0  9600 even 1\n"),
+                           "  address  2  KAV40  9600 even 1\n    options  0  "),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("trying 9600 none 1"), std::string::npos) << run.out;

@@ -49,10 +49,7 @@ struct Bench {
     explicit Bench(DeviceModel model, std::uint16_t options = 0, int timeoutMs = 200, int com = 1)
         : sim(model, options, com), settings(settingsFor(com, timeoutMs)) {}
 
-    bool open() {
-        return sim.started() &&
-               port.openPort(settings, sim.sharedFolder()) == PortOpenResult::opened;
-    }
+    bool open() { return sim.started() && port.openPort(settings, sim.sharedFolder()).opened(); }
 
     InProcessSim sim;
     model::CommSettings settings;
@@ -68,15 +65,15 @@ TEST(LinkPty, AHungUpLineEndsEachExchangeWithoutAReply) {
     Bench b(DeviceModel::KAV40, 0, 200);
     b.sim.server().hangUpAfter(2);
     ASSERT_TRUE(b.open());
-    EXPECT_EQ(readRegister(b.session, "110", 1).outcome, TransactionOutcome::normalReply);
-    EXPECT_EQ(writeRegister(b.session, "0120", 1, 3), TransactionOutcome::normalReply);
+    EXPECT_EQ(readRegister(b.session, 0x0110).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(writeRegister(b.session, 0x0120, 1), TransactionOutcome::normalReply);
 
     const auto start = std::chrono::steady_clock::now();
     constexpr int exchanges = 10;
     for (int i = 0; i < exchanges; ++i) {
-        EXPECT_EQ(readRegister(b.session, "120", 5 + 2 * i).outcome, TransactionOutcome::noReply);
+        EXPECT_EQ(readRegister(b.session, 0x0120).outcome, TransactionOutcome::noReply);
     }
-    EXPECT_EQ(writeRegister(b.session, "0120", 0, 25), TransactionOutcome::noReply);
+    EXPECT_EQ(writeRegister(b.session, 0x0120, 0), TransactionOutcome::noReply);
     // Not a measurement: the bound is what one read timeout per exchange would allow.
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(200 * (exchanges + 1)));
@@ -91,7 +88,7 @@ TEST(LinkPty, OpensComNumbersThroughThePortsFolder) {
         Bench b(DeviceModel::KAV40, 0, 200, com);
         ASSERT_TRUE(b.sim.started()) << b.sim.error();
         ASSERT_TRUE(b.open()) << "COM" << com;
-        const ReadResult r = readRegister(b.session, "110", 1);
+        const ReadResult r = readRegister(b.session, 0x0110);
         EXPECT_EQ(r.outcome, TransactionOutcome::normalReply) << "COM" << com;
         EXPECT_EQ(r.value, 40);
     }
@@ -102,13 +99,13 @@ TEST(LinkPty, SecondOpenIsRefusedWhileTheFirstHoldsThePort) {
     ASSERT_TRUE(b.open());
     SerialPort second;
     model::CommSettings settings = b.settings;
-    EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()), PortOpenResult::inUse);
+    EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()).result, PortOpenResult::inUse);
     EXPECT_FALSE(second.isOpen());
 
     // The first holder is undisturbed, and once it lets go the port is free again.
-    EXPECT_EQ(readRegister(b.session, "110", 1).outcome, TransactionOutcome::normalReply);
+    EXPECT_EQ(readRegister(b.session, 0x0110).outcome, TransactionOutcome::normalReply);
     b.port.closePort();
-    EXPECT_EQ(second.openPort(settings, b.sim.sharedFolder()), PortOpenResult::opened);
+    EXPECT_TRUE(second.openPort(settings, b.sim.sharedFolder()).opened());
 }
 
 // A receive ends as soon as the reply's CR is in, however much it may take; a silent register
@@ -119,16 +116,16 @@ TEST(LinkPty, ReceiveEndsWithTheFrameOrAtTheTimeout) {
         b.sim.regulator().setFault(0x0119, Fault::noReply);
         ASSERT_TRUE(b.open());
         std::uint8_t frame[frameBufferSize];
-        ASSERT_EQ(buildReadRequest(1, 1, "110", 1, frame), 0);
-        b.port.sendFrame(frame, readRequestLength);
+        const RequestFrame model = buildReadRequest(1, 1, 0x0110, 1);
+        b.port.sendFrame(model.bytes.data(), model.length);
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(b.port.receiveReply(frame, maxReplyLength), 16u) << timeoutMs;
         if (timeoutMs == 200) {
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
         }
 
-        ASSERT_EQ(buildReadRequest(1, 1, "119", 1, frame), 0);
-        b.port.sendFrame(frame, readRequestLength);
+        const RequestFrame characters = buildReadRequest(1, 1, 0x0119, 1);
+        b.port.sendFrame(characters.bytes.data(), characters.length);
         start = std::chrono::steady_clock::now();
         EXPECT_EQ(b.port.receiveReply(frame, maxReplyLength), 0u) << timeoutMs;
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timeoutMs));
@@ -139,7 +136,6 @@ struct IdentityCase {
     DeviceModel model;
     std::uint16_t options;
     IdentifyResult identified;
-    int nextLineNumber;
     std::uint16_t optionWord;  // queryOptions for KAV40, probeCurrentDetection otherwise
 };
 
@@ -149,9 +145,7 @@ TEST_P(LinkPtyIdentity, IdentifiesTheModelAndItsOptions) {
     const IdentityCase& c = GetParam();
     Bench b(c.model, c.options);
     ASSERT_TRUE(b.open());
-    const Identification id = identifyModel(b.session);
-    EXPECT_EQ(id.result, c.identified);
-    EXPECT_EQ(id.nextLineNumber, c.nextLineNumber);
+    EXPECT_EQ(identifyModel(b.session), c.identified);
     const std::uint16_t word =
         c.model == DeviceModel::KAV40 ? queryOptions(b.session) : probeCurrentDetection(b.session);
     EXPECT_EQ(word, c.optionWord);
@@ -159,26 +153,24 @@ TEST_P(LinkPtyIdentity, IdentifiesTheModelAndItsOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Models, LinkPtyIdentity,
-    ::testing::Values(IdentityCase{DeviceModel::KAV40, 0, IdentifyResult::KAV40, 3, 0},
-                      IdentityCase{DeviceModel::KAV40, 15, IdentifyResult::KAV40, 3, 15},
-                      IdentityCase{DeviceModel::KAV40, 5, IdentifyResult::KAV40, 3, 5},
-                      IdentityCase{DeviceModel::KAV40, 10, IdentifyResult::KAV40, 3, 10},
-                      IdentityCase{DeviceModel::KAV30, 0, IdentifyResult::KAV30, 5, 0},
-                      IdentityCase{DeviceModel::KAV30, 1, IdentifyResult::KAV30, 5, 1},
-                      IdentityCase{DeviceModel::KAV30E, 0, IdentifyResult::KAV30E, 5, 0},
-                      IdentityCase{DeviceModel::KAV30E, 1, IdentifyResult::KAV30E, 5, 1}));
+    ::testing::Values(IdentityCase{DeviceModel::KAV40, 0, IdentifyResult::KAV40, 0},
+                      IdentityCase{DeviceModel::KAV40, 15, IdentifyResult::KAV40, 15},
+                      IdentityCase{DeviceModel::KAV40, 5, IdentifyResult::KAV40, 5},
+                      IdentityCase{DeviceModel::KAV40, 10, IdentifyResult::KAV40, 10},
+                      IdentityCase{DeviceModel::KAV30, 0, IdentifyResult::KAV30, 0},
+                      IdentityCase{DeviceModel::KAV30, 1, IdentifyResult::KAV30, 1},
+                      IdentityCase{DeviceModel::KAV30E, 0, IdentifyResult::KAV30E, 0},
+                      IdentityCase{DeviceModel::KAV30E, 1, IdentifyResult::KAV30E, 1}));
 
 TEST(LinkPty, IdentificationOfAnUnknownDevice) {
     Bench b(DeviceModel::KAV40);
     b.sim.regulator().setRegister(0x0110, 30);
     ASSERT_TRUE(b.open());
-    const Identification id = identifyModel(b.session);
-    EXPECT_EQ(id.result, IdentifyResult::unrecognised);
-    EXPECT_EQ(id.nextLineNumber, 3);
+    EXPECT_EQ(identifyModel(b.session), IdentifyResult::unrecognised);
 
     b.sim.regulator().setFault(0x0110, Fault::noReply);
     b.sim.regulator().setFault(0x0119, Fault::noReply);
-    EXPECT_EQ(identifyModel(b.session).result, IdentifyResult::noAnswer);
+    EXPECT_EQ(identifyModel(b.session), IdentifyResult::noAnswer);
 }
 
 struct FaultCase {
@@ -212,7 +204,7 @@ TEST(LinkPty, InjectedFaultsGiveTheirOutcomeAndLogLines) {
         b.sim.regulator().setDelay(0x0120, c.delayMs);
         ASSERT_TRUE(b.open()) << c.name;
 
-        const ReadResult r = readRegister(b.session, "120", 1);
+        const ReadResult r = readRegister(b.session, 0x0120);
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         if (c.outcome == TransactionOutcome::normalReply) {
             EXPECT_EQ(r.value, 7) << c.name;
@@ -223,7 +215,7 @@ TEST(LinkPty, InjectedFaultsGiveTheirOutcomeAndLogLines) {
 
         if (c.delayMs == 0) {
             // A write meets the same fault; only an undisturbed one is kept.
-            EXPECT_EQ(writeRegister(b.session, "0120", 5, 3), c.outcome) << c.name;
+            EXPECT_EQ(writeRegister(b.session, 0x0120, 5), c.outcome) << c.name;
             EXPECT_EQ(b.sim.regulator().registerValue(0x0120), c.fault == Fault::none ? 5 : 7);
             EXPECT_EQ(logLines(b.log).at(3), "003. PC->KAV: (STX)011W01200,0005(ETX)D2(CR)");
         }
@@ -233,16 +225,16 @@ TEST(LinkPty, InjectedFaultsGiveTheirOutcomeAndLogLines) {
 TEST(LinkPty, PortOpensAndClosesManyTimesAgainstOneSimulator) {
     Bench b(DeviceModel::KAV30);
     ASSERT_TRUE(b.sim.started());
-    std::uint8_t frame[frameBufferSize];
-    ASSERT_EQ(buildReadRequest(1, 1, "119", 1, frame), 0);
+    const RequestFrame request = buildReadRequest(1, 1, 0x0119, 1);
+    ASSERT_TRUE(request.built());
     for (int i = 0; i < 100; ++i) {
-        ASSERT_EQ(b.port.openPort(b.settings, b.sim.sharedFolder()), PortOpenResult::opened) << i;
-        b.port.sendFrame(frame, readRequestLength);
+        ASSERT_TRUE(b.port.openPort(b.settings, b.sim.sharedFolder()).opened()) << i;
+        b.port.sendFrame(request.bytes.data(), request.length);
         std::uint8_t reply[frameBufferSize];
         // Asking for exactly one read reply ends the receive as soon as it is complete.
         const std::size_t n = b.port.receiveReply(reply, 16);
         ASSERT_EQ(n, 16u) << i;
-        const ReplyCheck check = checkReply({frame, readRequestLength}, {reply, n});
+        const ReplyCheck check = checkReply(request.frame(), {reply, n});
         ASSERT_TRUE(check.normal) << i;
         ASSERT_EQ(check.value, 0x3330) << i;
         ASSERT_TRUE(b.port.closePort()) << i;
@@ -257,10 +249,10 @@ TEST(LinkPty, ReadsModelNumberFromKavsimProcess) {
 
     model::CommSettings settings = settingsFor(1);
     SerialPort port;
-    ASSERT_EQ(port.openPort(settings, folder.path()), PortOpenResult::opened);
+    ASSERT_TRUE(port.openPort(settings, folder.path()).opened());
     CommLog log;
     LinkSession session{port, log, settings.deviceAddress};
-    const ReadResult r = readRegister(session, "110", 1);
+    const ReadResult r = readRegister(session, 0x0110);
     EXPECT_EQ(r.outcome, TransactionOutcome::normalReply);
     EXPECT_EQ(r.value, 40);
     port.closePort();

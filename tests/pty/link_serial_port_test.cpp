@@ -164,16 +164,17 @@ TEST(SerialPortOpen, GoesThroughTheMappingLinkOfTheComNumber) {
     mapPort(folder, 1, pty.slavePath());
     struct Case {
         int port, plus12;
-        int portAfter;
+        int com;
     };
-    const Case cases[] = {{3, 1, 3}, {13, 0, 1}};  // 13 is taken as port 1
+    const Case cases[] = {{3, 1, 15}, {13, 0, 1}};  // 13 is taken as port 1
     for (const Case& c : cases) {
         model::CommSettings settings = settingsWith();
         settings.port = c.port;
         settings.portPlus12 = c.plus12;
         SerialPort port;
-        ASSERT_EQ(port.openPort(settings, folder.path()), PortOpenResult::opened) << c.port;
-        EXPECT_EQ(settings.port, c.portAfter);
+        const ComOpenResult open = port.openPort(settings, folder.path());
+        ASSERT_EQ(open.result, PortOpenResult::opened) << c.port;
+        EXPECT_EQ(open.comNumber, c.com);
         const std::string frame =
             "\x02"
             "011R01100\x03"
@@ -209,7 +210,7 @@ TEST(SerialPortOpen, AnythingButATerminalIsRefusedWithItsReason) {
         model::CommSettings settings = settingsWith();
         settings.port = com;
         SerialPort port;
-        EXPECT_EQ(port.openPort(settings, folder.path()), reason) << com;
+        EXPECT_EQ(port.openPort(settings, folder.path()).result, reason) << com;
     }
 }
 
@@ -354,9 +355,9 @@ TEST(SerialPortLocation, PresenceIsToldWithoutOpening) {
 }
 
 TEST(SerialPortTexts, EachResultHasItsMessageAndUnusablePortsSayWhy) {
-    PortLocation ttyS{"COM3", "/dev/ttyS2", "", "/var/lib/kavtool/ports/com3"};
+    PortLocation ttyS{"COM3", "/dev/ttyS2", "", "/var/lib/kavtool/ports/com3", ""};
     PortLocation linked{"COM15", "/var/lib/kavtool/ports/com15", "/dev/ttyUSB0",
-                        "/var/lib/kavtool/ports/com15"};
+                        "/var/lib/kavtool/ports/com15", ""};
     PortLocation device = locateDevice("/dev/ttyACM0");
     const struct {
         PortOpenResult result;
@@ -467,7 +468,7 @@ TEST(SerialPortReopen, OpensTheSameDeviceOnlyWhileItsComLinkLeadsThere) {
     settings.port = 1;
     SerialPort port;
     EXPECT_EQ(port.reopen(), PortOpenResult::missing);  // nothing opened yet
-    ASSERT_EQ(port.openPort(settings, folder.path()), PortOpenResult::opened);
+    ASSERT_TRUE(port.openPort(settings, folder.path()).opened());
     ASSERT_EQ(port.reopen(), PortOpenResult::opened);
 
     // Pointed at another device while the line was open and silent: lost.

@@ -39,21 +39,19 @@ TEST(SimLineSetting, EachRegulatorAnswersOnlyAtItsOwnSetting) {
         settings.timeoutMs = 200;
         ports::applyLineSetting(setting, settings);
         link::SerialPort port;
-        ASSERT_EQ(port.openPort(settings, line.sharedFolder()), link::PortOpenResult::opened);
+        ASSERT_TRUE(port.openPort(settings, line.sharedFolder()).opened());
         link::LinkSession at7(port, 7);
         link::LinkSession at2(port, 2);
         link::LinkSession at4(port, 4);
         const std::string name = ports::describe(setting);
-        EXPECT_EQ(
-            link::readRegister(at7, "119", 1).outcome == link::TransactionOutcome::normalReply,
-            setting == kav30eLine)
+        EXPECT_EQ(link::readRegister(at7, 0x0119).outcome == link::TransactionOutcome::normalReply,
+                  setting == kav30eLine)
             << name;
-        EXPECT_EQ(
-            link::readRegister(at2, "110", 1).outcome == link::TransactionOutcome::normalReply,
-            setting == kav40Line)
+        EXPECT_EQ(link::readRegister(at2, 0x0110).outcome == link::TransactionOutcome::normalReply,
+                  setting == kav40Line)
             << name;
         // Without a setting of its own it hears every one.
-        EXPECT_EQ(link::readRegister(at4, "119", 1).outcome, link::TransactionOutcome::normalReply)
+        EXPECT_EQ(link::readRegister(at4, 0x0119).outcome, link::TransactionOutcome::normalReply)
             << name;
     }
 }

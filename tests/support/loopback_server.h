@@ -77,7 +77,7 @@ public:
 
     // Returns once every port accepts connections (false when the program did not start or
     // not within a bound).
-    bool start(std::vector<std::string> args, std::initializer_list<int> ports) {
+    bool start(std::vector<std::string> args, const std::vector<int>& ports) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

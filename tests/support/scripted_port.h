@@ -43,10 +43,10 @@ public:
         dropBack_ = back;
     }
 
-    link::PortOpenResult openPort(model::CommSettings& settings,
-                                  const std::string& /*sharedFolder*/) override {
-        settings.settleStoredPort();
-        return open(model::comName(settings.comNumber()), settings);
+    link::ComOpenResult openPort(const model::CommSettings& settings,
+                                 const std::string& /*sharedFolder*/) override {
+        const int com = settings.comNumber();
+        return {open(model::comName(com), settings), com};
     }
     link::PortOpenResult openDevice(const std::string& devicePath,
                                     const model::CommSettings& settings) override {

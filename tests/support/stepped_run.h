@@ -44,11 +44,12 @@ private:
     QSocketNotifier notifier_;
 };
 
-// Serves the test thread's events and lets a worker's waits pass one at a time until `done`
-// holds. False when it did not within ten seconds, a bound only for a run that hangs: nothing
-// here waits on time, each pass waits for the next event (a hand-over, or a wait begun that a
-// UiWaker tells of).
-inline bool runUntil(SteppedLineTime& time, const std::function<bool()>& done) {
+// Serves the test thread's events until `done` holds, running `eachPass` before each wait.
+// False when it did not within ten seconds, a bound only for a run that hangs: nothing here
+// waits on time, each pass waits for the next event (a worker's hand-over, a wait begun that a
+// UiWaker tells of, an event posted), so a worker on the line's own clock runs at full speed.
+inline bool serveUntil(const std::function<bool()>& done,
+                       const std::function<void()>& eachPass = {}) {
     bool expired = false;
     QTimer bound;
     bound.setSingleShot(true);
@@ -56,10 +57,15 @@ inline bool runUntil(SteppedLineTime& time, const std::function<bool()>& done) {
     bound.start(10000);
     while (!done()) {
         if (expired) return false;
-        time.step();
+        if (eachPass) eachPass();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// The same, letting a worker's waits pass one at a time.
+inline bool runUntil(SteppedLineTime& time, const std::function<bool()>& done) {
+    return serveUntil(done, [&] { time.step(); });
 }
 
 }  // namespace kav::testing

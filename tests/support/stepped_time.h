@@ -22,9 +22,11 @@ public:
 
     Clock::time_point now() override { return line_.now(); }
     void waitUntil(Clock::time_point deadline, const std::function<bool()>& cut) override {
-        if (onWaiting_) onWaiting_();
         std::unique_lock lock(mutex_);
         waiting_ = true;
+        // Told once the wait is there to step: a test woken before it would find nothing to
+        // step and then sleep on with the worker waiting.
+        if (onWaiting_) onWaiting_();
         changed_.wait(lock, [&] { return passes_ > 0 || (cut && cut()); });
         waiting_ = false;
         const bool passed = passes_ > 0;

@@ -16,4 +16,20 @@ model::DeviceModel startTool(ToolState& state, const std::string& executablePath
     return model::layoutModel(state.currentModel);
 }
 
+ReadOnlyStart readToolStart(const std::string& sharedFolder) {
+    ReadOnlyStart start;
+    start.file =
+        model::readSettings(sharedFolder, model::settingsFileName, start.settings, start.model);
+    start.model = model::layoutModel(start.model);
+    return start;
+}
+
+model::FolderReadStatus startToolReadOnly(ToolState& state, const std::string& sharedFolder) {
+    const ReadOnlyStart start = readToolStart(sharedFolder);
+    state.settings = start.settings;
+    state.currentModel = start.model;
+    model::resetToDefaults(state.values, state.currentModel);
+    return start.file;
+}
+
 }  // namespace kav::commands

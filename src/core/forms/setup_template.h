@@ -34,5 +34,8 @@ std::span<const SetupControl> setupTemplate();
 
 inline constexpr int setupUnitsWide = 343;
 inline constexpr int setupUnitsHigh = 109;
+// The raw TCP note under the controls: the dialog grows by its height only while it shows.
+inline constexpr int fixedLineNoteY = 106;
+inline constexpr int fixedLineNoteHigh = 20;
 
 }  // namespace kav::forms

@@ -37,4 +37,10 @@ inline constexpr const char* modbusAscii = "Modbus ASCII";
 inline constexpr const char* ok = "OK";
 inline constexpr const char* cancel = "ｷｬﾝｾﾙ";
 
+// Under the dialog while the checked port leads to a raw TCP line (tcp://), whose speed,
+// parity and stop bits are fixed on the server.
+inline constexpr const char* fixedLineNote =
+    "このﾎﾟｰﾄは tcp:// の回線です。速度・ﾊﾟﾘﾃｨ・ｽﾄｯﾌﾟﾋﾞｯﾄはｻｰﾊﾞｰ側で固定され、"
+    "ここではｻｰﾊﾞｰの設定を記録するだけです。";
+
 }  // namespace kav::forms::setupTexts

@@ -30,8 +30,9 @@ std::string lineEnd(FrameDirection direction) {
 // A frame whose rendering would make the line longer than maxLineLength is cut after the last
 // byte whose whole rendering fits, so the line still ends properly. A line that does not fit
 // into the buffer as a whole is dropped: a half line would be worse than none.
-std::size_t CommLog::logFrame(const std::uint8_t* frame, std::size_t count, int lineNumber,
+std::size_t CommLog::logFrame(const std::uint8_t* frame, std::size_t count,
                               FrameDirection direction) {
+    const int lineNumber = nextLine_++;
     char prefix[32];
     std::snprintf(
         prefix, sizeof prefix,

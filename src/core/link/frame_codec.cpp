@@ -29,8 +29,9 @@ void putHexByte(std::uint8_t* at, int value) {
     at[1] = static_cast<std::uint8_t>(hexDigits[value & 0xF]);
 }
 
-void putText(std::uint8_t* at, std::string_view text) {
-    for (char c : text) *at++ = static_cast<std::uint8_t>(c);
+void putHexWord(std::uint8_t* at, std::uint16_t value) {
+    putHexByte(at, value >> 8);
+    putHexByte(at + 2, value & 0xFF);
 }
 
 int hexDigitValue(std::uint8_t c) {
@@ -42,59 +43,69 @@ int hexDigitValue(std::uint8_t c) {
 
 }  // namespace
 
-// A register field that is not exactly three digits would shift every later byte of a frame
-// whose length the caller takes as fixed, so a short one is refused like a long one.
-int buildReadRequest(int deviceAddress, int subAddress, std::string_view registerDigits,
-                     int registerCount, std::uint8_t* out) {
-    if (!model::isDeviceAddress(deviceAddress)) return 1;
-    if (subAddress < 1 || subAddress > 9) return 2;
-    if (registerCount < 1 || registerCount > 10) return 3;
-    if (registerDigits.size() != 3) return 4;
+RequestFrame buildReadRequest(int deviceAddress, int subAddress, std::uint16_t registerNumber,
+                              int registerCount) {
+    RequestFrame r;
+    if (!model::isDeviceAddress(deviceAddress)) {
+        r.fault = RequestFault::deviceAddress;
+    } else if (subAddress < 1 || subAddress > 9) {
+        r.fault = RequestFault::subAddress;
+    } else if (registerCount < 1 || registerCount > 10) {
+        r.fault = RequestFault::registerCount;
+    }
+    if (!r.built()) return r;
 
-    std::uint8_t frame[readRequestLength];
+    std::uint8_t* frame = r.bytes.data();
     frame[0] = stx;
     putHexByte(frame + 1, deviceAddress);
     frame[3] = static_cast<std::uint8_t>('0' + subAddress);
     frame[4] = 'R';
-    frame[5] = '0';
-    putText(frame + 6, registerDigits);
+    putHexWord(frame + 5, registerNumber);
     frame[9] = static_cast<std::uint8_t>('0' + registerCount - 1);
     frame[10] = etx;
-    finishFrame(frame, 11);
-    for (std::size_t i = 0; i < readRequestLength; ++i) out[i] = frame[i];
-    return 0;
+    r.length = finishFrame(frame, 11);
+    return r;
 }
 
-// Fields are fixed-width: a text that would not fill its field exactly is refused, since the
-// frame is sent as 19 bytes regardless. Address 0 is refused as for reads: no write may go to
-// a device the settings did not name.
-int buildWriteRequest(int deviceAddress, int subAddress, std::string_view registerText,
-                      std::string_view valueText, std::uint8_t* out) {
-    if (!model::isDeviceAddress(deviceAddress)) return 1;
-    if (subAddress < 1 || subAddress > 9) return 2;
-    if (registerText.size() != 4) return 3;
-    if (valueText.size() != 4) return 4;
+RequestFrame buildWriteRequest(int deviceAddress, int subAddress, std::uint16_t registerNumber,
+                               std::int16_t value) {
+    RequestFrame r;
+    if (!model::isDeviceAddress(deviceAddress)) {
+        r.fault = RequestFault::deviceAddress;
+    } else if (subAddress < 1 || subAddress > 9) {
+        r.fault = RequestFault::subAddress;
+    }
+    if (!r.built()) return r;
 
-    std::uint8_t frame[writeRequestLength];
+    std::uint8_t* frame = r.bytes.data();
     frame[0] = stx;
     putHexByte(frame + 1, deviceAddress);
     frame[3] = static_cast<std::uint8_t>('0' + subAddress);
     frame[4] = 'W';
-    putText(frame + 5, registerText);
+    putHexWord(frame + 5, registerNumber);
     frame[9] = '0';
     frame[10] = ',';
-    putText(frame + 11, valueText);
+    putHexWord(frame + 11, static_cast<std::uint16_t>(value));
     frame[15] = etx;
-    finishFrame(frame, 16);
-    for (std::size_t i = 0; i < writeRequestLength; ++i) out[i] = frame[i];
-    return 0;
+    r.length = finishFrame(frame, 16);
+    return r;
+}
+
+std::optional<std::uint16_t> requestedRegister(std::span<const std::uint8_t> request) {
+    constexpr std::size_t at = 5;  // after STX, the address, the sub-address and the letter
+    if (request.size() < at + 4) return std::nullopt;
+    unsigned number = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const int digit = hexDigitValue(request[i]);
+        if (digit < 0) return std::nullopt;
+        number = (number << 4) | static_cast<unsigned>(digit);
+    }
+    return static_cast<std::uint16_t>(number);
 }
 
 std::string formatValue(std::int16_t value) {
-    const auto bits = static_cast<std::uint16_t>(value);
     std::string text(4, '0');
-    putHexByte(reinterpret_cast<std::uint8_t*>(text.data()), bits >> 8);
-    putHexByte(reinterpret_cast<std::uint8_t*>(text.data()) + 2, bits & 0xFF);
+    putHexWord(reinterpret_cast<std::uint8_t*>(text.data()), static_cast<std::uint16_t>(value));
     return text;
 }
 

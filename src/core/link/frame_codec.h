@@ -1,10 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace kav::link {
 
@@ -13,11 +14,29 @@ inline constexpr std::size_t writeRequestLength = 19;
 inline constexpr std::size_t maxReplyLength = 90;
 inline constexpr std::size_t frameBufferSize = 100;
 
-// Result 0 = built; 1..4 as the argument checks fail, in order. `out` is untouched on failure.
-int buildReadRequest(int deviceAddress, int subAddress, std::string_view registerDigits,
-                     int registerCount, std::uint8_t* out);
-int buildWriteRequest(int deviceAddress, int subAddress, std::string_view registerText,
-                      std::string_view valueText, std::uint8_t* out);
+// Why a request could not be built; the arguments are checked in this order.
+enum class RequestFault { none, deviceAddress, subAddress, registerCount };
+
+// A request frame as it goes on the line, or the first argument that kept it from being built
+// (then it holds no byte: a request that cannot be built is never sent).
+struct RequestFrame {
+    RequestFault fault = RequestFault::none;
+    std::array<std::uint8_t, writeRequestLength> bytes{};
+    std::size_t length = 0;
+
+    bool built() const { return fault == RequestFault::none; }
+    std::span<const std::uint8_t> frame() const { return {bytes.data(), length}; }
+};
+
+// The register goes on the line as four hexadecimal digits, a value as four more (negative
+// values in two's complement). Address 0 is refused for both: no request may go to a device
+// the settings did not name.
+RequestFrame buildReadRequest(int deviceAddress, int subAddress, std::uint16_t registerNumber,
+                              int registerCount);
+RequestFrame buildWriteRequest(int deviceAddress, int subAddress, std::uint16_t registerNumber,
+                               std::int16_t value);
+// The register a request frame names; nullopt when its register digits are not hexadecimal.
+std::optional<std::uint16_t> requestedRegister(std::span<const std::uint8_t> request);
 std::string formatValue(std::int16_t value);
 // What a reply came to, judged whole against the request it answers.
 struct ReplyCheck {

@@ -24,14 +24,22 @@ enum class PortOpenResult {
     connectTimedOut,    // no answer within the connect timeout
 };
 
+// What opening a COM number came to, and the COM number the settings named.
+struct ComOpenResult {
+    PortOpenResult result = PortOpenResult::missing;
+    int comNumber = 0;
+
+    bool opened() const { return result == PortOpenResult::opened; }
+};
+
 // The program's port: a link that is opened for one activity and closed after it. The serial
 // port is the real one; tests hand the program a scripted port (tests/support/scripted_port.h).
 class Port : public Link {
 public:
-    // Opens COMn (n = settings.comNumber(), after a `port` above 12 was set to 1). Anything
+    // Opens COMn, n = settings.comNumber() (a stored `port` above 12 counts as 1). Anything
     // but `opened` leaves the port closed.
-    virtual PortOpenResult openPort(model::CommSettings& settings,
-                                    const std::string& sharedFolder) = 0;
+    virtual ComOpenResult openPort(const model::CommSettings& settings,
+                                   const std::string& sharedFolder) = 0;
     // The same on an explicit device path (the command-line companion's --device).
     virtual PortOpenResult openDevice(const std::string& devicePath,
                                       const model::CommSettings& settings) = 0;

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <fstream>
 
+#include "link/net_address.h"
 #include "link/serial_port.h"
 #include "model/file_io.h"
 #include "model/line_choices.h"
+#include "model/shared_folder.h"
 
 namespace kav::link {
 
@@ -25,12 +27,40 @@ bool noChipBehind(dev_t device, const std::string& sysfsRoot) {
     return type >> code && code == 0;
 }
 
+// The URL in COMn's network entry: one line, read without following a link planted there.
+// Empty when the entry is no regular file or cannot be read.
+std::string readNetworkEntry(int comNumber, const std::string& sharedFolder) {
+    const model::FolderRead read =
+        model::readFileInFolder(sharedFolder + "/ports", "com" + std::to_string(comNumber) + ".net",
+                                networkEntryMaxBytes);
+    if (read.status != model::FolderReadStatus::ok) return {};
+    std::string url = read.bytes;
+    while (!url.empty() && (url.back() == '\n' || url.back() == '\r')) url.pop_back();
+    return url;
+}
+
 }  // namespace
+
+std::string networkEntryPath(int comNumber, const std::string& sharedFolder) {
+    return sharedFolder + "/ports/com" + std::to_string(comNumber) + ".net";
+}
+
+bool lineFixedByServer(const PortLocation& location) {
+    const NetAddressParse parsed = parseNetAddress(location.path);
+    return parsed.address && parsed.address->protocol == NetProtocol::rawTcp;
+}
 
 PortLocation locateComPort(int comNumber, const std::string& sharedFolder) {
     PortLocation location;
     location.name = model::comName(comNumber);
     if (!sharedFolder.empty()) location.mappingLink = devicePathFor(comNumber, sharedFolder, true);
+    struct stat entry {};
+    if (!sharedFolder.empty() &&
+        ::lstat(networkEntryPath(comNumber, sharedFolder).c_str(), &entry) == 0) {
+        location.networkEntry = networkEntryPath(comNumber, sharedFolder);
+        location.path = readNetworkEntry(comNumber, sharedFolder);
+        return location;
+    }
     struct stat st {};
     const bool mapped =
         !location.mappingLink.empty() && ::lstat(location.mappingLink.c_str(), &st) == 0;
@@ -40,10 +70,14 @@ PortLocation locateComPort(int comNumber, const std::string& sharedFolder) {
 }
 
 PortLocation locateDevice(const std::string& devicePath) {
-    return PortLocation{devicePath, devicePath, {}, {}};
+    return PortLocation{devicePath, devicePath, {}, {}, {}};
 }
 
 PortPresence probePort(const std::string& path, const std::string& sysfsRoot) {
+    if (looksLikeNetAddress(path)) {
+        return parseNetAddress(path).address ? PortPresence::network : PortPresence::notSerialDevice;
+    }
+    if (path.empty()) return PortPresence::missing;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return errno == EACCES ? PortPresence::permissionRefused : PortPresence::missing;

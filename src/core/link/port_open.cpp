@@ -15,12 +15,11 @@ bool tellWhy(PortOpenResult result, const PortLocation& location, UserMessages& 
 
 }  // namespace
 
-bool openPortTellingWhy(Port& port, model::CommSettings& settings, const std::string& sharedFolder,
-                        UserMessages& messages) {
-    const PortOpenResult result = port.openPort(settings, sharedFolder);
-    if (result == PortOpenResult::opened) return true;
-    // Located after the open, which may have brought `port` back into range.
-    return tellWhy(result, locateComPort(settings.comNumber(), sharedFolder), messages);
+bool openPortTellingWhy(Port& port, const model::CommSettings& settings,
+                        const std::string& sharedFolder, UserMessages& messages) {
+    const ComOpenResult open = port.openPort(settings, sharedFolder);
+    if (open.opened()) return true;
+    return tellWhy(open.result, locateComPort(open.comNumber, sharedFolder), messages);
 }
 
 bool openDeviceTellingWhy(Port& port, const std::string& devicePath,

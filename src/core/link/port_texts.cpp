@@ -9,6 +9,10 @@ namespace {
 // "COM3 → /dev/ttyS2", "COM3 → /dev/ttyUSB0 (/var/lib/kavtool/ports/com3)", or the path.
 std::string mappingLine(const PortLocation& location) {
     if (location.name == location.path) return location.path;
+    if (location.viaNetwork()) {
+        return location.name + " → " + location.path + (location.path.empty() ? "" : " ") + "(" +
+               location.networkEntry + ")";
+    }
     std::string line = location.name + " → " + location.device();
     if (location.viaLink() && !location.linkTarget.empty()) line += " (" + location.path + ")";
     return line;
@@ -45,13 +49,20 @@ std::string_view presenceText(PortPresence presence) {
             return "ｼﾘｱﾙﾎﾟｰﾄではありません";
         case PortPresence::permissionRefused:
             return "ｱｸｾｽ権がありません (dialout ｸﾞﾙｰﾌﾟ)";
+        case PortPresence::network:
+            return "ﾈｯﾄﾜｰｸ回線";
     }
     return {};
 }
 
 // What went wrong with a network line, naming the server as HOST:PORT, and what to check.
-std::string networkHelpText(PortOpenResult result, const std::string& url) {
-    const NetAddressParse parsed = parseNetAddress(url);
+std::string networkHelpText(PortOpenResult result, const PortLocation& location) {
+    const std::string url = mappingLine(location);
+    if (location.viaNetwork() && location.path.empty()) {
+        return lines({url, location.networkEntry + " は通常のﾌｧｲﾙではないため使いません。",
+                      "ポート割当で接続先を設定し直してください。"});
+    }
+    const NetAddressParse parsed = parseNetAddress(location.path);
     if (!parsed.address) return lines({url, parsed.reason});
     const NetAddress& a = *parsed.address;
     const std::string server = a.hostPort();
@@ -95,7 +106,9 @@ std::string portOpenMessageText(PortOpenResult result) {
 
 std::string portHelpText(PortOpenResult result, const PortLocation& location) {
     if (result == PortOpenResult::opened) return {};
-    if (looksLikeNetAddress(location.path)) return networkHelpText(result, location.path);
+    if (location.viaNetwork() || looksLikeNetAddress(location.path)) {
+        return networkHelpText(result, location);
+    }
     const std::string mapping = mappingLine(location);
     switch (result) {
         case PortOpenResult::missing:

@@ -167,11 +167,13 @@ int readTimeoutFor(int timeoutMs) {
 
 SerialPort::~SerialPort() { closePort(); }
 
-PortOpenResult SerialPort::openPort(model::CommSettings& settings,
-                                    const std::string& sharedFolder) {
-    settings.settleStoredPort();
-    const PortLocation location = locateComPort(settings.comNumber(), sharedFolder);
-    return openAt(location.path, settings, location.viaLink() ? location.linkTarget : "");
+ComOpenResult SerialPort::openPort(const model::CommSettings& settings,
+                                   const std::string& sharedFolder) {
+    const int com = settings.comNumber();
+    const PortLocation location = locateComPort(com, sharedFolder);
+    // A network line is the network port's (netline::LinePort); its entry is never opened here.
+    if (location.viaNetwork()) return {PortOpenResult::notSerialDevice, com};
+    return {openAt(location.path, settings, location.viaLink() ? location.linkTarget : ""), com};
 }
 
 PortOpenResult SerialPort::openDevice(const std::string& devicePath,

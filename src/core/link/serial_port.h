@@ -19,10 +19,10 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
     ~SerialPort() override;
 
-    // Opens COMn (n = settings.comNumber(), after a `port` above 12 was set to 1) where
-    // locateComPort finds it. Anything but `opened` leaves the port closed.
-    PortOpenResult openPort(model::CommSettings& settings,
-                            const std::string& sharedFolder) override;
+    // Opens COMn (n = settings.comNumber()) where locateComPort finds it. Anything but
+    // `opened` leaves the port closed.
+    ComOpenResult openPort(const model::CommSettings& settings,
+                           const std::string& sharedFolder) override;
     // The same on an explicit device path (the command-line companion's --device).
     PortOpenResult openDevice(const std::string& devicePath,
                               const model::CommSettings& settings) override;

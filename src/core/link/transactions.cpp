@@ -16,9 +16,9 @@ namespace {
 
 using FrameBuffer = std::array<std::uint8_t, frameBufferSize>;
 
-void logFrame(LinkSession& session, const std::uint8_t* frame, std::size_t count, int lineNumber,
+void logFrame(LinkSession& session, const std::uint8_t* frame, std::size_t count,
               FrameDirection direction) {
-    if (session.log) session.log->logFrame(frame, count, lineNumber, direction);
+    if (session.log) session.log->logFrame(frame, count, direction);
 }
 
 // The line is kept as gentle with the device as the shortest reply timeout ever was: a
@@ -68,15 +68,15 @@ struct Received {
 
 // Many two-wire adapters hand the request back before the reply; a reply never equals its
 // request, so those bytes are the echo and the reply follows them.
-void takeOffEcho(Link& link, const FrameBuffer& request, std::size_t requestLength,
-                 std::size_t receiveLimit, Received& in) {
-    if (in.replyLength < requestLength ||
-        !std::equal(request.begin(), request.begin() + requestLength, in.bytes.begin())) {
+void takeOffEcho(Link& link, std::span<const std::uint8_t> request, std::size_t receiveLimit,
+                 Received& in) {
+    if (in.replyLength < request.size() ||
+        !std::equal(request.begin(), request.end(), in.bytes.begin())) {
         return;
     }
-    std::copy(in.bytes.begin() + requestLength, in.bytes.begin() + in.replyLength,
+    std::copy(in.bytes.begin() + request.size(), in.bytes.begin() + in.replyLength,
               in.bytes.begin());
-    in.replyLength -= requestLength;
+    in.replyLength -= request.size();
     const auto end = in.bytes.begin() + in.replyLength;
     if (std::find(in.bytes.begin(), end, std::uint8_t{0x0D}) == end &&
         in.replyLength < receiveLimit) {
@@ -112,19 +112,19 @@ void noteDoubled(LinkSession& session) {
 // A frame of this device that came after the last exchange's listening, while the caller
 // paused, is its reply once more: it cannot pass for the next reply any more, but the device
 // (or a second one at its address) answered twice.
-void noticeLateRepeat(LinkSession& session, const FrameBuffer& request) {
+void noticeLateRepeat(LinkSession& session, std::span<const std::uint8_t> request) {
     FrameBuffer waiting{};
     Link& link = session.link;
     const std::size_t n = link.receiveUntil(waiting.data(), maxReplyLength, link.now());
-    if (n > 0 && framesFromAddressed({request.data(), 4}, {waiting.data(), n}) > 0) {
+    if (n > 0 && framesFromAddressed(request.first(4), {waiting.data(), n}) > 0) {
         noteDoubled(session);
     }
 }
 
 // Sends the request once the line is settled and paced, logs both frames and judges the
 // reply. Bytes still waiting from an earlier exchange are dropped first.
-ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_t requestLength,
-                    int lineNumber, std::size_t receiveLimit) {
+ReadResult exchange(LinkSession& session, std::span<const std::uint8_t> request,
+                    std::size_t receiveLimit) {
     Link& link = session.link;
     LineHistory& history = link.history;
     if (receiveLimit > maxReplyLength) receiveLimit = maxReplyLength;
@@ -132,22 +132,22 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
     const Instant due = nextRequestDue(link, session.replyGap);
     if (due > link.now()) link.waitUntil(due);
     noticeLateRepeat(session, request);
-    logFrame(session, request.data(), requestLength, lineNumber, FrameDirection::sent);
+    logFrame(session, request.data(), request.size(), FrameDirection::sent);
     link.discardInput();
     history.lastRequest = link.now();
-    link.sendFrame(request.data(), requestLength);
+    link.sendFrame(request.data(), request.size());
     Received in;
     in.replyLength = std::min(link.receiveReply(in.bytes.data(), receiveLimit), receiveLimit);
-    takeOffEcho(link, request, requestLength, receiveLimit, in);
+    takeOffEcho(link, request, receiveLimit, in);
     if (in.replyLength > 0) history.lastReceived = link.now();
     listenAfterReply(link, session.replyGap, in);
-    logFrame(session, in.bytes.data(), in.length, lineNumber + 1, FrameDirection::received);
+    logFrame(session, in.bytes.data(), in.length, FrameDirection::received);
 
-    const std::span<const std::uint8_t> sent{request.data(), requestLength};
-    const bool doubled = framesFromAddressed(sent, {in.bytes.data(), in.length}) > 1;
+    const bool doubled = framesFromAddressed(request, {in.bytes.data(), in.length}) > 1;
     if (doubled) noteDoubled(session);
-    const ReplyCheck check =
-        in.length == in.replyLength ? checkReply(sent, {in.bytes.data(), in.length}) : ReplyCheck{};
+    const ReplyCheck check = in.length == in.replyLength
+                                 ? checkReply(request, {in.bytes.data(), in.length})
+                                 : ReplyCheck{};
     // A device that refused in a whole frame of its own has answered; anything else may still
     // be followed by more. One that sent nothing had a whole timeout to do so: only its own late
     // reply could still come, and it would pass only for its own next reply.
@@ -164,31 +164,26 @@ ReadResult exchange(LinkSession& session, const FrameBuffer& request, std::size_
 // A request that cannot be built (an address from an unchecked settings file) is not sent:
 // sending whatever the buffer holds could reach another device. Both log lines stay empty so
 // the numbering still shows the exchange that did not happen.
-ReadResult refuse(LinkSession& session, int lineNumber) {
-    logFrame(session, nullptr, 0, lineNumber, FrameDirection::sent);
-    logFrame(session, nullptr, 0, lineNumber + 1, FrameDirection::received);
+ReadResult refuse(LinkSession& session) {
+    logFrame(session, nullptr, 0, FrameDirection::sent);
+    logFrame(session, nullptr, 0, FrameDirection::received);
     return {};
 }
 
 }  // namespace
 
-ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
+ReadResult readRegister(LinkSession& session, std::uint16_t registerNumber,
                         std::size_t receiveLimit) {
-    FrameBuffer request{};
-    if (buildReadRequest(session.deviceAddress, 1, registerDigits, 1, request.data()) != 0) {
-        return refuse(session, lineNumber);
-    }
-    return exchange(session, request, readRequestLength, lineNumber, receiveLimit);
+    const RequestFrame request = buildReadRequest(session.deviceAddress, 1, registerNumber, 1);
+    if (!request.built()) return refuse(session);
+    return exchange(session, request.frame(), receiveLimit);
 }
 
-TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
-                                 std::int16_t value, int lineNumber) {
-    FrameBuffer request{};
-    if (buildWriteRequest(session.deviceAddress, 1, registerText, formatValue(value),
-                          request.data()) != 0) {
-        return refuse(session, lineNumber).outcome;
-    }
-    return exchange(session, request, writeRequestLength, lineNumber, maxReplyLength).outcome;
+TransactionOutcome writeRegister(LinkSession& session, std::uint16_t registerNumber,
+                                 std::int16_t value) {
+    const RequestFrame request = buildWriteRequest(session.deviceAddress, 1, registerNumber, value);
+    if (!request.built()) return refuse(session).outcome;
+    return exchange(session, request.frame(), maxReplyLength).outcome;
 }
 
 namespace {
@@ -206,23 +201,17 @@ IdentifyResult resultFor(std::optional<model::DeviceModel> named) {
     return IdentifyResult::unrecognised;
 }
 
-// The three digits a read request names a register by.
-std::string digitsOf(std::uint16_t registerNumber) {
-    return formatValue(static_cast<std::int16_t>(registerNumber)).substr(1);
-}
-
 }  // namespace
 
-Identification identifyModel(LinkSession& session) {
-    const ReadResult number = readRegister(session, digitsOf(modelNumberRegister), 1);
+IdentifyResult identifyModel(LinkSession& session) {
+    if (session.log) session.log->restartNumbering();
+    const ReadResult number = readRegister(session, modelNumberRegister);
     if (number.outcome == TransactionOutcome::normalReply) {
-        return {resultFor(modelNamedBy(modelNumberRegister, number.value)), 3};
+        return resultFor(modelNamedBy(modelNumberRegister, number.value));
     }
-    const ReadResult characters = readRegister(session, digitsOf(modelCharactersRegister), 3);
-    if (characters.outcome != TransactionOutcome::normalReply) {
-        return {IdentifyResult::noAnswer, 5};
-    }
-    return {resultFor(modelNamedBy(modelCharactersRegister, characters.value)), 5};
+    const ReadResult characters = readRegister(session, modelCharactersRegister);
+    if (characters.outcome != TransactionOutcome::normalReply) return IdentifyResult::noAnswer;
+    return resultFor(modelNamedBy(modelCharactersRegister, characters.value));
 }
 
 std::optional<model::DeviceModel> identifiedModel(IdentifyResult result) {
@@ -242,23 +231,22 @@ std::optional<model::DeviceModel> identifiedModel(IdentifyResult result) {
 
 std::optional<std::uint16_t> queryOptionsIfAnswered(LinkSession& session) {
     struct OptionRegister {
-        std::string_view digits;
+        std::uint16_t registerNumber;
         bool (*present)(std::int16_t);
         std::uint16_t bit;
     };
     static constexpr OptionRegister options[] = {
-        {"116", [](std::int16_t v) { return v != 0; }, model::options::analogAuxInput},
-        {"117", [](std::int16_t v) { return v != 0; }, model::options::alarmOutput2},
-        {"118", [](std::int16_t v) { return v != 0; }, model::options::digitalOutput},
-        {"119", [](std::int16_t v) { return v == 6; }, model::options::analogOutput},
+        {0x0116, [](std::int16_t v) { return v != 0; }, model::options::analogAuxInput},
+        {0x0117, [](std::int16_t v) { return v != 0; }, model::options::alarmOutput2},
+        {0x0118, [](std::int16_t v) { return v != 0; }, model::options::digitalOutput},
+        {0x0119, [](std::int16_t v) { return v == 6; }, model::options::analogOutput},
     };
+    const CommLog::Aside apart(session.log);
     std::uint16_t flags = 0;
-    int lineNumber = 1;
     for (const OptionRegister& option : options) {
-        const ReadResult read = readRegister(session, option.digits, lineNumber);
+        const ReadResult read = readRegister(session, option.registerNumber);
         if (read.outcome != TransactionOutcome::normalReply) return std::nullopt;
         if (option.present(read.value)) flags |= option.bit;
-        lineNumber += 2;
     }
     return flags;
 }
@@ -268,7 +256,9 @@ std::uint16_t queryOptions(LinkSession& session) {
 }
 
 std::uint16_t probeCurrentDetection(LinkSession& session) {
-    return readRegister(session, "102", 1).outcome == TransactionOutcome::normalReply
+    const CommLog::Aside apart(session.log);
+    return readRegister(session, currentDetectionRegister).outcome ==
+                   TransactionOutcome::normalReply
                ? model::options::currentDetection
                : 0;
 }

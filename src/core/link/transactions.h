@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "link/comm_log.h"
 #include "link/frame_codec.h"
@@ -13,6 +12,9 @@
 #include "model/device_model.h"
 
 namespace kav::link {
+
+// Read by probeCurrentDetection: a KAV30 or KAV30E with the option answers it.
+inline constexpr std::uint16_t currentDetectionRegister = 0x0102;
 
 enum class TransactionOutcome { noReply, errorReply, normalReply };
 
@@ -45,7 +47,7 @@ struct LinkSession {
     int doubledExchanges = 0;
 };
 
-// Request logged as lineNumber, reply (also an empty one) as lineNumber + 1. The receive ends
+// Request and reply (also an empty one) are logged, numbered by the log. The receive ends
 // with the first whole frame, when `receiveLimit` bytes have come, or at the reply timeout.
 // Every exchange over a link, whichever session it goes through, is paced: the request goes
 // out no sooner than 50 ms after the previous request and the session's reply gap (20 ms at
@@ -53,23 +55,21 @@ struct LinkSession {
 // reply (or, to the same device, none) only once the line has been silent for a whole reply
 // timeout. The exchange listens in that gap before it returns: bytes after the reply make it an
 // error reply. An adapter's echo of the request is taken off; the log shows what followed it.
-ReadResult readRegister(LinkSession& session, std::string_view registerDigits, int lineNumber,
+ReadResult readRegister(LinkSession& session, std::uint16_t registerNumber,
                         std::size_t receiveLimit = maxReplyLength);
-TransactionOutcome writeRegister(LinkSession& session, std::string_view registerText,
-                                 std::int16_t value, int lineNumber);
+TransactionOutcome writeRegister(LinkSession& session, std::uint16_t registerNumber,
+                                 std::int16_t value);
 
 enum class IdentifyResult { KAV40, KAV30, KAV30E, unrecognised, noAnswer };
-struct Identification {
-    IdentifyResult result;
-    int nextLineNumber;  // 3 when 0110 answered normally, else 5
-};
 
 // The one decision on what is connected, for the read and write sequences and the monitor:
 // 0110 = 40 is a KAV40, any other normal reply to it names nothing known; only when 0110 gives
-// no normal reply is 0119 asked for the characters of the smaller models.
-Identification identifyModel(LinkSession& session);
+// no normal reply is 0119 asked for the characters of the smaller models. The log's numbering
+// starts again with it.
+IdentifyResult identifyModel(LinkSession& session);
 // The model an identification found; nullopt for unrecognised and noAnswer.
 std::optional<model::DeviceModel> identifiedModel(IdentifyResult result);
+// The option queries and the current detection probe are numbered apart in the log (from 001).
 // The option word; 0 when any of the four reads got no normal reply.
 std::uint16_t queryOptions(LinkSession& session);
 // The same, but telling a failed query (nullopt) from a device without options.

@@ -1,7 +1,5 @@
 #include "model/catalogue.h"
 
-#include <charconv>
-
 #include "model/options.h"
 
 namespace kav::model {
@@ -101,13 +99,6 @@ std::span<const ParamEntry> catalogueFor(DeviceModel model) {
 
 bool rowApplies(const ParamEntry& row, std::uint16_t optionWord) {
     return row.optionMask == 0 || (row.optionMask & optionWord) != 0;
-}
-
-std::uint16_t registerNumber(const ParamEntry& row) {
-    const std::string_view text = row.registerText.substr(0, 4);
-    unsigned number = 0;
-    std::from_chars(text.data(), text.data() + text.size(), number, 16);
-    return static_cast<std::uint16_t>(number);
 }
 
 std::uint16_t optionsOf(const ParameterValues& values, DeviceModel model) {

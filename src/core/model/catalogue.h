@@ -6,6 +6,7 @@
 
 #include "model/device_model.h"
 #include "model/parameter_values.h"
+#include "model/register_text.h"
 
 namespace kav::model {
 
@@ -36,7 +37,9 @@ extern const std::span<const ParamEntry> catalogueKav30E;  // 15 rows + terminat
 
 std::span<const ParamEntry> catalogueFor(DeviceModel model);
 bool rowApplies(const ParamEntry& row, std::uint16_t optionWord);
-std::uint16_t registerNumber(const ParamEntry& row);
+inline std::uint16_t registerNumber(const ParamEntry& row) {
+    return registerNumberOf(row.registerText);
+}
 
 // The options of the given model: optionFlags for KAV40, currentDetectOption otherwise.
 std::uint16_t optionsOf(const ParameterValues& values, DeviceModel model);

@@ -35,20 +35,16 @@ struct CommSettings {
     int sampleInterval = 10;
     std::int32_t recordDuration = 600;
 
-    // COM number 1..24 that `port` and `portPlus12` select.
-    int comNumber() const { return comNumberOf(port, upperComGroup(portPlus12)); }
+    // The COM number 1..24 that `port` and `portPlus12` select, the one a Read opens: a
+    // stored `port` above 12 counts as 1, as the settings dialog would show it, "+ 12" still
+    // applying.
+    int comNumber() const {
+        return comNumberOf(port > comGroupSize ? 1 : port, upperComGroup(portPlus12));
+    }
     // `port` and `portPlus12` for COMn, n in 1..24.
     void setComNumber(int com) {
         portPlus12 = com > comGroupSize ? 1 : 0;
         port = com - (portPlus12 != 0 ? comGroupSize : 0);
-    }
-    // The COM a Read opens: a stored `port` above 12 counts as 1, as the settings dialog
-    // would show it, "+ 12" still applying.
-    int openedComNumber() const {
-        return comNumberOf(port > comGroupSize ? 1 : port, upperComGroup(portPlus12));
-    }
-    void settleStoredPort() {
-        if (port > comGroupSize) port = 1;
     }
 
     bool operator==(const CommSettings&) const = default;

@@ -66,4 +66,22 @@ std::vector<OptionBit> decodeOptions(DeviceModel model, std::uint16_t word) {
     return bits;
 }
 
+std::vector<std::string> optionStates(DeviceModel model, std::uint16_t word) {
+    std::vector<std::string> states;
+    for (const OptionBit& bit : decodeOptions(model, word)) {
+        states.push_back(std::string(bit.name) + (bit.on ? " ON" : " OFF"));
+    }
+    return states;
+}
+
+std::string optionsText(DeviceModel model, std::uint16_t word) {
+    std::string text = std::to_string(word);
+    const char* separator = "  ";
+    for (const std::string& state : optionStates(model, word)) {
+        text += separator + state;
+        separator = ", ";
+    }
+    return text;
+}
+
 }  // namespace kav::model

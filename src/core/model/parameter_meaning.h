@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +30,9 @@ struct OptionBit {
 
 // The options the model's word can hold, each with its state in `word`.
 std::vector<OptionBit> decodeOptions(DeviceModel model, std::uint16_t word);
+// Each of them by name and state: "アナログ補助入力 ON".
+std::vector<std::string> optionStates(DeviceModel model, std::uint16_t word);
+// "9  アナログ補助入力 ON, 警報出力２ OFF, ...": the word, then the states.
+std::string optionsText(DeviceModel model, std::uint16_t word);
 
 }  // namespace kav::model

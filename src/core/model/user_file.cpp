@@ -134,6 +134,19 @@ int createHeldUserFile(const std::string& path) {
                                  : -1;
 }
 
+int openHeldUserFile(const std::string& path) {
+    const Target target = resolve(path);
+    if (!target.folder.valid()) return -1;
+    constexpr int flags = O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    Fd file(::openat(target.folder.get(), target.name.c_str(), flags | O_CREAT | O_EXCL, 0666));
+    // Only what is a regular file is opened, so no device on the way is touched.
+    if (!file.valid() && errno == EEXIST) {
+        file = Fd(openRegularAt(target.folder.get(), target.name, O_RDWR, Links::refuse));
+    }
+    if (!file.valid() || heldElsewhere(file.get(), LOCK_EX)) return -1;
+    return file.release();
+}
+
 std::string plantedLinkOn(const std::string& path) { return resolve(path).plantedLink; }
 
 std::string unwritableReason(const std::string& path) {

@@ -29,6 +29,10 @@ std::string unwritableReason(const std::string& path);
 // regular file is replaced as a whole, keeping its mode) and returned open for writing and
 // locked exclusively; -1 when it cannot be, also when another process holds it.
 int createHeldUserFile(const std::string& path);
+// The same for a log that goes on where an earlier run left it: an existing regular file is
+// opened as it is, for reading and writing; a missing one is created empty with the mode the
+// umask leaves.
+int openHeldUserFile(const std::string& path);
 
 // The link on the way to `path` that a write refuses to follow, as a path; empty when there
 // is none. For the message: the writes check for themselves.

@@ -127,6 +127,7 @@ LineRunEnd LineMonitor::run(const LinePlan& plan) {
         if (nextSample) wake = std::min(wake, *nextSample);
         time_.waitUntil(wake, cut);
         if (stopAsked()) break;
+        view_.ticked();
         const TimePoint now = time_.now();
         // A sample due at the end is still taken.
         if (nextSample && now >= *nextSample) {

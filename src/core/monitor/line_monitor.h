@@ -64,6 +64,9 @@ public:
     // An exchange heard it twice, for the first time in the run: more than one regulator may be
     // answering at its address (that exchange gave no value).
     virtual void severalDevicesAnswering(const WatchedRegulator& /*regulator*/) {}
+    // The run woke for its next step (a tick, a sample, a reopening): a view may change what
+    // time changes before it.
+    virtual void ticked() {}
 };
 
 struct LinePlan {

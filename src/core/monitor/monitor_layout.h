@@ -8,6 +8,7 @@
 
 #include "model/device_model.h"
 #include "model/options.h"
+#include "model/register_text.h"
 #include "monitor/lamps.h"
 #include "monitor/monitor_texts.h"
 
@@ -54,6 +55,10 @@ struct MonitorEntry {
 
     bool isTerminator() const { return registerText == "0000"; }
 };
+
+constexpr std::uint16_t registerNumber(const MonitorEntry& row) {
+    return model::registerNumberOf(row.registerText);
+}
 
 inline constexpr std::size_t monitorRowCount = 12;
 

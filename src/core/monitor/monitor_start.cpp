@@ -26,14 +26,14 @@ void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSess
                 const std::function<bool()>& stopAsked, StartResult& result) {
     DeviceIdentity& identity =
         result.identity.emplace(DeviceIdentity{model::DeviceModel::KAV40, {}});
-    const ReadResult mode = link::readRegister(unlogged, "112", 0);
+    const ReadResult mode = link::readRegister(unlogged, 0x0112);
     if (good(mode)) {
         state.controlMode = lastDigit(mode);
         identity.controlMode = state.controlMode;
     }
 
     if (!goOn(stopAsked, result)) return;
-    const ReadResult inputRange = link::readRegister(unlogged, "13D", 0);
+    const ReadResult inputRange = link::readRegister(unlogged, 0x013D);
     if (good(inputRange) && lastDigit(inputRange) == potentiometerRangeDigit) {
         state.clampControlInput = true;
     }
@@ -43,17 +43,17 @@ void startKav40(MonitorState& state, link::LinkSession& unlogged, link::LinkSess
 
     if (!goOn(stopAsked, result)) return;
     state.lowCurrentSelector = 90;
-    const ReadResult selector = link::readRegister(unlogged, "114", 0, readReplyLength);
+    const ReadResult selector = link::readRegister(unlogged, 0x0114, readReplyLength);
     if (good(selector)) state.lowCurrentSelector = selector.value;
 
     if (!goOn(stopAsked, result)) return;
     state.voltageScale = 100;
-    const ReadResult voltage = link::readRegister(unlogged, "13C", 0, readReplyLength);
+    const ReadResult voltage = link::readRegister(unlogged, 0x013C, readReplyLength);
     if (good(voltage)) state.voltageScale = static_cast<std::uint16_t>(voltage.value);
 
     if (!goOn(stopAsked, result)) return;
     state.currentScale = 20;
-    const ReadResult current = link::readRegister(unlogged, "115", 0, readReplyLength);
+    const ReadResult current = link::readRegister(unlogged, 0x0115, readReplyLength);
     if (good(current)) state.currentScale = current.value;
 
     state.modelBit = kav40Bit;
@@ -73,15 +73,15 @@ StartResult startMonitor(MonitorState& state, link::LinkSession& unlogged,
     state.controlMode = defaultControlMode;
 
     StartResult result;
-    const link::Identification found = link::identifyModel(unlogged);
+    const link::IdentifyResult found = link::identifyModel(unlogged);
     if (!goOn(stopAsked, result)) return result;
-    switch (found.result) {
+    switch (found) {
         case link::IdentifyResult::KAV40:
             startKav40(state, unlogged, logged, stopAsked, result);
             break;
         case link::IdentifyResult::KAV30:
         case link::IdentifyResult::KAV30E: {
-            const model::DeviceModel model = *link::identifiedModel(found.result);
+            const model::DeviceModel model = *link::identifiedModel(found);
             result.identity = DeviceIdentity{model, {}};
             state.modelBit = modelBit(model);
             break;

@@ -27,6 +27,15 @@ public:
     // False (and closed) when the file cannot be created, also when another process holds it.
     bool create(const std::string& sharedFolder);
     bool createUserFile(const std::string& path);
+
+    // A user's record that outlives the run, so that a monitor started again (a service after a
+    // failure) adds to it: a new or empty file gets `firstLine`; one that begins with `header`
+    // (after a UTF-8 byte order mark or not) goes on after its last whole line, dropping a
+    // line cut short. Anything else is left as it is, and so is the file when it cannot be
+    // opened (also when another process holds it); both leave this closed.
+    enum class Start { begun, continued, foreign, failed };
+    Start startUserFile(const std::string& path, std::string_view header,
+                        std::string_view firstLine);
     // The whole line, or false with the file cut back to the lines before it.
     bool writeLine(std::string_view line);
     void close();
@@ -34,6 +43,7 @@ public:
 
 private:
     bool take(int fd);
+    Start continueAfterHeader(std::string_view header);
 
     Durability durability_;
     int fd_ = -1;

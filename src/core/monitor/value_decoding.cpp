@@ -20,10 +20,11 @@ DecodedValue marks(std::int16_t v, std::size_t row) {
     const auto bits = static_cast<std::uint16_t>(v);
     for (const MonitorLamp& lamp : monitorLamps) {
         if (lamp.row != row) continue;
-        const char mark = (bits & lamp.bit) ? 'O' : '_';
-        decoded.text.insert(0,
-                            decoded.text.empty() ? std::string(1, mark) : std::string{mark, ' '});
         decoded.lamps.push_back({lamp.lamp, (bits & lamp.bit) != 0});
+    }
+    for (auto lamp = decoded.lamps.rbegin(); lamp != decoded.lamps.rend(); ++lamp) {
+        if (!decoded.text.empty()) decoded.text += ' ';
+        decoded.text += lamp->on ? 'O' : '_';
     }
     return decoded;
 }

@@ -12,8 +12,8 @@ namespace kav::netline {
 // URL (rfc2217:// or tcp://). Whichever the last open chose serves every call until the next.
 class LinePort final : public link::Port {
 public:
-    link::PortOpenResult openPort(model::CommSettings& settings,
-                                  const std::string& sharedFolder) override;
+    link::ComOpenResult openPort(const model::CommSettings& settings,
+                                 const std::string& sharedFolder) override;
     link::PortOpenResult openDevice(const std::string& devicePath,
                                     const model::CommSettings& settings) override;
     link::PortOpenResult reopen() override;

@@ -206,9 +206,9 @@ NetworkPort::NetworkPort() = default;
 
 NetworkPort::~NetworkPort() { closePort(); }
 
-PortOpenResult NetworkPort::openPort(model::CommSettings&, const std::string&) {
+link::ComOpenResult NetworkPort::openPort(const model::CommSettings& settings, const std::string&) {
     closePort();
-    return PortOpenResult::missing;
+    return {PortOpenResult::missing, settings.comNumber()};
 }
 
 PortOpenResult NetworkPort::openDevice(const std::string& devicePath,

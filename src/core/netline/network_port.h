@@ -21,8 +21,8 @@ public:
     ~NetworkPort() override;
 
     // A network line has no COM number of its own: `missing`.
-    link::PortOpenResult openPort(model::CommSettings& settings,
-                                  const std::string& sharedFolder) override;
+    link::ComOpenResult openPort(const model::CommSettings& settings,
+                                 const std::string& sharedFolder) override;
     // `devicePath` is the URL (rfc2217://HOST:PORT or tcp://HOST:PORT).
     link::PortOpenResult openDevice(const std::string& devicePath,
                                     const model::CommSettings& settings) override;

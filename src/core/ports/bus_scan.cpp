@@ -48,14 +48,14 @@ Probe probeAddress(ScanLink& link, int address, const LineSetting& setting) {
     probe.hit.address = address;
     probe.hit.line = setting;
     link.takeExchanges();
-    link::readRegister(session, "110", 1);
+    link::readRegister(session, link::modelNumberRegister);
     const ScanReply model = judgeHeard(link, probe);
     if (model.heard != Heard::answer) return probe;
     probe.present = true;
     if (model.reply.normal) {
         probe.hit.model = modelOf(link::modelNumberRegister, model);
     } else {
-        link::readRegister(session, "119", 3);
+        link::readRegister(session, link::modelCharactersRegister);
         probe.hit.model = modelOf(link::modelCharactersRegister, judgeHeard(link, probe));
     }
     if (!probe.hit.model) return probe;
@@ -81,6 +81,23 @@ Probe believed(Probe first, Probe second) {
     first.lateAddresses = std::move(second.lateAddresses);
     first.doubled = second.doubled;
     return first;
+}
+
+// Where an answer belongs among the regulators found so far: the one of its address and model
+// takes its line setting; else it is a new one, at the end.
+std::size_t takeAnswer(std::vector<FoundRegulator>& found, const ScanHit& hit) {
+    const auto same = std::find_if(found.begin(), found.end(), [&](const FoundRegulator& r) {
+        return r.address == hit.address && r.model == hit.model;
+    });
+    if (same == found.end()) {
+        found.push_back({hit.address, hit.model, hit.options, {hit.line}, hit.late});
+        return found.size() - 1;
+    }
+    if (std::find(same->lines.begin(), same->lines.end(), hit.line) == same->lines.end()) {
+        same->lines.push_back(hit.line);
+    }
+    if (!same->options) same->options = hit.options;
+    return static_cast<std::size_t>(same - found.begin());
 }
 
 // One line setting's run over the addresses.
@@ -169,8 +186,8 @@ ScanResult runScan(const ScanPlan& plan, ScanLine& line, ScanView& view, const S
             restOwed = scan.answeredLast();
             view.progress(++done, plan.steps());
             for (const ScanHit& hit : found) {
-                result.hits.push_back(hit);
-                view.found(hit);
+                const std::size_t index = takeAnswer(result.regulators, hit);
+                view.found(index, result.regulators[index]);
             }
             // Silence from a line that has gone is no answer from anyone.
             if (port->lineLost()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace kav::ports {
 
-// A regulator that answered.
+// A regulator that answered at one line setting.
 struct ScanHit {
     int address = 1;
     LineSetting line;
@@ -27,6 +28,20 @@ struct ScanHit {
     bool late = false;
 
     bool operator==(const ScanHit&) const = default;
+};
+
+// A regulator found: one per address and model, however many line settings it answered at.
+struct FoundRegulator {
+    int address = 1;
+    std::optional<model::DeviceModel> model;
+    // As in ScanHit; the first answer that gave them.
+    std::optional<std::uint16_t> options;
+    // Where it answered, in the order found: the first is the one to use.
+    std::vector<LineSetting> lines;
+    // At its first line setting it answered only after the reply timeout.
+    bool late = false;
+
+    bool operator==(const FoundRegulator&) const = default;
 };
 
 // An address at a line setting whose answers were disturbed on both tries: whether a
@@ -59,7 +74,9 @@ public:
     virtual void settingStarted(const LineSetting& line) = 0;
     // `done` of `steps` addresses tried so far.
     virtual void progress(int done, int steps) = 0;
-    virtual void found(const ScanHit& hit) = 0;
+    // A regulator answered at the line setting last in its list: `index` is its place in the
+    // result, one past those told before when it is new.
+    virtual void found(std::size_t index, const FoundRegulator& regulator) = 0;
     // Looked at before each address: true ends the scan.
     virtual bool stopRequested() = 0;
 };
@@ -71,7 +88,7 @@ enum class ScanEnd { finished, firstFound, stopped, portUnusable, lineLost };
 struct ScanResult {
     ScanEnd end = ScanEnd::finished;
     link::PortOpenResult portResult = link::PortOpenResult::opened;
-    std::vector<ScanHit> hits;
+    std::vector<FoundRegulator> regulators;  // in the order first found
     std::vector<ScanSpot> disturbed;
 };
 

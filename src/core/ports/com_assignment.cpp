@@ -8,11 +8,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "link/net_address.h"
+#include "model/line_choices.h"
 #include "ports/com_link.h"
 
 namespace kav::ports {
 
 std::string currentChoice(const ComMapEntry& entry) {
+    if (entry.location.viaNetwork()) return entry.location.path;
     return entry.location.viaLink() ? entry.location.linkTarget : std::string();
 }
 
@@ -29,9 +32,15 @@ std::vector<std::string> applyComChanges(const std::string& sharedFolder,
                                          const std::vector<ComChange>& changes) {
     std::vector<std::string> refused;
     for (const ComChange& c : changes) {
-        const ComLinkResult result = c.devicePath.empty()
-                                         ? unassignComPort(sharedFolder, c.comNumber)
-                                         : assignComPort(sharedFolder, c.comNumber, c.devicePath);
+        const link::NetAddressParse network = link::looksLikeNetAddress(c.devicePath)
+                                                  ? link::parseNetAddress(c.devicePath)
+                                                  : link::NetAddressParse{};
+        const ComLinkResult result =
+            c.devicePath.empty() ? unassignComPort(sharedFolder, c.comNumber)
+            : network.address    ? assignComNetwork(sharedFolder, c.comNumber, *network.address)
+            : link::looksLikeNetAddress(c.devicePath)
+                ? ComLinkResult::badTarget
+                : assignComPort(sharedFolder, c.comNumber, c.devicePath);
         if (result == ComLinkResult::done) continue;
         const std::string message = comLinkMessage(result, sharedFolder, c.comNumber);
         // An unwritable folder refuses every change alike: told once.
@@ -60,20 +69,24 @@ bool knownNotATerminal(dev_t device, const std::string& sysfsRoot) {
 
 TargetCheck checkComTarget(const std::string& devicePath, int comNumber,
                            const std::vector<ComMapEntry>& map, const std::string& sysfsRoot) {
+    using V = TargetCheck::Verdict;
+    using F = TargetCheck::Finding;
     struct stat target {};
     if (::stat(devicePath.c_str(), &target) != 0) {
         if (errno != ENOENT) {
-            return {TargetCheck::Verdict::refused, devicePath + ": " + std::strerror(errno)};
+            const std::string reason = std::strerror(errno);
+            return {V::refused, F::unreadable, devicePath + ": " + reason, reason};
         }
-        return {TargetCheck::Verdict::warned,
+        return {V::warned, F::notThereYet,
                 devicePath + " does not exist yet; COM" + std::to_string(comNumber) +
-                    " leads there once it is plugged in"};
+                    " leads there once it is plugged in",
+                {}};
     }
     if (S_ISDIR(target.st_mode)) {
-        return {TargetCheck::Verdict::refused, devicePath + " is a folder, not a serial device"};
+        return {V::refused, F::folder, devicePath + " is a folder, not a serial device", {}};
     }
     if (!S_ISCHR(target.st_mode) || knownNotATerminal(target.st_rdev, sysfsRoot)) {
-        return {TargetCheck::Verdict::refused, devicePath + " is not a serial device"};
+        return {V::refused, F::notSerial, devicePath + " is not a serial device", {}};
     }
     std::string others;
     for (const ComMapEntry& entry : map) {
@@ -85,7 +98,53 @@ TargetCheck checkComTarget(const std::string& devicePath, int comNumber,
         }
     }
     if (others.empty()) return {};
-    return {TargetCheck::Verdict::warned, devicePath + " is already behind " + others};
+    return {V::warned, F::alreadyBehind, devicePath + " is already behind " + others, others};
+}
+
+TargetCheck checkComChoice(const std::string& choice, int comNumber,
+                           const std::vector<ComMapEntry>& map, const std::string& sysfsRoot) {
+    if (choice.empty()) return {};
+    if (!link::looksLikeNetAddress(choice)) return checkComTarget(choice, comNumber, map, sysfsRoot);
+    const link::NetAddressParse parsed = link::parseNetAddress(choice);
+    if (parsed.address) return {};
+    return {TargetCheck::Verdict::refused, TargetCheck::Finding::badAddress,
+            choice + ": " + parsed.reason, parsed.reason};
+}
+
+ChangesReview reviewComChanges(const std::vector<ComChange>& changes,
+                               const std::vector<ComMapEntry>& map, const std::string& sysfsRoot) {
+    ChangesReview review;
+    for (const ComChange& c : changes) {
+        const TargetCheck check = checkComChoice(c.devicePath, c.comNumber, map, sysfsRoot);
+        if (check.verdict == TargetCheck::Verdict::fine) continue;
+        std::vector<std::string>& list =
+            check.verdict == TargetCheck::Verdict::refused ? review.refused : review.warned;
+        list.push_back(model::comName(c.comNumber) + ": " +
+                       targetCheckMessage(check, c.devicePath, c.comNumber));
+    }
+    return review;
+}
+
+std::string targetCheckMessage(const TargetCheck& check, const std::string& choice,
+                               int comNumber) {
+    using F = TargetCheck::Finding;
+    switch (check.finding) {
+        case F::none:
+            return {};
+        case F::notThereYet:
+            return choice + " はまだありません。接続すると " + model::comName(comNumber) +
+                   " はそのﾃﾞﾊﾞｲｽを使います。";
+        case F::alreadyBehind:
+            return choice + " は " + check.detail + " にも割り当てられています。";
+        case F::folder:
+            return choice + " はﾌｫﾙﾀﾞです。ｼﾘｱﾙﾎﾟｰﾄではありません。";
+        case F::notSerial:
+            return choice + " はｼﾘｱﾙﾎﾟｰﾄではありません。";
+        case F::unreadable:
+        case F::badAddress:
+            return choice + ": " + check.detail;
+    }
+    return {};
 }
 
 }  // namespace kav::ports

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <random>
 
+#include "link/port_location.h"
 #include "model/file_io.h"
 #include "model/line_choices.h"
 
@@ -20,6 +21,7 @@ constexpr const char* portsFolderName = "ports";
 constexpr const char* defaultGroup = "dialout";
 
 std::string linkName(int comNumber) { return "com" + std::to_string(comNumber); }
+std::string networkName(int comNumber) { return linkName(comNumber) + ".net"; }
 
 std::string portsFolder(const std::string& sharedFolder) {
     return sharedFolder + "/" + portsFolderName;
@@ -115,7 +117,53 @@ ComLinkResult removeLinkAt(int dir, const std::string& name) {
     return ComLinkResult::notALink;
 }
 
+bool isRegularAt(int dir, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// The network entry goes as the link does: moved aside first, removed there when it is a file
+// we wrote (or a link, which removing never follows), put back otherwise.
+ComLinkResult removeNetworkEntryAt(int dir, int comNumber) {
+    const std::string name = networkName(comNumber);
+    const std::string aside = temporaryName(name);
+    if (::renameat2(dir, name.c_str(), dir, aside.c_str(), RENAME_NOREPLACE) != 0) {
+        return errno == ENOENT ? ComLinkResult::done : failureOf(errno);
+    }
+    if (isRegularAt(dir, aside) || isLinkAt(dir, aside)) {
+        ::unlinkat(dir, aside.c_str(), 0);
+        return ComLinkResult::done;
+    }
+    ::renameat2(dir, aside.c_str(), dir, name.c_str(), RENAME_NOREPLACE);
+    return ComLinkResult::entryNotAFile;
+}
+
+// Members of the group change the entries as they change the links.
+const model::ReplaceRules networkEntryRules{mode_t{0664}, true};
+
 }  // namespace
+
+ComLinkResult assignComNetwork(const std::string& sharedFolder, int comNumber,
+                               const link::NetAddress& address) {
+    if (!model::isComNumber(comNumber)) return ComLinkResult::badNumber;
+    ComLinkResult failure = ComLinkResult::done;
+    const model::Fd dir(openPortsFolder(sharedFolder, failure));
+    if (!dir.valid()) return failure;
+    const std::string name = networkName(comNumber);
+    if (existsAt(dir.get(), name) && !isRegularAt(dir.get(), name)) {
+        return ComLinkResult::entryNotAFile;
+    }
+    if (!model::replaceAt(dir.get(), name, address.url() + "\n", networkEntryRules)) {
+        const int error = errno;
+        if (existsAt(dir.get(), name) && !isRegularAt(dir.get(), name)) {
+            return ComLinkResult::entryNotAFile;
+        }
+        return failureOf(error);
+    }
+    // The entry leads already; a link left behind would only confuse the listing.
+    const ComLinkResult link = removeLinkAt(dir.get(), linkName(comNumber));
+    return link == ComLinkResult::notALink ? ComLinkResult::done : link;
+}
 
 ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,
                             const std::string& devicePath) {
@@ -140,14 +188,14 @@ ComLinkResult assignComPort(const std::string& sharedFolder, int comNumber,
         const int error = errno;
         if (error == ENOENT &&
             ::renameat2(dir.get(), fresh.c_str(), dir.get(), name.c_str(), RENAME_NOREPLACE) == 0) {
-            return ComLinkResult::done;
+            return removeNetworkEntryAt(dir.get(), comNumber);
         }
         ::unlinkat(dir.get(), fresh.c_str(), 0);
         return failureOf(error);
     }
     if (isLinkAt(dir.get(), fresh)) {
         ::unlinkat(dir.get(), fresh.c_str(), 0);
-        return ComLinkResult::done;
+        return removeNetworkEntryAt(dir.get(), comNumber);
     }
     ::renameat2(dir.get(), fresh.c_str(), dir.get(), name.c_str(), RENAME_EXCHANGE);
     ::unlinkat(dir.get(), fresh.c_str(), 0);
@@ -159,7 +207,9 @@ ComLinkResult unassignComPort(const std::string& sharedFolder, int comNumber) {
     ComLinkResult failure = ComLinkResult::done;
     const model::Fd dir(openPortsFolder(sharedFolder, failure));
     if (!dir.valid()) return failure;
-    return removeLinkAt(dir.get(), linkName(comNumber));
+    const ComLinkResult network = removeNetworkEntryAt(dir.get(), comNumber);
+    const ComLinkResult link = removeLinkAt(dir.get(), linkName(comNumber));
+    return network != ComLinkResult::done ? network : link;
 }
 
 ComLinkResult comLinksChangeable(const std::string& sharedFolder) {
@@ -200,6 +250,9 @@ std::string comLinkMessage(ComLinkResult result, const std::string& sharedFolder
                    model::comName(model::highestComNumber) + ")。";
         case ComLinkResult::failed:
             return link + " を変更できませんでした。";
+        case ComLinkResult::entryNotAFile:
+            return kav::link::networkEntryPath(comNumber, sharedFolder) +
+                   " は通常のﾌｧｲﾙではないため変更しません。";
     }
     return {};
 }

@@ -12,6 +12,12 @@ inline constexpr const char* noDevice = "(なし)";
 inline constexpr const char* keepLink = "現在のﾘﾝｸ";
 inline constexpr const char* assignOk = "OK(&O)";
 inline constexpr const char* assignCancel = "ｷｬﾝｾﾙ(&C)";
+// The network line of the table's current COM number: "COM3 のﾈｯﾄﾜｰｸ接続先(&N):".
+inline constexpr const char* networkLabel = " のﾈｯﾄﾜｰｸ接続先(&N):";
+inline constexpr const char* networkName = "ﾈｯﾄﾜｰｸ接続先";
+inline constexpr const char* networkHint = "rfc2217://ﾎｽﾄ:ﾎﾟｰﾄ または tcp://ﾎｽﾄ:ﾎﾟｰﾄ";
+// How a network line shows among the devices of a COM number's list.
+inline constexpr const char* networkItem = "ﾈｯﾄﾜｰｸ";
 inline constexpr const char* assignNote =
     "ﾃﾞﾊﾞｲｽを抜き差しすると一覧は自動で更新されます。(なし) は /dev/ttyS<n-1> を使います。";
 
@@ -35,9 +41,14 @@ inline constexpr const char* scanResultsName = "見つかった機器";
 inline constexpr const char* columnAddress = "ｱﾄﾞﾚｽ";
 inline constexpr const char* columnModel = "機種";
 inline constexpr const char* columnOptions = "ｵﾌﾟｼｮﾝ";
+// The line settings a regulator answered at besides the first, which the row shows.
+inline constexpr const char* columnOtherSettings = "他に応答した設定";
 inline constexpr const char* unknownModel = "不明";
 inline constexpr const char* scanNoisyLine = "回線にﾉｲｽﾞがあります";
 inline constexpr const char* scanLineLost = "回線が切断されました";
 inline constexpr const char* scanAbandoned = "検索を中止しました: ";
+// A raw TCP line (tcp://): the server's line settings cannot be changed from here.
+inline constexpr const char* scanFixedLine =
+    "tcp:// の回線設定はｻｰﾊﾞｰ側で固定されています。ｻｰﾊﾞｰの設定のままｱﾄﾞﾚｽだけを検索します。";
 
 }  // namespace kav::ports::texts

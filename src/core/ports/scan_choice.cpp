@@ -2,24 +2,33 @@
 
 #include "forms/setup_choices.h"
 #include "forms/setup_texts.h"
+#include "model/parameter_meaning.h"
 #include "ports/ports_texts.h"
 
 namespace kav::ports {
 
-void useScanHit(const ScanHit& hit, int comNumber, model::CommSettings& settings) {
+void useFoundRegulator(const FoundRegulator& found, int comNumber, model::CommSettings& settings) {
     settings.setComNumber(comNumber);
-    applyLineSetting(hit.line, settings);
-    settings.deviceAddress = hit.address;
+    applyLineSetting(found.lines.front(), settings);
+    settings.deviceAddress = found.address;
 }
 
-std::array<std::string, 6> scanRowTexts(const ScanHit& hit) {
-    return {
-        std::to_string(hit.address),
-        hit.model ? std::string(model::modelName(*hit.model)) : std::string(texts::unknownModel),
-        hit.options ? std::to_string(*hit.options) : std::string("-"),
-        std::string(forms::speedLabel(hit.line.baudRate)),
-        std::string(forms::parityLabel(hit.line.parity)),
-        std::string(forms::stopBitsLabel(hit.line.stopBits))};
+std::array<std::string, scanColumns> scanRowTexts(const FoundRegulator& found) {
+    const LineSetting& first = found.lines.front();
+    std::string others;
+    for (std::size_t i = 1; i < found.lines.size(); ++i) {
+        if (!others.empty()) others += ", ";
+        others += settingText(found.lines[i]);
+    }
+    return {std::to_string(found.address),
+            found.model ? std::string(model::modelName(*found.model))
+                        : std::string(texts::unknownModel),
+            found.model && found.options ? model::optionsText(*found.model, *found.options)
+                                         : std::string("-"),
+            std::string(forms::speedLabel(first.baudRate)),
+            std::string(forms::parityLabel(first.parity)),
+            std::string(forms::stopBitsLabel(first.stopBits)),
+            others.empty() ? std::string("-") : others};
 }
 
 std::string settingsInUseText(const model::CommSettings& settings) {

@@ -83,7 +83,7 @@ std::string comChoiceText(const link::PortLocation& location) {
 }
 
 int preselectedCom(const model::CommSettings& settings) {
-    const int opened = settings.openedComNumber();
+    const int opened = settings.comNumber();
     return model::isComNumber(opened) ? opened : model::lowestComNumber;
 }
 
@@ -103,8 +103,8 @@ std::string scanEndText(const ScanResult& result) {
             break;
     }
     const char* how = result.end == ScanEnd::stopped ? texts::scanStopped : texts::scanFinished;
-    std::string status = how + std::to_string(result.hits.size()) + texts::scanFoundCount;
-    for (const std::string& note : {disturbedNote(result.disturbed), lateNote(result.hits)}) {
+    std::string status = how + std::to_string(result.regulators.size()) + texts::scanFoundCount;
+    for (const std::string& note : {disturbedNote(result.disturbed), lateNote(result.regulators)}) {
         if (!note.empty()) status += "\n" + note;
     }
     return status;

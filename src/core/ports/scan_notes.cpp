@@ -47,10 +47,10 @@ std::string disturbedNote(const std::vector<ScanSpot>& disturbed) {
     return note;
 }
 
-std::string lateNote(const std::vector<ScanHit>& hits) {
+std::string lateNote(const std::vector<FoundRegulator>& found) {
     std::set<int> addresses;
-    for (const ScanHit& hit : hits) {
-        if (hit.late) addresses.insert(hit.address);
+    for (const FoundRegulator& regulator : found) {
+        if (regulator.late) addresses.insert(regulator.address);
     }
     if (addresses.empty()) return {};
     return "ｱﾄﾞﾚｽ " + addressList(addresses) + " は応答が遅れています: " +
@@ -73,7 +73,7 @@ std::string lineLostDetail(const ScanResult& result, const link::PortLocation& l
             why = port + " を開き直せませんでした (" + link::portOpenMessageText(result.portResult) + ")。";
             break;
     }
-    return why + "\n" + texts::scanAbandoned + std::to_string(result.hits.size()) +
+    return why + "\n" + texts::scanAbandoned + std::to_string(result.regulators.size()) +
            texts::scanFoundCount;
 }
 

@@ -15,7 +15,7 @@ namespace kav::ports {
 // "回線にﾉｲｽﾞがあります (確認できなかったｱﾄﾞﾚｽ: 7, 10)" for the others.
 std::string disturbedNote(const std::vector<ScanSpot>& disturbed);
 // The regulators that answered only after the reply timeout, and what to do about it.
-std::string lateNote(const std::vector<ScanHit>& hits);
+std::string lateNote(const std::vector<FoundRegulator>& found);
 // Under "回線が切断されました": where the line went and that the scan was abandoned.
 std::string lineLostDetail(const ScanResult& result, const link::PortLocation& location);
 

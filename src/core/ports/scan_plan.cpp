@@ -37,4 +37,11 @@ ScanPlan planScan(const ScanRequest& request, const model::CommSettings& current
     return plan;
 }
 
+ScanPlan planScan(const ScanRequest& request, const model::CommSettings& current,
+                  bool lineFixedByServer) {
+    ScanPlan plan = planScan(request, current);
+    if (lineFixedByServer) plan.settings = {lineSettingOf(current)};
+    return plan;
+}
+
 }  // namespace kav::ports

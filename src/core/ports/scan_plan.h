@@ -34,5 +34,9 @@ struct ScanPlan {
 // its addresses; the line setting and address of `current` come first where the request holds
 // them, so the usual case is found in the first exchange.
 ScanPlan planScan(const ScanRequest& request, const model::CommSettings& current);
+// On a line whose settings are fixed on the server (raw TCP) no other setting can be tried:
+// the addresses only, once, at the current setting, which stands for the server's.
+ScanPlan planScan(const ScanRequest& request, const model::CommSettings& current,
+                  bool lineFixedByServer);
 
 }  // namespace kav::ports

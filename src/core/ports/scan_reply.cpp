@@ -31,12 +31,12 @@ std::optional<int> namedAddress(std::span<const std::uint8_t> frame) {
 // The same request, sent to `address`: what a whole frame of that device would answer.
 bool answersRequestTo(int address, std::span<const std::uint8_t> request,
                       std::span<const std::uint8_t> frame) {
-    std::array<std::uint8_t, link::frameBufferSize> other{};
-    const int built = link::buildReadRequest(
-        address, request[3] - '0',
-        std::string_view(reinterpret_cast<const char*>(request.data()) + 6, 3), 1, other.data());
-    if (built != 0) return false;
-    const link::ReplyCheck check = link::checkReply({other.data(), link::readRequestLength}, frame);
+    const std::optional<std::uint16_t> registerNumber = link::requestedRegister(request);
+    if (!registerNumber) return false;
+    const link::RequestFrame other =
+        link::buildReadRequest(address, request[3] - '0', *registerNumber, 1);
+    if (!other.built()) return false;
+    const link::ReplyCheck check = link::checkReply(other.frame(), frame);
     return check.normal || check.refusal;
 }
 

@@ -9,7 +9,7 @@ link::Link* SerialScanLine::open(const LineSetting& line, int timeoutMs,
     if (opened_) {
         result = port_.reopen(settings_);
     } else {
-        result = devicePath_.empty() ? port_.openPort(settings_, sharedFolder_)
+        result = devicePath_.empty() ? port_.openPort(settings_, sharedFolder_).result
                                      : port_.openDevice(devicePath_, settings_);
         opened_ = result == link::PortOpenResult::opened;
     }

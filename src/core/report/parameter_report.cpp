@@ -10,9 +10,13 @@ namespace kav::report {
 
 ParameterReport makeParameterReport(const model::ParameterSet& set, std::string documentName,
                                     std::string date, const report::RegisterSet& unreadRegisters) {
-    return ParameterReport{std::move(date), std::move(documentName), set.model,
-                           model::decodeOptions(set.model, set.options()),
-                           report::setTable(set, unreadRegisters)};
+    ParameterReport report;
+    report.date = std::move(date);
+    report.documentName = std::move(documentName);
+    report.model = set.model;
+    report.options = model::decodeOptions(set.model, set.options());
+    report.rows = report::setTable(set, unreadRegisters);
+    return report;
 }
 
 ValuesSource readFromDevice(std::string port, std::string device,

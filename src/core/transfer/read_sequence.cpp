@@ -22,11 +22,11 @@ TransferResult readAllParameters(TransferContext& ctx, TransferView& view, const
     view.setMessageText(std::string(readingText));
 
     link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
-    const link::Identification identification = link::identifyModel(session);
-    const std::optional<model::DeviceModel> found = link::identifiedModel(identification.result);
+    const link::IdentifyResult identification = link::identifyModel(session);
+    const std::optional<model::DeviceModel> found = link::identifiedModel(identification);
     if (!found) {
         TransferResult silent{TransferStatus::notDone, {}};
-        silent.tally.identification = identification.result;
+        silent.tally.identification = identification;
         if (session.doubledExchanges > 0) silent.tally.severalDevicesAt = ctx.deviceAddress;
         return silent;
     }
@@ -46,11 +46,9 @@ TransferResult readAllParameters(TransferContext& ctx, TransferView& view, const
         ctx.values.currentDetectOption = options;
     }
 
-    const RowWalk walk{model::catalogueFor(*found), options, readWait, progressStepFor(*found),
-                       identification.nextLineNumber};
-    const RowExchange readRow = [&](const model::ParamEntry& row, int lineNumber) {
-        const link::ReadResult reply =
-            link::readRegister(session, row.registerText.substr(1), lineNumber);
+    const RowWalk walk{model::catalogueFor(*found), options, readWait, progressStepFor(*found)};
+    const RowExchange readRow = [&](const model::ParamEntry& row) {
+        const link::ReadResult reply = link::readRegister(session, model::registerNumber(row));
         if (reply.outcome == link::TransactionOutcome::normalReply) {
             ctx.values.*row.value = reply.value;
         }
@@ -58,7 +56,7 @@ TransferResult readAllParameters(TransferContext& ctx, TransferView& view, const
     };
     TransferResult result{TransferStatus::rowsExchanged, walkRows(walk, session, view, wait, readRow, {})};
     result.tally.optionsUnanswered = optionsUnanswered;
-    result.tally.identification = identification.result;
+    result.tally.identification = identification;
     if (session.doubledExchanges > 0) result.tally.severalDevicesAt = ctx.deviceAddress;
     return result;
 }

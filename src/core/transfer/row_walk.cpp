@@ -22,7 +22,6 @@ TransferTally walkRows(const RowWalk& walk, link::LinkSession& session, Transfer
     session.replyGap = walk.waitBeforeRow;
     TransferTally tally;
     int position = 0;
-    int lineNumber = walk.firstLineNumber;
     for (const model::ParamEntry& row : walk.rows) {
         const bool applies = model::rowApplies(row, walk.optionWord);
         const bool vetoed = applies && !row.isTerminator() && veto && veto(row);
@@ -31,8 +30,7 @@ TransferTally walkRows(const RowWalk& walk, link::LinkSession& session, Transfer
         if (skipped || lastRequestGotNothing(session)) wait(walk.waitBeforeRow);
         if (!skipped) {
             if (row.isTerminator()) break;
-            const link::TransactionOutcome outcome = exchange(row, lineNumber);
-            lineNumber += 2;
+            const link::TransactionOutcome outcome = exchange(row);
             ++tally.rowsExchanged;
             if (outcome != link::TransactionOutcome::normalReply) {
                 tally.failedRegisters.push_back(row.registerText);

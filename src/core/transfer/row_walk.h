@@ -16,12 +16,10 @@ struct RowWalk {
     std::uint16_t optionWord;
     std::chrono::milliseconds waitBeforeRow;
     int progressStep;
-    int firstLineNumber;
 };
 
-// Exchanges one row (request logged as lineNumber, reply as lineNumber + 1).
-using RowExchange =
-    std::function<link::TransactionOutcome(const model::ParamEntry& row, int lineNumber)>;
+// Exchanges one row.
+using RowExchange = std::function<link::TransactionOutcome(const model::ParamEntry& row)>;
 // A row to pass over like one that does not apply, besides rowApplies.
 using RowVeto = std::function<bool(const model::ParamEntry& row)>;
 

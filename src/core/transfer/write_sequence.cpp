@@ -15,6 +15,11 @@ constexpr std::int16_t currentInputType = 4;
 constexpr std::int16_t firstVoltageRange = 2;
 constexpr std::int16_t limiterFixedByControlMode = 5;
 
+constexpr std::uint16_t gradientLimitRegisters[] = {0x012B, 0x012A};
+constexpr std::uint16_t currentLimiterRegister = 0x012E;
+constexpr std::uint16_t controlModeRegister = 0x0112;
+constexpr std::uint16_t controlInputTypeRegister = 0x0113;
+
 std::chrono::milliseconds rowWaitFor(DeviceModel model) {
     // The KAV30E needs a second per stored value.
     return std::chrono::milliseconds(model == DeviceModel::KAV30E ? 1000 : 100);
@@ -28,19 +33,20 @@ bool controlInputKindMatches(std::int16_t deviceInputType, std::int16_t controlI
 
 // Gradient limits from the setting alone and the current limiter at 100 %, so the rows that
 // follow are taken over whatever the device held. Replies are not evaluated.
-void writeFixedValues(link::LinkSession& session, int firstLineNumber) {
-    link::writeRegister(session, "012B", 0x0000, firstLineNumber);
-    link::writeRegister(session, "012A", 0x0000, firstLineNumber + 2);
-    link::writeRegister(session, "012E", 0x0064, firstLineNumber + 4);
+void writeFixedValues(link::LinkSession& session) {
+    for (const std::uint16_t gradientLimit : gradientLimitRegisters) {
+        link::writeRegister(session, gradientLimit, 0x0000);
+    }
+    link::writeRegister(session, currentLimiterRegister, 0x0064);
 }
 
 TransferResult writeRows(TransferContext& ctx, link::LinkSession& session, TransferView& view,
                          const Wait& wait, DeviceModel model, std::uint16_t deviceOptions,
-                         int firstLineNumber, const RowVeto& veto) {
+                         const RowVeto& veto) {
     const RowWalk walk{model::catalogueFor(model), deviceOptions, rowWaitFor(model),
-                       progressStepFor(model), firstLineNumber};
-    const RowExchange writeRow = [&](const model::ParamEntry& row, int lineNumber) {
-        return link::writeRegister(session, row.registerText, ctx.values.*row.value, lineNumber);
+                       progressStepFor(model)};
+    const RowExchange writeRow = [&](const model::ParamEntry& row) {
+        return link::writeRegister(session, model::registerNumber(row), ctx.values.*row.value);
     };
     return {TransferStatus::rowsExchanged, walkRows(walk, session, view, wait, writeRow, veto)};
 }
@@ -64,24 +70,25 @@ TransferResult writeKav40(TransferContext& ctx, link::LinkSession& session, Tran
         refused.tally.optionsUnanswered = !answered;
         return refused;
     }
-    const link::ReadResult controlMode = link::readRegister(session, "112", 3);
+    const link::ReadResult controlMode = link::readRegister(session, controlModeRegister);
     if (controlMode.outcome != TransactionOutcome::normalReply) return notDone();
-    const link::ReadResult inputType = link::readRegister(session, "113", 5);
+    const link::ReadResult inputType = link::readRegister(session, controlInputTypeRegister);
     if (inputType.outcome != TransactionOutcome::normalReply) return notDone();
     if (!controlInputKindMatches(inputType.value, ctx.values.controlInputRange)) {
         view.showMessageBox(controlInputDiffersText(inputType.value));
         return notDone();
     }
 
-    writeFixedValues(session, 7);
+    writeFixedValues(session);
     // In these control modes the device keeps the limiter to itself; leave it at the 100 %
     // just written.
     const std::int16_t deviceControlMode = controlMode.value;
     const RowVeto keepLimiter = [deviceControlMode](const model::ParamEntry& row) {
-        return row.registerText == "012E" && deviceControlMode >= limiterFixedByControlMode;
+        return model::registerNumber(row) == currentLimiterRegister &&
+               deviceControlMode >= limiterFixedByControlMode;
     };
     TransferResult result =
-        writeRows(ctx, session, view, wait, DeviceModel::KAV40, deviceOptions, 13, keepLimiter);
+        writeRows(ctx, session, view, wait, DeviceModel::KAV40, deviceOptions, keepLimiter);
     result.tally.optionsUnanswered = !answered;
     return result;
 }
@@ -99,8 +106,8 @@ TransferResult writeKav30Family(TransferContext& ctx, link::LinkSession& session
         view.showMessageBox(kav30OptionsDifferText(deviceOptions));
         return notDone();
     }
-    writeFixedValues(session, 5);
-    return writeRows(ctx, session, view, wait, deviceModel, deviceOptions, 11, nullptr);
+    writeFixedValues(session);
+    return writeRows(ctx, session, view, wait, deviceModel, deviceOptions, nullptr);
 }
 
 }  // namespace
@@ -113,9 +120,9 @@ TransferResult writeAllParameters(TransferContext& ctx, TransferView& view, cons
     view.setMessageText(std::string(writingText));
 
     link::LinkSession session{ctx.link, ctx.log, ctx.deviceAddress};
-    const link::Identification identification = link::identifyModel(session);
+    const link::IdentifyResult identification = link::identifyModel(session);
     TransferResult result = notDone();
-    switch (identification.result) {
+    switch (identification) {
         case link::IdentifyResult::KAV40:
             result = writeKav40(ctx, session, view, wait);
             break;
@@ -131,7 +138,7 @@ TransferResult writeAllParameters(TransferContext& ctx, TransferView& view, cons
         case link::IdentifyResult::noAnswer:
             break;
     }
-    result.tally.identification = identification.result;
+    result.tally.identification = identification;
     if (session.doubledExchanges > 0) result.tally.severalDevicesAt = ctx.deviceAddress;
     return result;
 }

@@ -54,7 +54,7 @@ int modelCommand(DeviceModel model) {
 }  // namespace
 
 MainWindow::MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
-                       QWidget* parent, Wait wait, kav::monitor::SessionTime* monitorTime)
+                       QWidget* parent, Wait wait, gui::monitor::MonitorTime monitorTime)
     : QDialog(parent),
       state_(state),
       messages_(messages),
@@ -281,7 +281,7 @@ void MainWindow::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
     form_->showUnreadMarks(fields);
 }
 
-void MainWindow::runMonitor() { monitor::runCmon(state_, messages_, this, monitorTime_); }
+void MainWindow::runMonitor() { monitor::runMonitorWindow(state_, messages_, this, monitorTime_); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&

@@ -11,7 +11,7 @@
 #include "commands/document_state.h"
 #include "commands/document_view.h"
 #include "commands/report_command.h"
-#include "monitor/session_time.h"
+#include "gui/monitor/monitor_time.h"
 #include "tool_state.h"
 #include "user_messages.h"
 #include "wait.h"
@@ -35,10 +35,10 @@ class MainWindow : public QDialog, private commands::DeviceView {
 public:
     // `sharedFolder` holds the settings file, the communication log and the recording; `wait`
     // makes the waits between rows of Read and Write, as in the sequences, and `monitorTime` the
-    // monitor's clock and waits (none: the steady clock).
+    // monitor's clock, waits and graph pace (none: the steady clock and the graph's timer).
     MainWindow(ToolState& state, UserMessages& messages, std::string sharedFolder,
                QWidget* parent = nullptr, Wait wait = sleepFor,
-               kav::monitor::SessionTime* monitorTime = nullptr);
+               gui::monitor::MonitorTime monitorTime = {});
     ~MainWindow() override;
 
     void runCommand(int command);
@@ -104,7 +104,7 @@ private:
     UserMessages& messages_;
     const std::string sharedFolder_;
     const Wait wait_;
-    kav::monitor::SessionTime* const monitorTime_;
+    const gui::monitor::MonitorTime monitorTime_;
     commands::DocumentState document_;
     commands::DocumentCommands commands_;
     commands::CompareCommands compareCommands_;

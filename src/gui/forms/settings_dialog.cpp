@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -36,7 +37,6 @@ SettingsDialog::SettingsDialog(const kav::forms::SetupChoices& opening, std::str
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(kav::forms::setupTexts::caption));
     setFont(dialogFont());
-    setFixedSize(unitsToX(kav::forms::setupUnitsWide), unitsToY(kav::forms::setupUnitsHigh));
     build();
     showChoices(opening);
 }
@@ -88,6 +88,16 @@ void SettingsDialog::build() {
         widget->setVisible(!placed.hidden);
         if (placed.id != 0) controls_.insert(placed.id, widget);
     }
+    fixedLineNote_ = new QLabel(QString::fromUtf8(kav::forms::setupTexts::fixedLineNote), this);
+    fixedLineNote_->setObjectName(QStringLiteral("fixedLineNote"));
+    fixedLineNote_->setWordWrap(true);
+    fixedLineNote_->setGeometry(unitsToPixels(6, kav::forms::fixedLineNoteY,
+                                              kav::forms::setupUnitsWide - 12,
+                                              kav::forms::fixedLineNoteHigh));
+    connect(groups_.at(SetupRadioGroup::port), &QButtonGroup::idToggled, this,
+            [this](int, bool checked) {
+                if (checked) showFixedLineNote();
+            });
     for (const auto& [set, group] : groups_) tabToCheckedRadio(group);
     connect(qobject_cast<QCheckBox*>(control(ids::plus12)), &QCheckBox::clicked, this,
             [this] { labelPorts(); });
@@ -131,7 +141,21 @@ void SettingsDialog::labelPorts() {
         const link::PortLocation location =
             link::locateComPort(kav::forms::portRadioComNumber(i, upper), sharedFolder_);
         port->setToolTip(fromUtf8(link::portTooltipText(location, link::probePort(location.path))));
+        portFixedByServer_.resize(ids::portRadios.size());
+        portFixedByServer_[static_cast<std::size_t>(i)] = link::lineFixedByServer(location);
     }
+    showFixedLineNote();
+}
+
+void SettingsDialog::showFixedLineNote() {
+    bool fixed = false;
+    for (std::size_t i = 0; i < portFixedByServer_.size(); ++i) {
+        fixed = fixed || (portFixedByServer_[i] && radio(ids::portRadios[i])->isChecked());
+    }
+    fixedLineNote_->setVisible(fixed);
+    const int high =
+        kav::forms::setupUnitsHigh + (fixed ? kav::forms::fixedLineNoteHigh : 0);
+    setFixedSize(unitsToX(kav::forms::setupUnitsWide), unitsToY(high));
 }
 
 void SettingsDialog::chooseProtocol(int protocolRadio) {

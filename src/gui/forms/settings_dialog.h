@@ -4,6 +4,7 @@
 #include <QHash>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "forms/setup_choices.h"
 #include "forms/setup_template.h"
@@ -11,6 +12,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QRadioButton;
 
 namespace kav::gui::forms {
@@ -43,10 +45,14 @@ private:
     // Labels and tooltips of the port radios as the "+ 12" box demands.
     void labelPorts();
     void chooseProtocol(int protocolRadio);
+    // Shows the raw TCP note while the checked port leads to tcp://, and sizes the dialog.
+    void showFixedLineNote();
 
     const std::string sharedFolder_;
     QHash<int, QWidget*> controls_;
     std::map<kav::forms::SetupRadioGroup, QButtonGroup*> groups_;
+    QLabel* fixedLineNote_ = nullptr;
+    std::vector<bool> portFixedByServer_;  // per port radio, as labelPorts found it
 };
 
 // Brings the three fields the dialog corrects into range in state.settings, runs the dialog

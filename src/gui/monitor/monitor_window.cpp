@@ -108,7 +108,7 @@ private:
 };
 
 MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
-                             kav::monitor::LocalClock clock, kav::monitor::SessionTime* time)
+                             kav::monitor::LocalClock clock, MonitorTime time)
     : QDialog(parent),
       tool_(state),
       messages_(messages),
@@ -116,9 +116,10 @@ MonitorWindow::MonitorWindow(ToolState& state, UserMessages& messages, QWidget* 
       workerMessages_(worker_, messages),
       workerView_(std::make_unique<WorkerView>(*this)),
       line_(state, workerMessages_),
-      steadyTime_(time ? nullptr : std::make_unique<kav::monitor::SteadySessionTime>()),
+      graphTicks_(time.graph),
+      steadyTime_(time.session ? nullptr : std::make_unique<kav::monitor::SteadySessionTime>()),
       session_(state, line_, *workerView_, workerMessages_, std::move(clock),
-               time ? *time : *steadyTime_) {
+               time.session ? *time.session : *steadyTime_) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -235,7 +236,7 @@ void MonitorWindow::prepareOnOpening() {
     for (std::size_t i = 0; i < lamps_.size(); ++i) setLampAt(static_cast<int>(i), false);
     describeLampBoxes();
     darkenMarkers();
-    graph_ = new TrendGraphWindow(this);
+    graph_ = new TrendGraphWindow(this, graphTicks_);
 }
 
 void MonitorWindow::startStop() {
@@ -379,8 +380,7 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
     closeMonitor();
 }
 
-void runCmon(ToolState& state, UserMessages& messages, QWidget* parent,
-             kav::monitor::SessionTime* time) {
+void runMonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent, MonitorTime time) {
     MonitorWindow monitor(state, messages, parent, kav::monitor::systemLocalTime, time);
     monitor.exec();
 }

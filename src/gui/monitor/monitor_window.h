@@ -12,6 +12,7 @@
 
 #include "gui/monitor/lamp_images.h"
 #include "gui/monitor/monitor_template.h"
+#include "gui/monitor/monitor_time.h"
 #include "gui/monitor/trend_graph_window.h"
 #include "gui/worker/worker_messages.h"
 #include "gui/worker/worker_thread.h"
@@ -37,10 +38,9 @@ namespace kav::gui::monitor {
 class MonitorWindow : public QDialog {
     Q_OBJECT
 public:
-    // `time` is the run's clock and its waits (the ticks, the pauses); none: the steady clock.
     MonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent = nullptr,
                   kav::monitor::LocalClock clock = kav::monitor::systemLocalTime,
-                  kav::monitor::SessionTime* time = nullptr);
+                  MonitorTime time = {});
     ~MonitorWindow() override;
 
     // The control with the given id, or nullptr.
@@ -101,6 +101,7 @@ private:
     worker::WorkerMessages workerMessages_;
     std::unique_ptr<WorkerView> workerView_;
     kav::monitor::ToolPortLine line_;
+    const GraphTicks graphTicks_;
     std::unique_ptr<kav::monitor::SteadySessionTime> steadyTime_;  // when no time was given
     kav::monitor::MonitorSession session_;
     bool destroying_ = false;
@@ -124,7 +125,7 @@ private:
 };
 
 // The Monitor command after the settings dialog: runs the monitor modally until it closes.
-void runCmon(ToolState& state, UserMessages& messages, QWidget* parent,
-             kav::monitor::SessionTime* time = nullptr);
+void runMonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
+                      MonitorTime time = {});
 
 }  // namespace kav::gui::monitor

@@ -37,7 +37,7 @@ QLabel* colouredLabel(QWidget* parent, std::string_view s, const QColor& colour)
 
 }  // namespace
 
-TrendGraphWindow::TrendGraphWindow(QWidget* owner, GraphPace pace) : QDialog(owner), pace_(pace) {
+TrendGraphWindow::TrendGraphWindow(QWidget* owner, GraphTicks ticks) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
@@ -46,10 +46,11 @@ TrendGraphWindow::TrendGraphWindow(QWidget* owner, GraphPace pace) : QDialog(own
     setFixedSize(forms::unitsToX(unitsWide), forms::unitsToY(unitsHigh));
     build();
 
+    if (ticks == GraphTicks::stepped) return;
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &TrendGraphWindow::tick);
-    timer_.start(pace_.first);
+    connect(&timer_, &QTimer::timeout, this, &TrendGraphWindow::timerTick);
+    timer_.start(graphIds::firstTickMs);
 }
 
 void TrendGraphWindow::build() {
@@ -106,7 +107,11 @@ void TrendGraphWindow::tick() {
         plot_->redraw();
         cleared_ = false;
     }
-    timer_.start(pace_.tick);
+}
+
+void TrendGraphWindow::timerTick() {
+    tick();
+    timer_.start(graphIds::tickMs);
 }
 
 // Esc hides the window as OK does; Enter stays with the focused control.

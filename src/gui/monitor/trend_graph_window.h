@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QHash>
 #include <QTimer>
-#include <chrono>
 
 #include "gui/monitor/monitor_ids.h"
+#include "gui/monitor/monitor_time.h"
 #include "monitor/graph_scaling.h"
 #include "monitor/polling_step.h"
 #include "monitor/trend_series.h"
@@ -14,18 +14,12 @@ namespace kav::gui::monitor {
 
 class TrendPlot;
 
-// The periods of the graph's timer. Shortened only where a long run is replayed in seconds.
-struct GraphPace {
-    std::chrono::milliseconds first{graphIds::firstTickMs};
-    std::chrono::milliseconds tick{graphIds::tickMs};
-};
-
 // The trend graph: control input and output over the last 556 polling cycles. Modeless and
 // owned by the monitor window; OK and the close box only hide it, with its traces intact.
 class TrendGraphWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TrendGraphWindow(QWidget* owner, GraphPace pace = {});
+    explicit TrendGraphWindow(QWidget* owner, GraphTicks ticks = GraphTicks::timer);
 
     // The monitor's graph button: shown when hidden, hidden when shown, then repainted.
     void toggle();
@@ -36,6 +30,9 @@ public:
     void handOver(const kav::monitor::TrendPair& pair) { series_.handOver(pair); }
     // At each monitor stop.
     void dropPending() { series_.dropPending(); }
+    // One repaint tick: takes up the pair handed over and redraws when the traces changed.
+    // The timer calls it; with stepped ticks the graph's owner does.
+    void tick();
 
     const kav::monitor::TrendSeries& series() const { return series_; }
     TrendPlot* plot() const { return plot_; }
@@ -47,12 +44,11 @@ protected:
 
 private:
     void build();
-    void tick();
+    void timerTick();
 
     kav::monitor::TrendSeries series_;
     TrendPlot* plot_ = nullptr;
     QHash<int, QWidget*> controls_;
-    GraphPace pace_;
     QTimer timer_;
     bool cleared_ = false;  // the traces were emptied since the last redraw
 };

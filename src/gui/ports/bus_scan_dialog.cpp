@@ -58,17 +58,8 @@ public:
             dialog_.progress_->setValue(done);
         });
     }
-    void found(const kav::ports::ScanHit& hit) override {
-        dialog_.worker_.onUi([this, hit] {
-            dialog_.hits_.push_back(hit);
-            const int row = dialog_.found_->rowCount();
-            dialog_.found_->insertRow(row);
-            const auto cells = kav::ports::scanRowTexts(hit);
-            for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-                dialog_.found_->setItem(row, c, new QTableWidgetItem(text(cells[c])));
-            }
-            if (row == 0) dialog_.found_->selectRow(0);
-        });
+    void found(std::size_t index, const kav::ports::FoundRegulator& regulator) override {
+        dialog_.worker_.onUi([this, index, regulator] { dialog_.showFound(index, regulator); });
     }
     bool stopRequested() override { return dialog_.stop_.load(std::memory_order_acquire); }
 
@@ -89,7 +80,7 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
       startStop_(new QPushButton(text(kav::ports::texts::scanStart), this)),
       progress_(new QProgressBar(this)),
       status_(new QLabel(this)),
-      found_(new QTableWidget(0, 6, this)),
+      found_(new QTableWidget(0, static_cast<int>(kav::ports::scanColumns), this)),
       use_(new QPushButton(text(kav::ports::texts::scanUse), this)) {
     setWindowTitle(text(kav::ports::texts::scanCaption));
     setFont(forms::dialogFont());
@@ -143,12 +134,19 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     found_->setHorizontalHeaderLabels(
         {text(kav::ports::texts::columnAddress), text(kav::ports::texts::columnModel),
          text(kav::ports::texts::columnOptions), text(kav::forms::setupTexts::speed),
-         text(kav::forms::setupTexts::parity), text(kav::forms::setupTexts::stopBits)});
+         text(kav::forms::setupTexts::parity), text(kav::forms::setupTexts::stopBits),
+         text(kav::ports::texts::columnOtherSettings)});
     found_->verticalHeader()->hide();
     found_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     found_->setSelectionBehavior(QAbstractItemView::SelectRows);
     found_->setSelectionMode(QAbstractItemView::SingleSelection);
-    found_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The short columns fit their texts; the options and the other settings take the rest
+    // and wrap.
+    found_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int wide : {2, 6}) {
+        found_->horizontalHeader()->setSectionResizeMode(wide, QHeaderView::Stretch);
+    }
+    found_->setWordWrap(true);
     found_->setAccessibleName(text(kav::ports::texts::scanResultsName));
     // Tab moves on to the buttons; the arrow keys move inside.
     found_->setTabKeyNavigation(false);
@@ -232,9 +230,11 @@ void BusScanDialog::start() {
     scannedLocation_ = link::locateComPort(scannedCom_, state_.paths.sharedFolder);
     model::CommSettings settings = state_.settings;
     settings.setComNumber(scannedCom_);
-    const kav::ports::ScanPlan plan = kav::ports::planScan(*r, settings);
+    const bool fixedLine = link::lineFixedByServer(scannedLocation_);
+    const kav::ports::ScanPlan plan = kav::ports::planScan(*r, settings, fixedLine);
+    fixedLineNote_ = fixedLine ? text(kav::ports::texts::scanFixedLine) : QString();
 
-    hits_.clear();
+    regulators_.clear();
     found_->setRowCount(0);
     stop_.store(false);
     startStop_->setText(text(kav::ports::texts::scanStop));
@@ -295,9 +295,31 @@ void BusScanDialog::stopAndWait() {
 
 void BusScanDialog::useChosen() {
     const int row = found_->currentRow();
-    if (scanning() || row < 0 || row >= static_cast<int>(hits_.size())) return;
-    kav::ports::useScanHit(hits_[static_cast<std::size_t>(row)], scannedCom_, state_.settings);
+    if (scanning() || row < 0 || row >= static_cast<int>(regulators_.size())) return;
+    kav::ports::useFoundRegulator(regulators_[static_cast<std::size_t>(row)], scannedCom_,
+                                  state_.settings);
     accept();
+}
+
+// A new regulator gets a row at the end; one found again gets its row's texts anew.
+void BusScanDialog::showFound(std::size_t index,
+                              const kav::ports::FoundRegulator& regulator) {
+    const int row = static_cast<int>(index);
+    const bool added = index == regulators_.size();
+    if (added) {
+        regulators_.push_back(regulator);
+        found_->insertRow(row);
+    } else {
+        regulators_[index] = regulator;
+    }
+    const auto cells = kav::ports::scanRowTexts(regulator);
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+        auto* item = new QTableWidgetItem(text(cells[c]));
+        item->setToolTip(item->text());
+        found_->setItem(row, c, item);
+    }
+    found_->resizeRowToContents(row);
+    if (added && row == 0) found_->selectRow(0);
 }
 
 void BusScanDialog::updateButtons() {
@@ -305,9 +327,13 @@ void BusScanDialog::updateButtons() {
                      !found_->selectedItems().isEmpty());
 }
 
+// A raw TCP line's note stays under whatever the scan says.
 void BusScanDialog::showStatus(const QString& status) {
-    status_->setText(status);
-    status_->setAccessibleDescription(status);
+    const QString shown =
+        fixedLineNote_.isEmpty() ? status
+                                 : (status.isEmpty() ? fixedLineNote_ : status + '\n' + fixedLineNote_);
+    status_->setText(shown);
+    status_->setAccessibleDescription(shown);
 }
 
 void BusScanDialog::reject() {

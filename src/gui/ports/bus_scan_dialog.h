@@ -61,6 +61,7 @@ private:
     void finish(kav::ports::ScanEnd end, link::PortOpenResult portResult);
     void stopAndWait();
     void useChosen();
+    void showFound(std::size_t index, const kav::ports::FoundRegulator& regulator);
     void updateButtons();
     void showStatus(const QString& status);
     std::optional<kav::ports::ScanRequest> request() const;
@@ -79,9 +80,10 @@ private:
     QTableWidget* found_;
     QPushButton* use_;
 
-    std::vector<kav::ports::ScanHit> hits_;
+    std::vector<kav::ports::FoundRegulator> regulators_;
     int scannedCom_ = 1;
     link::PortLocation scannedLocation_;  // where the COM led when the scan started
+    QString fixedLineNote_;               // said while a raw TCP line is scanned, and after
     bool scanning_ = false;
     bool closing_ = false;
     std::atomic<bool> stop_{false};

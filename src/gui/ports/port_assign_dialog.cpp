@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTableWidget>
@@ -14,6 +16,8 @@
 #include "forms/setup_texts.h"
 #include "gui/forms/dialog_font.h"
 #include "gui/forms/dialog_keys.h"
+#include "link/net_address.h"
+#include "link/port_location.h"
 #include "link/port_texts.h"
 #include "ports/com_assignment.h"
 #include "ports/com_link.h"
@@ -35,6 +39,19 @@ QString fromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 QString deviceText(const kav::ports::SerialDevice& device) {
     return fromUtf8(device.label() + "  " + device.path);
+}
+
+// Marks the one entry of a list that is a network line rather than a device.
+constexpr int networkRole = Qt::UserRole + 1;
+
+QString networkText(const std::string& url) {
+    return fromUtf8(std::string(kav::ports::texts::networkItem) + "  " + url);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 
 }  // namespace
@@ -68,6 +85,23 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
 
     auto* note = new QLabel(QString::fromUtf8(kav::ports::texts::assignNote), this);
     note->setWordWrap(true);
+    // Made before the buttons, so Tab reaches it between the table and OK.
+    networkLabel_ = new QLabel(this);
+    networkEdit_ = new QLineEdit(this);
+    networkEdit_->setPlaceholderText(QString::fromUtf8(kav::ports::texts::networkHint));
+    networkEdit_->setMaxLength(static_cast<int>(link::networkEntryMaxBytes) - 1);
+    networkLabel_->setBuddy(networkEdit_);
+    networkStatus_ = new QLabel(this);
+    networkStatus_->setWordWrap(true);
+    networkStatus_->setAccessibleName(QString::fromUtf8(kav::ports::texts::networkName));
+    connect(networkEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        chooseNetwork(table_->currentRow(), text.trimmed().toStdString());
+    });
+    connect(table_, &QTableWidget::currentCellChanged, this,
+            [this](int row) { showNetworkOf(row); });
+    auto* networkRow = new QHBoxLayout;
+    networkRow->addWidget(networkLabel_);
+    networkRow->addWidget(networkEdit_, 1);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QString::fromUtf8(kav::ports::texts::assignOk),
                        QDialogButtonBox::AcceptRole);
@@ -87,12 +121,15 @@ PortAssignDialog::PortAssignDialog(std::string sharedFolder, UserMessages& messa
         layout->addWidget(refused);
     }
     layout->addWidget(table_);
+    layout->addLayout(networkRow);
+    layout->addWidget(networkStatus_);
     layout->addWidget(note);
     layout->addWidget(buttons);
     resize(760, 560);
 
     refresh();
     table_->setCurrentCell(0, columnChoice);
+    showNetworkOf(0);
     table_->setFocus();
 
     watch_ = std::make_unique<kav::ports::DeviceWatch>();
@@ -161,8 +198,10 @@ void PortAssignDialog::fillChoice(int row, const std::string& keep) {
         box->setFocusPolicy(Qt::NoFocus);
         box->setFocusProxy(table_);
         connect(box, &QComboBox::currentIndexChanged, this, [this, row] { describeChoice(row); });
-        connect(box, &QComboBox::activated, this,
-                [this, row] { table_->setCurrentCell(row, columnChoice); });
+        connect(box, &QComboBox::activated, this, [this, row] {
+            table_->setCurrentCell(row, columnChoice);
+            showNetworkOf(row);
+        });
         table_->setCellWidget(row, columnChoice, box);
     }
     const QSignalBlocker quiet(box);
@@ -172,13 +211,53 @@ void PortAssignDialog::fillChoice(int row, const std::string& keep) {
         box->addItem(deviceText(device), fromUtf8(device.path));
     }
     int index = box->findData(fromUtf8(keep));
-    if (index < 0) {
+    if (index < 0 && link::looksLikeNetAddress(keep)) {
+        box->addItem(networkText(keep), fromUtf8(keep));
+        index = box->count() - 1;
+        box->setItemData(index, true, networkRole);
+    } else if (index < 0) {
         box->addItem(fromUtf8(std::string(kav::ports::texts::keepLink) + "  " + keep),
                      fromUtf8(keep));
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
     describeChoice(row);
+}
+
+void PortAssignDialog::chooseNetwork(int row, const std::string& url) {
+    QComboBox* box = choice(row + 1);
+    if (!box) return;
+    const int entry = box->findData(true, networkRole);
+    if (url.empty()) {
+        if (entry >= 0) box->removeItem(entry);
+        box->setCurrentIndex(0);
+    } else if (entry >= 0) {
+        box->setItemText(entry, networkText(url));
+        box->setItemData(entry, fromUtf8(url));
+        box->setCurrentIndex(entry);
+    } else {
+        box->addItem(networkText(url), fromUtf8(url));
+        box->setItemData(box->count() - 1, true, networkRole);
+        box->setCurrentIndex(box->count() - 1);
+    }
+    describeChoice(row);
+    const link::NetAddressParse parsed = link::parseNetAddress(url);
+    networkStatus_->setText(url.empty() || parsed.address ? QString() : fromUtf8(parsed.reason));
+    networkEdit_->setAccessibleDescription(networkStatus_->text());
+}
+
+void PortAssignDialog::showNetworkOf(int row) {
+    if (row < 0 || row >= static_cast<int>(map_.size())) return;
+    const std::string& com = map_[static_cast<std::size_t>(row)].location.name;
+    networkLabel_->setText(fromUtf8(com + kav::ports::texts::networkLabel));
+    networkEdit_->setAccessibleName(fromUtf8(com + " " + kav::ports::texts::networkName));
+    const QComboBox* box = choice(row + 1);
+    const std::string chosen = box ? box->currentData().toString().toStdString() : std::string();
+    const QString shown = link::looksLikeNetAddress(chosen) ? fromUtf8(chosen) : QString();
+    if (networkEdit_->text() != shown) networkEdit_->setText(shown);
+    const link::NetAddressParse parsed = link::parseNetAddress(chosen);
+    networkStatus_->setText(shown.isEmpty() || parsed.address ? QString() : fromUtf8(parsed.reason));
+    networkEdit_->setAccessibleDescription(networkStatus_->text());
 }
 
 // A cell is named by its row and column ("COM3 割当"); what it shows is its description.
@@ -209,17 +288,25 @@ bool PortAssignDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// The choices are looked at as kavctl ports --assign looks at them: a refusal writes nothing
+// and keeps the window open, a warning is told and the changes are written.
 void PortAssignDialog::accept() {
-    const std::vector<std::string> refused =
-        kav::ports::applyComChanges(sharedFolder_, kav::ports::changesBetween(map_, chosenPaths()));
+    const std::vector<kav::ports::ComChange> changes =
+        kav::ports::changesBetween(map_, chosenPaths());
+    const kav::ports::ChangesReview review = kav::ports::reviewComChanges(changes, map_);
+    if (!review.refused.empty()) {
+        messages_.showMessage(joined(review.refused));
+        return;
+    }
+    if (!review.warned.empty()) messages_.showMessage(joined(review.warned));
+    const std::vector<std::string> refused = kav::ports::applyComChanges(sharedFolder_, changes);
     if (refused.empty()) {
         QDialog::accept();
         return;
     }
-    std::string text;
-    for (const std::string& line : refused) text += (text.empty() ? "" : "\n") + line;
-    messages_.showMessage(text);
+    messages_.showMessage(joined(refused));
     refresh();
+    showNetworkOf(table_->currentRow());
 }
 
 void PortAssignDialog::keyPressEvent(QKeyEvent* event) {

@@ -11,6 +11,8 @@
 #include "user_messages.h"
 
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -33,6 +35,9 @@ public:
 
     QTableWidget* table() const { return table_; }
     QComboBox* choice(int comNumber) const;
+    // The network line of the table's current COM number, and what is wrong with it as typed.
+    QLineEdit* networkEdit() const { return networkEdit_; }
+    QLabel* networkStatus() const { return networkStatus_; }
     // Reads the COM map and the devices again, keeping each row's choice where it still can.
     void refresh();
 
@@ -47,6 +52,10 @@ private:
     void nameCell(QTableWidgetItem& item, int row, int column) const;
     void describeChoice(int row);
     std::vector<std::string> chosenPaths() const;
+    // The row's list shows `url` as its network entry and picks it; empty: back to (なし).
+    void chooseNetwork(int row, const std::string& url);
+    // The edit follows the current row: its network line, or empty for a device.
+    void showNetworkOf(int row);
 
     const std::string sharedFolder_;
     UserMessages& messages_;
@@ -55,6 +64,9 @@ private:
     std::vector<kav::ports::ComMapEntry> map_;
     std::vector<kav::ports::SerialDevice> present_;
     QTableWidget* table_;
+    QLabel* networkLabel_ = nullptr;
+    QLineEdit* networkEdit_ = nullptr;
+    QLabel* networkStatus_ = nullptr;
 };
 
 }  // namespace kav::gui::ports
