@@ -23,37 +23,26 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/support/temp_folder.h"
 #include "process_probe.h"
-#include "sim/pty_server.h"
-#include "sim/regulator.h"
+#include "watched_line.h"
 
 extern char** environ;
 
 namespace {
 
-using kav::model::DeviceModel;
 using namespace kav::bench;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 60;
-    kav::testing::TempFolder folder;
-    std::filesystem::create_directory(folder.path() + "/ports");
     PollTimes polls;
-    kav::sim::Regulator kav40(DeviceModel::KAV40, 15, 1, polls.clock());
-    kav::sim::Regulator kav30(DeviceModel::KAV30, 1, 2, polls.clock());
-    kav::sim::Regulator kav30e(DeviceModel::KAV30E, 1, 3, polls.clock());
-    kav::sim::PtyServer server({&kav40, &kav30, &kav30e}, folder.path() + "/ports/com1");
-    if (!server.start()) {
-        std::printf("simulator did not start: %s\n", server.error().c_str());
-        return 1;
-    }
+    WatchedLine line(polls);
+    if (!line.start()) return 1;
 
     std::vector<std::string> args{KAVCTL_PATH,
                                   "--shared-folder",
-                                  folder.path(),
+                                  line.folder(),
                                   "monitor",
                                   "--port",
                                   "1",
@@ -63,7 +52,7 @@ int main(int argc, char** argv) {
                                   "--duration",
                                   std::to_string(seconds) + "s",
                                   "--record",
-                                  folder.path() + "/record.csv",
+                                  line.folder() + "/record.csv",
                                   "--interval",
                                   "10"};
     std::vector<char*> argv2;
@@ -97,7 +86,7 @@ int main(int argc, char** argv) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(out[0]);
-    server.stop();
+    line.stop();
 
     std::vector<double> gaps;
     {

@@ -19,15 +19,13 @@
 
 #include "../tests/broker/mqtt_subscriber.h"
 #include "../tests/support/mosquitto_broker.h"
-#include "../tests/support/temp_folder.h"
 #include "process_probe.h"
-#include "sim/pty_server.h"
+#include "watched_line.h"
 
 extern char** environ;
 
 namespace {
 
-using kav::model::DeviceModel;
 using namespace kav::bench;
 
 struct Kavctl {
@@ -128,25 +126,17 @@ std::size_t statesIn(const std::vector<kav::testing::Received>& received) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 60;
     const int outage = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
-    kav::testing::TempFolder folder;
-    std::filesystem::create_directory(folder.path() + "/ports");
     PollTimes polls;
-    kav::sim::Regulator kav40(DeviceModel::KAV40, 15, 1, polls.clock());
-    kav::sim::Regulator kav30(DeviceModel::KAV30, 1, 2, polls.clock());
-    kav::sim::Regulator kav30e(DeviceModel::KAV30E, 1, 3, polls.clock());
-    kav::sim::PtyServer server({&kav40, &kav30, &kav30e}, folder.path() + "/ports/com1");
-    if (!server.start()) {
-        std::printf("simulator did not start: %s\n", server.error().c_str());
-        return 1;
-    }
+    WatchedLine line(polls);
+    if (!line.start()) return 1;
     kav::testing::MosquittoBroker broker;
     if (!broker.start()) {
         std::printf("mosquitto did not start\n");
         return 1;
     }
-    const std::vector<std::string> base{KAVCTL_PATH, "--shared-folder", folder.path(), "monitor",
+    const std::vector<std::string> base{KAVCTL_PATH, "--shared-folder", line.folder(), "monitor",
                                         "--port",    "1",               "--address",   "1-3",
-                                        "--json",    "--record",        folder.path() + "/r.csv",
+                                        "--json",    "--record",        line.folder() + "/r.csv",
                                         "--interval", "10"};
     auto withDuration = [&](std::vector<std::string> args, int s) {
         args.push_back("--duration");
@@ -204,7 +194,7 @@ int main(int argc, char** argv) {
     drain(k.out, Clock::now() + std::chrono::seconds(2));
     ::waitpid(k.pid, nullptr, 0);
     ::close(k.out);
-    server.stop();
+    line.stop();
     std::printf("  broker away %d s: %zu states made until it was back; %s %.0f ms after its "
                 "restart (reconnection backoff up to 10 s included)\n",
                 outage, madeWhileAway, drained ? "all delivered" : "NOT all delivered within 60 s",

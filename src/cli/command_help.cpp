@@ -73,9 +73,8 @@ writes the file's values into it, exactly as the tool's Write command does.)~",
 Exit status: 0 success; 1 the write was refused, failed or left rows without a normal
 reply (--verify: the read-back differs from the file or was incomplete); 2 usage or
 file error, or the output cannot be written; 3 the port could not be opened; 4 the
-write succeeded but the
-communication log could not be written. A failed write gives 1 whatever became of its
-log.
+write succeeded but the communication log could not be written. A failed write gives 1
+whatever became of its log.
 )~"};
 }
 

@@ -15,6 +15,7 @@
 #include "cli/kavctl.h"
 #include "cli/metrics_address.h"
 #include "cli/mqtt_messages.h"
+#include "link/net_address.h"
 #include "model/catalogue.h"
 #include "model/line_choices.h"
 
@@ -24,7 +25,38 @@ namespace {
 
 const char* const lineGroup =
     "Line options, over KavTool.ini for this run only (the file is never changed)";
-const char* const commandList = "read, write, verify, show, report, diff, ports, scan or monitor";
+
+// Each command's word, in the order the usage errors list them. `ownHelp`: its usage errors
+// point at its own --help and name an unknown option as one it does not take; the first six
+// point at kavctl --help, as they always have.
+struct CommandWord {
+    const char* name;
+    Command command;
+    bool ownHelp;
+};
+constexpr CommandWord commandWords[] = {
+    {"read", Command::read, false},     {"write", Command::write, false},
+    {"verify", Command::verify, false}, {"show", Command::show, false},
+    {"report", Command::report, false}, {"diff", Command::diff, false},
+    {"ports", Command::ports, true},    {"scan", Command::scan, true},
+    {"monitor", Command::monitor, true}};
+
+// "read, write, ... or monitor".
+std::string commandList() {
+    std::string list;
+    for (const CommandWord& word : commandWords) {
+        if (!list.empty()) list += &word == std::end(commandWords) - 1 ? " or " : ", ";
+        list += word.name;
+    }
+    return list;
+}
+
+bool hasOwnHelp(Command command) {
+    for (const CommandWord& word : commandWords) {
+        if (word.command == command) return word.ownHelp;
+    }
+    return false;
+}
 
 // kavctl's help: usage, description, the options in their groups, the commands (for kavctl
 // itself) and the footer, each command's texts from its CommandHelp. CLI11's own marks
@@ -41,6 +73,11 @@ public:
         // One empty line between the groups, not two.
         for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
         return text;
+    }
+    // The option's own text ("9600|19200", "FILE.kav"); a flag has none.
+    std::string make_option_opts(const CLI::Option* option) const override {
+        const std::string& text = option->get_option_text();
+        return text.empty() ? std::string() : " " + text;
     }
     std::string make_option_desc(const CLI::Option* option) const override {
         return wrapped(option->get_description());
@@ -157,6 +194,17 @@ CLI::Option* addChoiceList(CLI::App& app, const std::string& names, std::vector<
         "a list of " + model::choiceWords(choices, ", ", " and "), "LIST", help);
 }
 
+// A device path, or a network line's URL that parses.
+std::optional<std::string> deviceNamed(const std::string& text) {
+    if (link::looksLikeNetAddress(text) && !link::parseNetAddress(text).address) return std::nullopt;
+    return nonEmpty(text);
+}
+
+std::string deviceRefusal(const std::string& text) {
+    if (text.empty()) return "must be a device path or a URL, not \"\"";
+    return "\"" + text + "\": " + link::parseNetAddress(text).reason;
+}
+
 // The options every command that opens a line shares, each defined here once.
 void addSharedFolder(CLI::App& app, std::string& folder) {
     addValue(app, "--shared-folder", folder, nonEmpty, "a folder", "DIR",
@@ -168,8 +216,10 @@ void addPortOrDevice(CLI::App& app, LineOptions& o) {
     CLI::Option* port = addValue(
         app, "--port", o.comNumber, model::comNumberNamed, model::comRangeText(), "N",
         "COM port " + model::comRangeText() + " (COMn is DIR/ports/comN, else /dev/ttyS<N-1>)");
-    CLI::Option* device = addValue(app, "--device", o.devicePath, nonEmpty, "a device path", "PATH",
-                                   "this serial device instead of a COM port");
+    CLI::Option* device = addRefusing(
+        app, "--device", o.devicePath, deviceNamed, deviceRefusal, "PATH|URL",
+        "this serial device instead of a COM port, or a line behind a serial device server: "
+        "rfc2217://HOST:PORT or tcp://HOST:PORT");
     port->excludes(device)->group(lineGroup);
     device->excludes(port)->group(lineGroup);
 }
@@ -529,12 +579,8 @@ std::string inOurWords(const CLI::ParseError& e) {
 }
 
 Command commandNamed(const std::string& name) {
-    const std::pair<const char*, Command> commands[] = {
-        {"read", Command::read},   {"write", Command::write}, {"verify", Command::verify},
-        {"show", Command::show},   {"diff", Command::diff},   {"report", Command::report},
-        {"ports", Command::ports}, {"scan", Command::scan},   {"monitor", Command::monitor}};
-    for (const auto& [n, c] : commands) {
-        if (name == n) return c;
+    for (const CommandWord& word : commandWords) {
+        if (name == word.name) return word.command;
     }
     return Command::none;
 }
@@ -547,9 +593,7 @@ std::string checkWords(const CommandLine& line, const std::string& name,
     const std::string unknown =
         !left.empty() && left.front().size() > 1 && left.front()[0] == '-' ? left.front() : "";
     if (!unknown.empty()) {
-        const bool ownHelp = line.command == Command::ports || line.command == Command::scan ||
-                             line.command == Command::monitor;
-        return ownHelp ? name + " does not take " + unknown : "unknown option " + unknown;
+        return hasOwnHelp(line.command) ? name + " does not take " + unknown : "unknown option " + unknown;
     }
     switch (line.command) {
         case Command::read:
@@ -587,9 +631,7 @@ std::string checkWords(const CommandLine& line, const std::string& name,
 }
 
 std::string withHelpHint(const std::string& error, Command command, const std::string& name) {
-    const bool ownHelp =
-        command == Command::ports || command == Command::scan || command == Command::monitor;
-    return error + " (see kavctl " + (ownHelp ? name + " " : std::string()) + "--help)";
+    return error + " (see kavctl " + (hasOwnHelp(command) ? name + " " : std::string()) + "--help)";
 }
 
 }  // namespace
@@ -615,7 +657,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (has(args, {"--version"})) {
             line.printed = "kavctl " + std::string(model::toolVersion) + "\n";
         } else {
-            line.error = withHelpHint("no command given (" + std::string(commandList) + ")",
+            line.error = withHelpHint("no command given (" + commandList() + ")",
                                       Command::none, "");
         }
         return line;
@@ -624,7 +666,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     line.command = commandNamed(name);
     if (line.command == Command::none) {
         line.error =
-            withHelpHint("unknown command " + name + " (" + commandList + ")", Command::none, "");
+            withHelpHint("unknown command " + name + " (" + commandList() + ")", Command::none, "");
         return line;
     }
     line.ctl.command = line.command;

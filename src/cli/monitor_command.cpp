@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "cli/cannot_write.h"
@@ -168,24 +169,28 @@ private:
     void stopIfOutputFailed() {
         if (!out_) monitor_->requestStop();
     }
+    // A new size starts at the first screen, and so does a new number of screens; each screen
+    // then stays its time.
     void drawTable() {
+        const auto now = deps_.time.now();
         const bool resized = deps_.terminalResized.exchange(false, std::memory_order_acq_rel);
         if (!size_ || resized) {
             if (size_) table_->restart();
             size_ = deps_.terminalSize ? deps_.terminalSize() : TerminalSize{};
+            screenCount_ = 0;
         }
         const std::vector<std::vector<std::string>> screens = monitorScreens(
             monitor_->regulators(), isoText(clock_()),
             lineLost_ ? monitor::texts::lineLost : std::string_view(), *size_);
         if (screens.empty()) return;
-        const auto now = deps_.time.now();
-        if (screenCount_ == 0) screenSince_ = now;
-        if (screens.size() != screenCount_) screen_ = std::min(screen_, screens.size() - 1);
-        if (screens.size() > 1 && now - screenSince_ >= screenTime) {
+        if (screens.size() != screenCount_) {
+            screen_ = 0;
+            screenSince_ = now;
+            screenCount_ = screens.size();
+        } else if (screens.size() > 1 && now - screenSince_ >= screenTime) {
             screen_ = (screen_ + 1) % screens.size();
             screenSince_ = now;
         }
-        screenCount_ = screens.size();
         table_->draw(screens[screen_]);
     }
     void printCsv(const monitor::WatchedRegulator& r, const WallTime& time) {
@@ -290,8 +295,8 @@ int monitorRun(const MonitorOptions& options, std::ostream& out, Complaints& com
             break;
     }
     if (view.recordFailed()) {
-        complaints.say("cannot write " + escapeControls(*options.recordFile) +
-                       "; the run ended there");
+        complaints.say("cannot write " + escapeControls(*options.recordFile) + ": " +
+                       std::strerror(record.writeError()) + "; the run ended there");
         return exitLogFailed;
     }
     return exitSuccess;

@@ -82,14 +82,6 @@ std::optional<Fault> parseFault(std::string_view text) {
     return std::nullopt;
 }
 
-// Splits "REG=REST"; nullopt when the register part is bad.
-std::optional<model::DeviceModel> parseModel(std::string_view text) {
-    if (text == "KAV40") return model::DeviceModel::KAV40;
-    if (text == "KAV30") return model::DeviceModel::KAV30;
-    if (text == "KAV30E") return model::DeviceModel::KAV30E;
-    return std::nullopt;
-}
-
 // The fields of a --device value.
 std::vector<std::string_view> splitColons(std::string_view text) {
     std::vector<std::string_view> fields;
@@ -106,7 +98,7 @@ std::vector<std::string_view> splitColons(std::string_view text) {
 std::optional<DeviceOptions> parseDevice(std::string_view text) {
     const std::vector<std::string_view> f = splitColons(text);
     if (f.size() != 2 && f.size() != 3 && f.size() != 6) return std::nullopt;
-    const auto model = parseModel(f[0]);
+    const auto model = model::modelNamed(f[0]);
     const auto address = parseNumber(f[1], model::lowestDeviceAddress, model::highestDeviceAddress);
     const auto options = f.size() == 2 ? std::optional<long>(0) : parseNumber(f[2], 0, 0xFFFF);
     if (!model || !address || !options) return std::nullopt;
@@ -166,7 +158,7 @@ ParsedOptions parseArguments(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) return fail(name + " needs a value");
         const std::string_view value = args[++i];
         if (name == "--model") {
-            const auto m = parseModel(value);
+            const auto m = model::modelNamed(value);
             if (!m) return fail("unknown model '" + std::string(value) + "'");
             primary().model = *m;
             haveModel = true;

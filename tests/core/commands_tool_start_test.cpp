@@ -51,7 +51,6 @@ TEST(ToolStart, PathsSettingsAndDefaultsOfTheStoredModel) {
     }
 }
 
-
 // kavctl's start takes the same settings, model and defaults but never creates or changes the
 // file; one it cannot use (here a folder in its place) gives the defaults and says so.
 TEST(ToolStart, ReadOnlyStartTakesTheStoredSettingsAndWritesNothing) {

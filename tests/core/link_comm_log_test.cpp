@@ -121,10 +121,10 @@ TEST(CommLogLines, ALineThatDoesNotFitTheBufferIsDroppedWhole) {
     std::size_t length = 0;
     for (int line = 1; line <= 199; ++line) length = logText(log, request, FrameDirection::sent);
     ASSERT_EQ(length, 199u * 41u);  // 8159
-    EXPECT_EQ(logText(log, request, FrameDirection::sent), 8159u);           // 200: dropped
-    EXPECT_EQ(logText(log, "", FrameDirection::sent), 8175u);                // 16 characters fit
+    EXPECT_EQ(logText(log, request, FrameDirection::sent), 8159u);            // 200: dropped
+    EXPECT_EQ(logText(log, "", FrameDirection::sent), 8175u);                 // 16 characters fit
     EXPECT_EQ(logText(log, "0123456789ABCDE", FrameDirection::sent), 8175u);  // 32 > 16
-    EXPECT_EQ(logText(log, "", FrameDirection::sent), 8191u);                // exactly full
+    EXPECT_EQ(logText(log, "", FrameDirection::sent), 8191u);                 // exactly full
     EXPECT_EQ(logText(log, "", FrameDirection::sent), 8191u);
     EXPECT_EQ(log.text().size(), CommLog::bufferSize - 1);
     const std::string tail = "(CR)\r\n201. PC->KAV: \r\n203. PC->KAV: \r\n";

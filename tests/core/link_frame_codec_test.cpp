@@ -88,18 +88,23 @@ TEST(FrameCodecRequests, ArgumentsAreCheckedInOrderAndNothingIsBuiltOnAFault) {
         RequestFault fault;
     };
     const Case cases[] = {
-        {false, 0, 0, 0, RequestFault::deviceAddress},  {false, 100, 1, 1, RequestFault::deviceAddress},
-        {false, -1, 1, 1, RequestFault::deviceAddress}, {false, 1, 0, 11, RequestFault::subAddress},
-        {false, 99, 10, 1, RequestFault::subAddress},   {false, 1, 1, 0, RequestFault::registerCount},
-        {false, 1, 1, 11, RequestFault::registerCount}, {true, 100, 10, 1, RequestFault::deviceAddress},
-        {true, 0, 1, 1, RequestFault::deviceAddress},   {true, 99, 10, 1, RequestFault::subAddress},
+        {false, 0, 0, 0, RequestFault::deviceAddress},
+        {false, 100, 1, 1, RequestFault::deviceAddress},
+        {false, -1, 1, 1, RequestFault::deviceAddress},
+        {false, 1, 0, 11, RequestFault::subAddress},
+        {false, 99, 10, 1, RequestFault::subAddress},
+        {false, 1, 1, 0, RequestFault::registerCount},
+        {false, 1, 1, 11, RequestFault::registerCount},
+        {true, 100, 10, 1, RequestFault::deviceAddress},
+        {true, 0, 1, 1, RequestFault::deviceAddress},
+        {true, 99, 10, 1, RequestFault::subAddress},
         {true, 1, 0, 1, RequestFault::subAddress},
     };
     for (const Case& c : cases) {
         const RequestFrame r = c.write ? buildWriteRequest(c.address, c.sub, 0x0120, 0)
                                        : buildReadRequest(c.address, c.sub, 0x0120, c.count);
-        EXPECT_EQ(r.fault, c.fault) << c.write << ' ' << c.address << ' ' << c.sub << ' '
-                                    << c.count;
+        EXPECT_EQ(r.fault, c.fault)
+            << c.write << ' ' << c.address << ' ' << c.sub << ' ' << c.count;
         EXPECT_FALSE(r.built());
         EXPECT_EQ(r.length, 0u);
         EXPECT_TRUE(r.frame().empty());
@@ -109,10 +114,13 @@ TEST(FrameCodecRequests, ArgumentsAreCheckedInOrderAndNothingIsBuiltOnAFault) {
 TEST(FrameCodecRequests, TheRegisterARequestNamesIsReadBack) {
     EXPECT_EQ(requestedRegister(buildReadRequest(7, 1, 0x013D, 1).frame()), 0x013D);
     EXPECT_EQ(requestedRegister(buildWriteRequest(7, 1, 0xFFFF, 5).frame()), 0xFFFF);
-    const std::string notHex = "\x02" "011R01G00\x03" "00\r";
-    EXPECT_EQ(requestedRegister({reinterpret_cast<const std::uint8_t*>(notHex.data()),
-                                 notHex.size()}),
-              std::nullopt);
+    const std::string notHex =
+        "\x02"
+        "011R01G00\x03"
+        "00\r";
+    EXPECT_EQ(
+        requestedRegister({reinterpret_cast<const std::uint8_t*>(notHex.data()), notHex.size()}),
+        std::nullopt);
     EXPECT_EQ(requestedRegister(std::span<const std::uint8_t>()), std::nullopt);
 }
 

@@ -487,6 +487,7 @@ TEST(SimOptions, RejectsBadArguments) {
         {"--link", "/tmp/x"},
         {"--model", "KAV40"},
         {"--model", "KAV50", "--link", "/tmp/x"},
+        {"--model", "KAVxx", "--link", "/tmp/x"},  // the name of a code no model has
         {"--model", "KAV40", "--link"},
         {"--model", "KAV40", "--link", "/tmp/x", "--address", "0"},
         {"--model", "KAV40", "--link", "/tmp/x", "--address", "100"},

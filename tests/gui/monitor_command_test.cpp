@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "forms/form_ids.h"
@@ -60,14 +59,13 @@ TEST_F(MonitorCommand, CancelledSettingsDialogOpensNoMonitor) {
         dialog->reject();
     });
     // Closes a monitor that should not have opened; it ends with this test.
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (auto* monitor = qobject_cast<MonitorWindow*>(QApplication::activeModalWidget())) {
-            monitorShown = true;
-            monitor->done(QDialog::Rejected);
-        }
+    testing::ModalWatcher guard([&](QWidget* window) {
+        auto* monitor = qobject_cast<MonitorWindow*>(window);
+        if (!monitor) return false;
+        monitorShown = true;
+        monitor->done(QDialog::Rejected);
+        return true;
     });
-    guard.start(5);
     pressCtrlMInAnEditField();
     EXPECT_TRUE(settingsShown);
     EXPECT_FALSE(monitorShown);

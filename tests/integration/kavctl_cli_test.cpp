@@ -339,6 +339,10 @@ TEST(Kavctl, HelpDocumentsEveryOptionAndExitCode) {
         for (const char* word : c.notListed) {
             EXPECT_EQ(run.out.find(word), std::string::npos) << word;
         }
+        // The descriptions say what goes with what; the parser's own marks stay out.
+        for (const char* mark : {"Needs:", "Excludes:", "REQUIRED"}) {
+            EXPECT_EQ(run.out.find(mark), std::string::npos) << mark;
+        }
     }
     EXPECT_EQ(kavctl({"--version"}).out, "kavctl 1.50\n");
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -481,7 +483,9 @@ TEST_F(KavctlMonitorTest, AFullDiskWhileRecordingLeavesOnlyWholeLines) {
         code = run({"monitor", "--duration", "1m", "--record", file, "--interval", "1"});
     }
     EXPECT_EQ(code, exitLogFailed);
-    EXPECT_NE(err.str().find("cannot write " + file + "; the run ended there"), std::string::npos)
+    EXPECT_NE(err.str().find("cannot write " + file + ": " + std::strerror(EFBIG) +
+                             "; the run ended there"),
+              std::string::npos)
         << err.str();
     const std::string recorded = testing::readText(file);
     ASSERT_FALSE(recorded.empty());

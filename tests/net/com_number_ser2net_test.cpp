@@ -5,9 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "commands/tool_port.h"
+#include "link/transactions.h"
 #include "support/kavctl_run.h"
+#include "support/scripted_messages.h"
 #include "support/ser2net_server.h"
 #include "support/sim_fixture.h"
+#include "tool_state.h"
 
 namespace kav::cli {
 namespace {
@@ -44,6 +48,44 @@ TEST(ComNumberOverSer2net, ReadsThroughTheNetworkLineItsComNumberLeadsTo) {
                                  "read", "-o", folder + "/other.kav"});
     EXPECT_EQ(local.exitCode, 3);
     EXPECT_NE((local.out + local.err).find("/dev/ttyS4"), std::string::npos) << local.out;
+}
+
+// The window's state opens what its COM number leads to: its own port reaches the device that
+// hears only 19200/2 through the RFC 2217 accepter, and names the server when nothing listens.
+TEST(ComNumberOverSer2net, TheWindowsPortOpensTheNetworkLineOfItsComNumber) {
+    testing::InProcessLine line{
+        {{DeviceModel::KAV40, 0, 2, ports::LineSetting{19200, ParityCode::none, 2}}}};
+    ASSERT_TRUE(line.started()) << line.error();
+    testing::Ser2net server(line.server().slavePath());
+    ASSERT_TRUE(server.start());
+    ASSERT_EQ(kavctl({"--shared-folder", line.sharedFolder(), "ports", "--assign",
+                      "5=" + server.rfc2217Url(), "--assign",
+                      "6=tcp://127.0.0.1:" + std::to_string(testing::freeLoopbackPort())})
+                  .exitCode,
+              0);
+
+    ToolState state;
+    state.paths.sharedFolder = line.sharedFolder();
+    state.settings.port = 5;
+    state.settings.baudRate = 19200;
+    state.settings.parity = ParityCode::none;
+    state.settings.stopBits = 2;
+    state.settings.deviceAddress = 2;
+    testing::ScriptedMessages messages;
+    ASSERT_TRUE(commands::openToolPort(state, messages))
+        << (messages.details.empty() ? std::string() : messages.details.back());
+    link::LinkSession session(state.port, 2);
+    EXPECT_EQ(link::identifyModel(session), link::IdentifyResult::KAV40);
+    state.port.closePort();
+
+    state.settings.port = 6;
+    EXPECT_FALSE(commands::openToolPort(state, messages));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "ポートが利用できません");
+    EXPECT_EQ(messages.details[0].rfind("COM6 → tcp://127.0.0.1:", 0), 0u) << messages.details[0];
+    EXPECT_NE(messages.details[0].find("に接続できません (接続が拒否されました)。"),
+              std::string::npos)
+        << messages.details[0];
 }
 
 // Raw TCP leaves the server's line as it is: the scan asks each address once, says so, and finds

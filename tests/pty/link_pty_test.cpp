@@ -49,10 +49,7 @@ struct Bench {
     explicit Bench(DeviceModel model, std::uint16_t options = 0, int timeoutMs = 200, int com = 1)
         : sim(model, options, com), settings(settingsFor(com, timeoutMs)) {}
 
-    bool open() {
-        return sim.started() &&
-               port.openPort(settings, sim.sharedFolder()).opened();
-    }
+    bool open() { return sim.started() && port.openPort(settings, sim.sharedFolder()).opened(); }
 
     InProcessSim sim;
     model::CommSettings settings;

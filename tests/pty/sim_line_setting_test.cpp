@@ -44,13 +44,11 @@ TEST(SimLineSetting, EachRegulatorAnswersOnlyAtItsOwnSetting) {
         link::LinkSession at2(port, 2);
         link::LinkSession at4(port, 4);
         const std::string name = ports::describe(setting);
-        EXPECT_EQ(
-            link::readRegister(at7, 0x0119).outcome == link::TransactionOutcome::normalReply,
-            setting == kav30eLine)
+        EXPECT_EQ(link::readRegister(at7, 0x0119).outcome == link::TransactionOutcome::normalReply,
+                  setting == kav30eLine)
             << name;
-        EXPECT_EQ(
-            link::readRegister(at2, 0x0110).outcome == link::TransactionOutcome::normalReply,
-            setting == kav40Line)
+        EXPECT_EQ(link::readRegister(at2, 0x0110).outcome == link::TransactionOutcome::normalReply,
+                  setting == kav40Line)
             << name;
         // Without a setting of its own it hears every one.
         EXPECT_EQ(link::readRegister(at4, 0x0119).outcome, link::TransactionOutcome::normalReply)

@@ -257,7 +257,8 @@ std::uint16_t queryOptions(LinkSession& session) {
 
 std::uint16_t probeCurrentDetection(LinkSession& session) {
     const CommLog::Aside apart(session.log);
-    return readRegister(session, currentDetectionRegister).outcome == TransactionOutcome::normalReply
+    return readRegister(session, currentDetectionRegister).outcome ==
+                   TransactionOutcome::normalReply
                ? model::options::currentDetection
                : 0;
 }

@@ -1,6 +1,5 @@
 #include "model/catalogue.h"
 
-
 #include "model/options.h"
 
 namespace kav::model {

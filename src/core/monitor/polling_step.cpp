@@ -41,7 +41,8 @@ PollResult pollStep(MonitorState& state, link::LinkSession& unlogged) {
     const int doubledBefore = unlogged.doubledExchanges;
     const bool usable = unlogged.link.isOpen() && !unlogged.link.lineLost();
     const link::ReadResult reply =
-        usable ? link::readRegister(unlogged, registerNumber(monitorTable[row])) : link::ReadResult{};
+        usable ? link::readRegister(unlogged, registerNumber(monitorTable[row]))
+               : link::ReadResult{};
     DecodedValue decoded = decodeValue(state, registerText, reply);
 
     const bool answered = reply.outcome == link::TransactionOutcome::normalReply;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "model/catalogue.h"
@@ -96,6 +97,7 @@ bool RecordFile::writeLine(std::string_view line) {
         whole_ += static_cast<off_t>(line.size());
         return true;
     }
+    writeError_ = errno;
     // Shrinking needs no room, so this holds on a full disk too.
     (void)::ftruncate(fd_, whole_);
     (void)::lseek(fd_, whole_, SEEK_SET);

@@ -38,6 +38,8 @@ public:
                         std::string_view firstLine);
     // The whole line, or false with the file cut back to the lines before it.
     bool writeLine(std::string_view line);
+    // The system's error number of the last line that could not be written; 0 before one.
+    int writeError() const { return writeError_; }
     void close();
     bool isOpen() const { return fd_ >= 0; }
 
@@ -48,6 +50,7 @@ private:
     Durability durability_;
     int fd_ = -1;
     off_t whole_ = 0;  // the bytes of the lines written in full
+    int writeError_ = 0;
 };
 
 }  // namespace kav::monitor

@@ -281,7 +281,7 @@ void MainWindow::showUnreadMarks(const std::vector<kav::forms::Field>& fields) {
     form_->showUnreadMarks(fields);
 }
 
-void MainWindow::runMonitor() { monitor::runCmon(state_, messages_, this, monitorTime_); }
+void MainWindow::runMonitor() { monitor::runMonitorWindow(state_, messages_, this, monitorTime_); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&

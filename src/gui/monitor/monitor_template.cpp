@@ -1,5 +1,7 @@
 #include "gui/monitor/monitor_template.h"
 
+#include <array>
+
 #include "gui/monitor/monitor_ids.h"
 #include "monitor/monitor_layout.h"
 #include "monitor/monitor_texts.h"
@@ -38,52 +40,22 @@ constexpr int rowY(int row) { return rowTop + row * rowStep; }
             rowHeight, row                                                                      \
     }
 
-#define LAMP_CAPTION(i, x, y) \
-    { K::caption, ids::lampCaptions[i], monitorLamps[i].caption, x, y, 32, 14, {}, Lamp(i) }
-#define LAMP(i, x, y) \
-    { K::lamp, ids::lamps[i], monitorLamps[i].caption, x, y, 16, 16, {}, Lamp(i) }
-
 constexpr int lampX(int slot) { return lampBoxX + 8 + slot * lampStep; }
+constexpr int outputLampsY = 4;
+constexpr int inputLampsY = 58;
 
 constexpr std::size_t outputLamps = kav::monitor::outputLampsRow;
 constexpr std::size_t inputLamps = kav::monitor::inputLampsRow;
 
-constexpr MonitorControl controls[] = {
-    NUMERIC_ROW(0, ids::outputLabel),
-    NUMERIC_ROW(1, ids::loadVoltageLabel),
-    NUMERIC_ROW(2, ids::unnumbered),
-    NUMERIC_ROW(3, ids::loadPowerLabel),
-    NUMERIC_ROW(4, ids::unnumbered),
-    NUMERIC_ROW(5, ids::unnumbered),
-    NUMERIC_ROW(6, ids::unnumbered),
-    NUMERIC_ROW(7, ids::unnumbered),
+constexpr MonitorControl leftColumn[] = {
+    NUMERIC_ROW(0, ids::outputLabel), NUMERIC_ROW(1, ids::loadVoltageLabel),
+    NUMERIC_ROW(2, ids::unnumbered),  NUMERIC_ROW(3, ids::loadPowerLabel),
+    NUMERIC_ROW(4, ids::unnumbered),  NUMERIC_ROW(5, ids::unnumbered),
+    NUMERIC_ROW(6, ids::unnumbered),  NUMERIC_ROW(7, ids::unnumbered),
+};
 
-    // Output lamps AL1, AL2, DO1, DO2 in their box.
-    {K::marker, ids::rowMarkers[outputLamps], "", rightMarkerX, 21, 16, 16, outputLamps},
-    {K::text, ids::outputLampsLabel, monitorTable[outputLamps].caption, rightLabelX, 18, 100,
-     rowHeight, outputLamps},
-    {K::box, ids::unnumbered, "", lampBoxX, 4, 4 * lampStep + 8, 46, outputLamps},
-    LAMP_CAPTION(0, lampX(0), 8),
-    LAMP_CAPTION(1, lampX(1), 8),
-    LAMP_CAPTION(2, lampX(2), 8),
-    LAMP_CAPTION(3, lampX(3), 8),
-    LAMP(0, lampX(0) + 8, 27),
-    LAMP(1, lampX(1) + 8, 27),
-    LAMP(2, lampX(2) + 8, 27),
-    LAMP(3, lampX(3) + 8, 27),
-
-    // Input lamps DI1 to DI3.
-    {K::marker, ids::rowMarkers[inputLamps], "", rightMarkerX, 75, 16, 16, inputLamps},
-    {K::text, ids::inputLampsLabel, monitorTable[inputLamps].caption, rightLabelX, 72, 100,
-     rowHeight, inputLamps},
-    {K::box, ids::inputLampsBox, "", lampBoxX, 58, 3 * lampStep + 8, 46, inputLamps},
-    LAMP_CAPTION(4, lampX(0), 62),
-    LAMP_CAPTION(5, lampX(1), 62),
-    LAMP_CAPTION(6, lampX(2), 62),
-    LAMP(4, lampX(0) + 8, 81),
-    LAMP(5, lampX(1) + 8, 81),
-    LAMP(6, lampX(2) + 8, 81),
-
+// Below the lamps, the rest of the window.
+constexpr MonitorControl rest[] = {
     // Analog input and output.
     {K::marker, ids::rowMarkers[10], "", rightMarkerX, 119, 16, 16, 10},
     {K::text, ids::analogInputLabel, monitorTable[10].caption, rightLabelX, 116, 170, rowHeight,
@@ -111,12 +83,71 @@ constexpr MonitorControl controls[] = {
 };
 
 #undef NUMERIC_ROW
-#undef LAMP_CAPTION
-#undef LAMP
+
+// The template's controls in order, in room enough for them.
+struct ControlList {
+    std::array<MonitorControl, 64> controls{};
+    std::size_t size = 0;
+
+    constexpr void add(const MonitorControl& control) { controls[size++] = control; }
+};
+
+// A lamp row in the right column: its marker and caption beside the box, the box, and then the
+// captions and the pictures of the row's lamps, one slot of the box each in the lamp table's
+// order.
+constexpr void addLampRow(ControlList& list, std::size_t row, int labelId, int boxId, int boxY) {
+    int slots = 0;
+    for (const kav::monitor::MonitorLamp& lamp : monitorLamps) slots += lamp.row == row ? 1 : 0;
+    list.add({K::marker, ids::rowMarkers[row], "", rightMarkerX, boxY + 17, 16, 16, row});
+    list.add(
+        {K::text, labelId, monitorTable[row].caption, rightLabelX, boxY + 14, 100, rowHeight, row});
+    list.add({K::box, boxId, "", lampBoxX, boxY, slots * lampStep + 8, 46, row});
+    for (const bool pictures : {false, true}) {
+        int slot = 0;
+        for (std::size_t i = 0; i < monitorLamps.size(); ++i) {
+            if (monitorLamps[i].row != row) continue;
+            const Lamp lamp = monitorLamps[i].lamp;
+            if (pictures) {
+                list.add({K::lamp,
+                          ids::lamps[i],
+                          monitorLamps[i].caption,
+                          lampX(slot) + 8,
+                          boxY + 23,
+                          16,
+                          16,
+                          {},
+                          lamp});
+            } else {
+                list.add({K::caption,
+                          ids::lampCaptions[i],
+                          monitorLamps[i].caption,
+                          lampX(slot),
+                          boxY + 4,
+                          32,
+                          14,
+                          {},
+                          lamp});
+            }
+            ++slot;
+        }
+    }
+}
+
+constexpr ControlList controls = [] {
+    ControlList list;
+    for (const MonitorControl& control : leftColumn) list.add(control);
+    // AL1, AL2, DO1, DO2, then DI1 to DI3.
+    addLampRow(list, outputLamps, ids::outputLampsLabel, ids::unnumbered, outputLampsY);
+    addLampRow(list, inputLamps, ids::inputLampsLabel, ids::inputLampsBox, inputLampsY);
+    for (const MonitorControl& control : rest) list.add(control);
+    return list;
+}();
 
 }  // namespace
 
-std::span<const MonitorControl> monitorTemplate() { return controls; }
+std::span<const MonitorControl> monitorTemplate() {
+    return std::span(controls.controls).first(controls.size);
+}
 
 bool shownFor(const MonitorControl& control, model::DeviceModel model) {
     if (control.lamp) return kav::monitor::lampShownFor(*control.lamp, model);

@@ -380,7 +380,7 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
     closeMonitor();
 }
 
-void runCmon(ToolState& state, UserMessages& messages, QWidget* parent, MonitorTime time) {
+void runMonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent, MonitorTime time) {
     MonitorWindow monitor(state, messages, parent, kav::monitor::systemLocalTime, time);
     monitor.exec();
 }

@@ -125,6 +125,7 @@ private:
 };
 
 // The Monitor command after the settings dialog: runs the monitor modally until it closes.
-void runCmon(ToolState& state, UserMessages& messages, QWidget* parent, MonitorTime time = {});
+void runMonitorWindow(ToolState& state, UserMessages& messages, QWidget* parent,
+                      MonitorTime time = {});
 
 }  // namespace kav::gui::monitor

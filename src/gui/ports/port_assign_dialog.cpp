@@ -241,6 +241,11 @@ void PortAssignDialog::chooseNetwork(int row, const std::string& url) {
         box->setCurrentIndex(box->count() - 1);
     }
     describeChoice(row);
+    showNetworkFault(url);
+}
+
+// What the parser refuses in the address typed, under the edit and as its description.
+void PortAssignDialog::showNetworkFault(const std::string& url) {
     const link::NetAddressParse parsed = link::parseNetAddress(url);
     networkStatus_->setText(url.empty() || parsed.address ? QString() : fromUtf8(parsed.reason));
     networkEdit_->setAccessibleDescription(networkStatus_->text());
@@ -255,9 +260,7 @@ void PortAssignDialog::showNetworkOf(int row) {
     const std::string chosen = box ? box->currentData().toString().toStdString() : std::string();
     const QString shown = link::looksLikeNetAddress(chosen) ? fromUtf8(chosen) : QString();
     if (networkEdit_->text() != shown) networkEdit_->setText(shown);
-    const link::NetAddressParse parsed = link::parseNetAddress(chosen);
-    networkStatus_->setText(shown.isEmpty() || parsed.address ? QString() : fromUtf8(parsed.reason));
-    networkEdit_->setAccessibleDescription(networkStatus_->text());
+    showNetworkFault(shown.toStdString());
 }
 
 // A cell is named by its row and column ("COM3 割当"); what it shows is its description.

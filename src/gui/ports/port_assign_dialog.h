@@ -56,6 +56,7 @@ private:
     void chooseNetwork(int row, const std::string& url);
     // The edit follows the current row: its network line, or empty for a device.
     void showNetworkOf(int row);
+    void showNetworkFault(const std::string& url);
 
     const std::string sharedFolder_;
     UserMessages& messages_;
