@@ -15,6 +15,7 @@
 #include "cli/kavctl.h"
 #include "cli/metrics_address.h"
 #include "cli/mqtt_messages.h"
+#include "link/net_address.h"
 #include "model/catalogue.h"
 #include "model/line_choices.h"
 
@@ -193,6 +194,17 @@ CLI::Option* addChoiceList(CLI::App& app, const std::string& names, std::vector<
         "a list of " + model::choiceWords(choices, ", ", " and "), "LIST", help);
 }
 
+// A device path, or a network line's URL that parses.
+std::optional<std::string> deviceNamed(const std::string& text) {
+    if (link::looksLikeNetAddress(text) && !link::parseNetAddress(text).address) return std::nullopt;
+    return nonEmpty(text);
+}
+
+std::string deviceRefusal(const std::string& text) {
+    if (text.empty()) return "must be a device path or a URL, not \"\"";
+    return "\"" + text + "\": " + link::parseNetAddress(text).reason;
+}
+
 // The options every command that opens a line shares, each defined here once.
 void addSharedFolder(CLI::App& app, std::string& folder) {
     addValue(app, "--shared-folder", folder, nonEmpty, "a folder", "DIR",
@@ -204,8 +216,10 @@ void addPortOrDevice(CLI::App& app, LineOptions& o) {
     CLI::Option* port = addValue(
         app, "--port", o.comNumber, model::comNumberNamed, model::comRangeText(), "N",
         "COM port " + model::comRangeText() + " (COMn is DIR/ports/comN, else /dev/ttyS<N-1>)");
-    CLI::Option* device = addValue(app, "--device", o.devicePath, nonEmpty, "a device path", "PATH",
-                                   "this serial device instead of a COM port");
+    CLI::Option* device = addRefusing(
+        app, "--device", o.devicePath, deviceNamed, deviceRefusal, "PATH|URL",
+        "this serial device instead of a COM port, or a line behind a serial device server: "
+        "rfc2217://HOST:PORT or tcp://HOST:PORT");
     port->excludes(device)->group(lineGroup);
     device->excludes(port)->group(lineGroup);
 }

@@ -46,6 +46,27 @@ inline bool loopbackAccepts(int port) {
     return ok;
 }
 
+// A client holding a connection to a loopback port for as long as it lives.
+class LoopbackClient {
+public:
+    explicit LoopbackClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    LoopbackClient(const LoopbackClient&) = delete;
+    LoopbackClient& operator=(const LoopbackClient&) = delete;
+    ~LoopbackClient() { ::close(fd_); }
+
+    bool connected() const { return connected_; }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
 // A server program the test starts as its own child, on loopback ports, and stops by its pid.
 class ServerProcess {
 public:

@@ -34,7 +34,15 @@ public:
         return "rfc2217://127.0.0.1:" + std::to_string(rawPort_);
     }
 
-    // Returns once both accepters take connections (false when not within a bound).
+    int rawPort() const { return rawPort_; }
+    int rfc2217Port() const { return rfc2217Port_; }
+
+    // ser2net lets the device go a moment after a client left; until then a client of the other
+    // accepter finds it in use.
+    static void letTheDeviceGo() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+    // Returns once both accepters take connections (false when not within a bound). Again after
+    // stop(): the same ports, as a restarted server.
     bool start() {
         if (!process_.start({"/usr/sbin/ser2net", "-n", "-c", folder_.path() + "/ser2net.yaml",
                              "-P", folder_.path() + "/ser2net.pid"},

@@ -77,7 +77,7 @@ std::string networkHelpText(PortOpenResult result, const PortLocation& location)
             return lines({url, server + " から応答がありません。",
                           "ﾈｯﾄﾜｰｸの接続とｼﾘｱﾙﾃﾞﾊﾞｲｽｻｰﾊﾞｰの電源を確認してください。"});
         case PortOpenResult::inUse:
-            return lines({url, server + " が接続を閉じました。他のｸﾗｲｱﾝﾄが使用中の可能性があります。",
+            return lines({url, server + " は他のｸﾗｲｱﾝﾄが使用中です (接続してすぐにｻｰﾊﾞｰが接続を閉じました)。",
                           "そのｸﾗｲｱﾝﾄを終了してから、もう一度実行してください。"});
         case PortOpenResult::setupFailed:
             return lines({url, server + " が回線の設定 (通信速度、ﾊﾟﾘﾃｨ、ｽﾄｯﾌﾟﾋﾞｯﾄ) を確認しませんでした。",

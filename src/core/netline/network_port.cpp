@@ -8,6 +8,8 @@
 #include <gensio/gensio_os_funcs_public.h>
 #include <gensio/sergensio.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -21,6 +23,9 @@ constexpr std::chrono::seconds connectTimeout{4};
 // Each of the server's confirmations of a line setting.
 constexpr std::chrono::seconds settingTimeout{2};
 constexpr std::chrono::milliseconds writeTimeout{500};
+// A server that turns a client away (its line in use by another) says so and closes the
+// connection at once; a raw line is trusted once this has passed without that.
+constexpr std::chrono::milliseconds turnAwayWait{100};
 constexpr std::uint8_t cr = 0x0D;
 
 gensio_time timeFor(std::chrono::nanoseconds span) {
@@ -30,10 +35,13 @@ gensio_time timeFor(std::chrono::nanoseconds span) {
 }
 
 // Until the line is set up and synchronous reads take over, what arrives is dropped: the
-// server's line may bring noise from before the settings held.
-int dropUntilSync(gensio*, void*, int event, int, unsigned char*, gensiods*,
+// server's line may bring noise from before the settings held. The server closing the
+// connection meanwhile is noted.
+int dropUntilSync(gensio*, void* closed, int event, int error, unsigned char*, gensiods*,
                   const char* const*) {
-    return event == GENSIO_EVENT_READ ? 0 : GE_NOTSUP;
+    if (event != GENSIO_EVENT_READ) return GE_NOTSUP;
+    if (error) *static_cast<bool*>(closed) = true;
+    return 0;
 }
 
 bool isNameError(int error) {
@@ -59,6 +67,31 @@ unsigned parityCode(int parity) {
     if (parity == model::ParityCode::none) return SERGENSIO_PARITY_NONE;
     if (parity == model::ParityCode::even) return SERGENSIO_PARITY_EVEN;
     return SERGENSIO_PARITY_ODD;
+}
+
+// The library writes to its sockets without MSG_NOSIGNAL: a write to a connection the server
+// has just closed must be an error on the line, not the end of the program. Left alone when
+// the program handles SIGPIPE itself.
+void ignoreBrokenConnections() {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, nullptr);
+    }
+}
+
+// The library's default handler is one for the whole process, handed out again to each caller
+// without a reference: freeing it would pull it from under every other port (and the next one
+// opened). It lives as long as the program.
+gensio_os_funcs* processFuncs() {
+    static gensio_os_funcs* const funcs = [] {
+        ignoreBrokenConnections();
+        gensio_os_funcs* o = nullptr;
+        return gensio_default_os_hnd(0, &o) == 0 ? o : nullptr;
+    }();
+    return funcs;
 }
 
 struct OpenWait {
@@ -89,6 +122,8 @@ struct NetworkPort::Connection {
     gensio_os_funcs* o = nullptr;
     gensio* io = nullptr;
     sergensio_b* settings = nullptr;
+    // The server closed the connection while the line was being set up.
+    bool closedByServer = false;
 
     ~Connection() { close(); }
 
@@ -104,10 +139,13 @@ struct NetworkPort::Connection {
 
     // Connects within the connect timeout; a GE_ code, GE_NOERR when open.
     int connect(const std::string& address) {
-        int error = str_to_gensio(address.c_str(), o, dropUntilSync, nullptr, &io);
+        closedByServer = false;
+        int error = str_to_gensio(address.c_str(), o, dropUntilSync, &closedByServer, &io);
         if (error) {
             io = nullptr;
-            return error;
+            // The string is well formed and nothing is contacted yet but the resolver: a host
+            // without an address, in whichever way it says so (no such name, no name server).
+            return error == GE_NOMEM ? error : GE_NOTFOUND;
         }
         OpenWait wait{o, gensio_os_funcs_alloc_waiter(o)};
         if (!wait.waiter) return GE_NOMEM;
@@ -141,6 +179,20 @@ struct NetworkPort::Connection {
         return gensio_set_sync(io) == 0;
     }
 
+    // Listens for the turn-away; what else comes before the first request is noise.
+    bool turnedAway() {
+        const link::Instant until = link::LineClock::now() + turnAwayWait;
+        std::uint8_t scrap[256];
+        for (link::Instant now; (now = link::LineClock::now()) < until;) {
+            gensiods count = 0;
+            gensio_time timeout = timeFor(until - now);
+            const int error = gensio_read_s(io, &count, scrap, sizeof scrap, &timeout);
+            if (error == GE_TIMEDOUT) return false;
+            if (error) return true;
+        }
+        return false;
+    }
+
     // Asks the server for one setting and checks that it answered the value asked for.
     using SettingCall = int (*)(sergensio_b*, int*, gensio_time*);
     bool confirmed(SettingCall call, int asked) {
@@ -152,10 +204,7 @@ struct NetworkPort::Connection {
 
 NetworkPort::NetworkPort() = default;
 
-NetworkPort::~NetworkPort() {
-    closePort();
-    if (connection_ && connection_->o) gensio_os_funcs_free(connection_->o);
-}
+NetworkPort::~NetworkPort() { closePort(); }
 
 link::ComOpenResult NetworkPort::openPort(const model::CommSettings& settings, const std::string&) {
     closePort();
@@ -185,11 +234,10 @@ PortOpenResult NetworkPort::reopen(const model::CommSettings& settings) {
 PortOpenResult NetworkPort::openAt(const link::NetAddress& address,
                                    const model::CommSettings& settings) {
     if (!connection_) {
+        gensio_os_funcs* o = processFuncs();
+        if (!o) return PortOpenResult::stateFailed;
         connection_ = std::make_unique<Connection>();
-        if (gensio_default_os_hnd(0, &connection_->o) != 0) {
-            connection_.reset();
-            return PortOpenResult::stateFailed;
-        }
+        connection_->o = o;
     }
     Connection& c = *connection_;
     const int error = c.connect(address.gensioString());
@@ -207,13 +255,19 @@ PortOpenResult NetworkPort::openAt(const link::NetAddress& address,
                                      static_cast<int>(parityCode(settings.parity))) &&
                          c.confirmed(sergensio_stopbits_b_timeout, settings.stopBits == 1 ? 1 : 2);
         if (!set) {
+            const bool turnedAway = c.closedByServer;
             c.close();
-            return PortOpenResult::setupFailed;
+            return turnedAway ? PortOpenResult::inUse : PortOpenResult::setupFailed;
         }
     }
     if (!c.goSynchronous()) {
         c.close();
         return PortOpenResult::stateFailed;
+    }
+    // Over RFC 2217 the confirmations came after any turn-away.
+    if (address.protocol == link::NetProtocol::rawTcp && c.turnedAway()) {
+        c.close();
+        return PortOpenResult::inUse;
     }
     lost_ = false;
     history = {};
