@@ -4,7 +4,10 @@
 // regulators see them (against the 200 ms period), kavctl's share of one core, and its resident
 // memory after the start-up and at the end.
 //
-//   monitor_line_bench [SECONDS]      (default 60)
+// With `tcp` or `rfc2217` the line is reached through ser2net on the loopback in front of the
+// same pseudo-terminal (kavctl monitor --device URL).
+//
+//   monitor_line_bench [SECONDS] [pty|tcp|rfc2217]      (default 60, pty)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,11 +21,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../tests/support/ser2net_server.h"
 #include "process_probe.h"
 #include "watched_line.h"
 
@@ -36,16 +41,31 @@ using namespace kav::bench;
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 60;
+    const std::string through = argc > 2 ? argv[2] : "pty";
+    if (through != "pty" && through != "tcp" && through != "rfc2217") {
+        std::printf("the line is pty, tcp or rfc2217, not %s\n", through.c_str());
+        return 2;
+    }
     PollTimes polls;
     WatchedLine line(polls);
     if (!line.start()) return 1;
+    std::optional<kav::testing::Ser2net> server;
+    std::vector<std::string> lineArgs{"--port", "1"};
+    if (through != "pty") {
+        server.emplace(line.slavePath());
+        if (!server->start()) {
+            std::printf("ser2net did not start\n");
+            return 1;
+        }
+        lineArgs = {"--device", through == "tcp" ? server->rawUrl() : server->rfc2217Url()};
+    }
 
     std::vector<std::string> args{KAVCTL_PATH,
                                   "--shared-folder",
                                   line.folder(),
                                   "monitor",
-                                  "--port",
-                                  "1",
+                                  lineArgs[0],
+                                  lineArgs[1],
                                   "--address",
                                   "1-3",
                                   "--json",
@@ -86,6 +106,7 @@ int main(int argc, char** argv) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(out[0]);
+    if (server) server->stop();
     line.stop();
 
     std::vector<double> gaps;
@@ -105,8 +126,8 @@ int main(int argc, char** argv) {
     double sum = 0;
     for (double g : gaps) sum += g;
     const double window = std::chrono::duration<double>(measureTo - measureFrom).count();
-    std::printf("kavctl monitor, 3 regulators on one line, %d s (measured over %.1f s):\n", seconds,
-                window);
+    std::printf("kavctl monitor, 3 regulators on one line (%s), %d s (measured over %.1f s):\n",
+                through.c_str(), seconds, window);
     std::printf(
         "  poll gap: %zu gaps, mean %.1f ms, min %.1f, median %.1f, p99 %.1f, max %.1f ms"
         " (period 200 ms)\n",

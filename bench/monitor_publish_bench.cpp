@@ -108,7 +108,9 @@ void print(const char* what, const Figures& f) {
                 what, sum / static_cast<double>(f.gaps.size()), f.gaps[f.gaps.size() / 2],
                 f.gaps[f.gaps.size() * 99 / 100], f.gaps.back(), f.gaps.size(), f.cpuPercent,
                 f.rssStart, f.rssEnd, f.rssEnd - f.rssStart, f.lines);
-    std::printf("    RSS every tenth of the run (KiB):");
+    const auto late = std::count_if(f.gaps.begin(), f.gaps.end(), [](double g) { return g > 220; });
+    std::printf("    gaps over 220 ms: %td;", late);
+    std::printf(" RSS every tenth of the run (KiB):");
     for (long r : f.rssSteps) std::printf(" %ld", r);
     std::printf("\n");
 }

@@ -18,6 +18,7 @@
 #include "link/serial_port.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
+#include "read_floor.h"
 #include "sent_frames.h"
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
@@ -35,12 +36,8 @@ public:
     }
 };
 
-constexpr int requestSpacingMs = 50;
-
-double pacedFloorMs(int rowsWithTerminator, int rowWaitMs, int exchanges, int rowExchanges) {
-    const int exchangesBeforeRows = exchanges - rowExchanges;
-    return rowsWithTerminator * rowWaitMs + (exchangesBeforeRows - 1) * requestSpacingMs;
-}
+using kav::bench::pacedFloorMs;
+using kav::bench::requestSpacingMs;
 
 bool measure(const char* what, DeviceModel model, std::uint16_t options, bool write, int rowWaitMs,
              int timeoutMs) {

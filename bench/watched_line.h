@@ -32,6 +32,8 @@ public:
     }
     void stop() { server_.stop(); }
     const std::string& folder() const { return folder_.path(); }
+    // The pseudo-terminal itself, for a server put in front of it.
+    std::string slavePath() const { return server_.slavePath(); }
 
 private:
     std::string portsFolder() {

@@ -1,5 +1,10 @@
 #include "cli/command_help.h"
 
+#include <vector>
+
+#include "cli/wrapped_list.h"
+#include "monitor/monitor_layout.h"
+
 namespace kav::cli {
 
 namespace {
@@ -13,6 +18,15 @@ With several addresses the port is opened once and the devices are served one af
 other; one that does not answer does not stop the others. A summary lists each address
 with its exit status; the exit status is the highest of theirs.
 )~";
+
+// The monitor's row keys as its CSV header and JSON lines name them, from the one layout.
+std::string rowKeys() {
+    std::vector<std::string> keys;
+    for (const monitor::MonitorEntry& row : monitor::monitorTable) {
+        if (!row.isTerminator()) keys.emplace_back(row.key);
+    }
+    return wrappedList("  ", keys);
+}
 
 const char* const jsonFailure =
     R"~(With --json a run that ends with status 2 or 3 prints {"error": TEXT, "exitCode": STATUS}
@@ -41,12 +55,11 @@ characters of file names show as escapes (\n, \x1b).
 Exit status: 0 success (verify: the device holds the file's set; diff: the files hold
 the same set); 1 the transfer failed, was refused or left rows without a normal reply
 (verify: the device differs or its read was incomplete; write --verify: the same of
-the read-back; diff: the sets differ); 2 usage
-or file error (read -o FILE is checked before the port is opened), also when the
-output cannot be written (a full disk); 3 the port could not be opened;
-4 the transfer succeeded but the
-communication log could not be written. A failed transfer gives 1 whatever became of
-its log. With several addresses the exit status is the highest of theirs.
+the read-back; diff: the sets differ); 2 usage or file error (read -o FILE is checked
+before the port is opened), also when the output cannot be written (a full disk); 3 the
+port could not be opened; 4 the transfer succeeded but the communication log could not
+be written. A failed transfer gives 1 whatever became of its log. With several
+addresses the exit status is the highest of theirs.
 )~"};
 }
 
@@ -133,17 +146,17 @@ cannot be read, or the output cannot be written.
 }
 
 CommandHelp portsHelp() {
-    return {
-        "where COM1..COM24 lead and the serial devices present; change the COM links",
-        "kavctl ports [--shared-folder DIR] [--json]\n"
-        "       kavctl ports [--shared-folder DIR] [--assign N=PATH]... [--unassign N]...",
-        R"~(Shows where COM1..COM24 lead (the network line in DIR/ports/comN.net when there is one,
-else DIR/ports/comN when that link exists, else /dev/ttyS<N-1>) and whether a device is
-there (a network line is not contacted), then the serial devices present with their stable paths
-(/dev/serial/by-id/... where the system has one), kernel names and what the system knows
-of them (vendor, product, serial number).)~",
-        R"~(Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error, or
-the output cannot be written.
+    return {"where COM1..COM24 lead and the serial devices present; change the COM links",
+            "kavctl ports [--shared-folder DIR] [--json]\n"
+            "       kavctl ports [--shared-folder DIR] [--assign N=PATH]... [--unassign N]...",
+            R"~(Shows where COM1..COM24 lead (the network line in DIR/ports/comN.net when there is
+one, else DIR/ports/comN when that link exists, else /dev/ttyS<N-1>) and whether a
+device is there (a network line is not contacted), then the serial devices present with
+their stable paths (/dev/serial/by-id/... where the system has one), kernel names and
+what the system knows of them (vendor, product, serial number).)~",
+            R"~(Exit status: 0 done; 1 a change was refused (the reason is printed); 2 usage error,
+also when --assign names a folder, a device that is no serial line or a malformed
+network line, or when the output cannot be written.
 )~"};
 }
 
@@ -207,11 +220,12 @@ line per regulator not answering; every --record sample of the gap is written, a
 answering.
 Each line holds the local time in ISO 8601 with its offset (2026-12-15T21:30:00.200+09:00),
 the address, the model line ("KAV40 - V-FB", "KAV30", "??"; empty/null before any
-answer), whether it answers, and for each row (output, load_voltage, load_current,
-load_power, control_input, vr1, vr2, vr3, al_do, di, analog_input, analog_output) the
-text the window shows and the register's value as read. A value with no normal reply,
-and a row the model does not have, is empty in CSV and null in JSON (its text too when
-the model does not have the row); never a stand-in number.
+answer), whether it answers, and for each row (its key below) the text the window shows
+and the register's value as read. A value with no normal reply, and a row the model does
+not have, is empty in CSV and null in JSON (its text too when the model does not have the
+row); never a stand-in number. The rows' keys, in the window's order:
+)~" + rowKeys() +
+            R"~(
 
 Exit status: 0 the run ended as asked (the duration passed, or SIGINT/SIGTERM); 1 no
 regulator answered the identification at the start; 2 usage error, or FILE.csv cannot

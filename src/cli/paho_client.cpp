@@ -65,8 +65,13 @@ bool PahoClient::connect(const MqttMessage& will, std::string& error) {
         if (error.back() == ' ' || e.get_message().empty()) error += e.get_reason_code_str();
         const std::lock_guard lock(tlsMutex_);
         if (!tlsError_.empty()) {
-            error += ": " + tlsReason(tlsError_) + " (checked against " +
-                     (login_.caFile ? *login_.caFile : std::string("the system's CA store")) + ")";
+            const std::string reason = tlsReason(tlsError_);
+            error += ": " + reason;
+            if (reason.find("certificate") != std::string::npos) {
+                error += " (checked against " +
+                         (login_.caFile ? *login_.caFile : std::string("the system's CA store")) +
+                         ")";
+            }
         }
     }
     return false;

@@ -36,10 +36,11 @@ public:
 
 private:
     BrokerLogin login_;
-    std::unique_ptr<mqtt::async_client> client_;
-    // What TLS said of the last connection that failed, from the library's thread.
+    // What TLS said of the last connection that failed, from the library's thread (so made
+    // before the client and gone after it).
     std::mutex tlsMutex_;
     std::string tlsError_;
+    std::unique_ptr<mqtt::async_client> client_;
 };
 
 }  // namespace kav::cli

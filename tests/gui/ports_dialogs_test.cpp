@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -550,6 +551,133 @@ TEST(PortAssignWindow, CellsAreNamedByPortAndColumnAndTellTheirContent) {
     EXPECT_EQ(cell(2, 3).second, "Maker A (1)  /dev/ttyUSB0");
     dialog.refresh();
     EXPECT_EQ(cell(2, 3).second, "Maker A (1)  /dev/ttyUSB0");
+}
+
+// The window reads the devices again every few seconds where no device events come: with
+// nothing changed nothing is touched, so an open list keeps its highlight and the keyboard picks
+// what it highlighted.
+TEST(PortAssignWindow, ARefreshWithNothingChangedTouchesNothing) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    fs::create_symlink("/dev/serial/by-id/usb-Gone-port0", folder.path() + "/ports/com2");
+    const kav::ports::SerialDevice adapter{"/dev/ttyUSB0", "ttyUSB0", "Maker", "A", "1"};
+    testing::ScriptedMessages messages;
+    PortAssignDialog dialog(folder.path(), messages, nullptr,
+                            [&] { return std::vector<kav::ports::SerialDevice>{adapter}; });
+    dialog.show();
+    ASSERT_TRUE(testing::activate(dialog));
+    QTest::keyClick(dialog.table(), Qt::Key_Down);
+    QTest::keyClick(dialog.table(), Qt::Key_Down);
+    QTest::keyClick(dialog.table(), Qt::Key_Space);
+    QComboBox* com3 = dialog.choice(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return com3->view()->isVisible(); }, 2000));
+    QTest::keyClick(com3->view(), Qt::Key_Down);
+    ASSERT_EQ(com3->view()->currentIndex().row(), 1);
+
+    QSignalSpy inserted(com3->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(com3->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy listChanged(com3->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy cellsChanged(dialog.table()->model(), &QAbstractItemModel::dataChanged);
+    const auto choices = [&] {
+        std::vector<QString> all;
+        for (int n = 1; n <= 24; ++n) all.push_back(dialog.choice(n)->currentText());
+        return all;
+    };
+    const std::vector<QString> before = choices();
+    dialog.refresh();
+    dialog.refresh();
+    EXPECT_EQ(inserted.count() + removed.count() + listChanged.count() + cellsChanged.count(), 0);
+    EXPECT_EQ(choices(), before);
+    EXPECT_EQ(before[1].toStdString(), "現在のﾘﾝｸ  /dev/serial/by-id/usb-Gone-port0");
+    EXPECT_TRUE(com3->view()->isVisible());
+    EXPECT_EQ(com3->view()->currentIndex().row(), 1);
+
+    QTest::keyClick(com3->view(), Qt::Key_Return);
+    EXPECT_EQ(com3->currentData().toString().toStdString(), adapter.path);
+    EXPECT_EQ(dialog.table()->currentRow(), 2);
+}
+
+// What the user has on screen survives a change: a new device joins every list, the open list
+// keeps its highlight, the choices, the current cell and the address being typed stay, and a
+// device picked that is unplugged stays picked, shown as a link that leads nowhere now.
+TEST(PortAssignWindow, ARefreshWithANewDeviceKeepsWhatTheUserHasOnScreen) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    const kav::ports::SerialDevice first{"/dev/ttyUSB0", "ttyUSB0", "Maker", "A", "1"};
+    const kav::ports::SerialDevice early{"/dev/ttyACM0", "ttyACM0", "", "", ""};
+    const kav::ports::SerialDevice later{"/dev/ttyUSB1", "ttyUSB1", "Maker", "B", "2"};
+    std::vector<kav::ports::SerialDevice> present{first, later};
+    testing::ScriptedMessages messages;
+    PortAssignDialog dialog(folder.path(), messages, nullptr, [&] { return present; });
+    dialog.show();
+    ASSERT_TRUE(testing::activate(dialog));
+    dialog.choice(3)->setCurrentIndex(1);
+    dialog.choice(6)->setCurrentIndex(2);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(dialog.table(), Qt::Key_Down);
+    QTest::keyClick(dialog.table(), Qt::Key_N, Qt::AltModifier);
+    QTest::keyClicks(dialog.networkEdit(), "rfc2217://10.0.0.7:70");
+    dialog.networkEdit()->setCursorPosition(12);
+
+    present = {early, first, later};
+    dialog.refresh();
+    EXPECT_EQ(QApplication::focusWidget(), dialog.networkEdit());
+    EXPECT_EQ(dialog.networkEdit()->text().toStdString(), "rfc2217://10.0.0.7:70");
+    EXPECT_EQ(dialog.networkEdit()->cursorPosition(), 12);
+    EXPECT_EQ(dialog.table()->currentRow(), 4);
+    EXPECT_EQ(dialog.choice(5)->currentData().toString().toStdString(), "rfc2217://10.0.0.7:70");
+    EXPECT_EQ(dialog.choice(3)->currentData().toString().toStdString(), first.path);
+    EXPECT_EQ(dialog.choice(6)->currentData().toString().toStdString(), later.path);
+    EXPECT_EQ(dialog.choice(1)->currentIndex(), 0);
+    for (const int n : {1, 3, 6}) {
+        ASSERT_EQ(dialog.choice(n)->count(), 4) << n;
+        EXPECT_EQ(dialog.choice(n)->itemData(1).toString().toStdString(), early.path) << n;
+    }
+
+    // COM6's list is open on its first device when the device it has chosen goes away.
+    dialog.table()->setFocus();
+    dialog.table()->setCurrentCell(5, 3);
+    QTest::keyClick(dialog.table(), Qt::Key_Space);
+    QComboBox* com6 = dialog.choice(6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return com6->view()->isVisible(); }, 2000));
+    QTest::keyClick(com6->view(), Qt::Key_Up);
+    QTest::keyClick(com6->view(), Qt::Key_Up);
+    ASSERT_EQ(com6->view()->currentIndex().data().toString().toStdString(), "ttyACM0  /dev/ttyACM0");
+    present = {early, first};
+    dialog.refresh();
+    EXPECT_TRUE(com6->view()->isVisible());
+    EXPECT_EQ(com6->view()->currentIndex().data().toString().toStdString(), "ttyACM0  /dev/ttyACM0");
+    EXPECT_EQ(com6->currentText().toStdString(), "現在のﾘﾝｸ  /dev/ttyUSB1");
+    EXPECT_EQ(dialog.choice(3)->count(), 3);  // (なし) and the two devices present
+    QTest::keyClick(com6->view(), Qt::Key_Escape);
+    EXPECT_EQ(com6->currentData().toString().toStdString(), later.path);
+
+    // OK writes what was shown, the unplugged device's link too.
+    dialog.accept();
+    EXPECT_EQ(folder.read("ports/com5.net"), "rfc2217://10.0.0.7:70\n");
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com3"), first.path);
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com6"), later.path);
+}
+
+// A COM number relinked behind the window's back (by kavctl ports --assign) shows where it
+// leads now; a row the user changed keeps the user's choice.
+TEST(PortAssignWindow, ALinkChangedElsewhereIsFollowedUnlessTheUserChoseAnother) {
+    testing::TempFolder folder;
+    fs::create_directory(folder.path() + "/ports");
+    const kav::ports::SerialDevice adapter{"/dev/ttyUSB0", "ttyUSB0", "Maker", "A", "1"};
+    testing::ScriptedMessages messages;
+    PortAssignDialog dialog(folder.path(), messages, nullptr,
+                            [&] { return std::vector<kav::ports::SerialDevice>{adapter}; });
+    dialog.choice(4)->setCurrentIndex(1);
+    fs::create_symlink("/dev/ttyS9", folder.path() + "/ports/com3");
+    fs::create_symlink("/dev/ttyS8", folder.path() + "/ports/com4");
+    dialog.refresh();
+    EXPECT_EQ(dialog.table()->item(2, 1)->text().toStdString(), "/dev/ttyS9");
+    EXPECT_EQ(dialog.choice(3)->currentText().toStdString(), "現在のﾘﾝｸ  /dev/ttyS9");
+    EXPECT_EQ(dialog.table()->item(3, 1)->text().toStdString(), "/dev/ttyS8");
+    EXPECT_EQ(dialog.choice(4)->currentData().toString().toStdString(), adapter.path);
+    dialog.accept();
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com3"), "/dev/ttyS9");
+    EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com4"), adapter.path);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "cli/monitor_lines.h"
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "model/settings_file.h"
@@ -347,6 +348,33 @@ TEST(Kavctl, HelpDocumentsEveryOptionAndExitCode) {
     EXPECT_EQ(kavctl({"--version"}).out, "kavctl 1.50\n");
 }
 
+// monitor --help names the rows' keys as the CSV header spells them, in the header's order.
+TEST(Kavctl, MonitorHelpNamesTheRowKeysOfTheCsvHeader) {
+    const std::string help = kavctl({"monitor", "--help"}).out;
+    const std::string lead = "The rows' keys, in the window's order:\n";
+    const std::size_t start = help.find(lead);
+    ASSERT_NE(start, std::string::npos) << help;
+    const std::string listed =
+        help.substr(start + lead.size(), help.find("\n\n", start) - start - lead.size());
+    std::vector<std::string> keys;
+    std::istringstream words(listed);
+    for (std::string word; words >> word;) {
+        if (word.back() == ',') word.pop_back();
+        keys.push_back(word);
+    }
+    // The header names each key twice ("output_text,output"): its value column is the key.
+    std::vector<std::string> headerKeys;
+    std::istringstream header(kav::cli::monitorCsvHeader());
+    for (std::string column; std::getline(header, column, ',');) {
+        if (!column.empty() && column.back() == '\n') column.pop_back();
+        const bool fixed =
+            column == "time" || column == "address" || column == "model" || column == "answering";
+        if (!fixed && !column.ends_with("_text")) headerKeys.push_back(column);
+    }
+    EXPECT_EQ(keys, headerKeys) << listed;
+    EXPECT_EQ(keys.size(), 12u);
+}
+
 // Every command that opens a line takes --speed (and --baud, which scripts use); none takes a
 // COM port and a device at once; the line options may come before the command or after it.
 TEST(Kavctl, EveryLineCommandTakesTheSpeedAndNotPortWithDevice) {
@@ -446,8 +474,10 @@ TEST(Kavctl, ALogThatCannotBeWrittenGivesFour) {
     EXPECT_TRUE(std::filesystem::is_fifo(other.path() + "/fifo"));
     EXPECT_TRUE(std::filesystem::is_directory(other.path() + "/comlog.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/comlog.txt"));
-    EXPECT_NE(kavctl({"--help"}, sim.port())
-                  .out.find("4 the transfer succeeded but the\ncommunication log"),
+    // The help's words, wherever its lines break.
+    std::string help = kavctl({"--help"}, sim.port()).out;
+    std::replace(help.begin(), help.end(), '\n', ' ');
+    EXPECT_NE(help.find("4 the transfer succeeded but the communication log could not be written"),
               std::string::npos);
 }
 

@@ -18,6 +18,7 @@ struct PortLocation {
     const std::string& device() const { return linkTarget.empty() ? path : linkTarget; }
     bool viaLink() const { return !mappingLink.empty() && path == mappingLink; }
     bool viaNetwork() const { return !networkEntry.empty(); }
+    bool operator==(const PortLocation&) const = default;
 };
 
 // COMn is the network line named in <sharedFolder>/ports/comN.net when that entry exists, else

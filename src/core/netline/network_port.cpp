@@ -36,12 +36,34 @@ gensio_time timeFor(std::chrono::nanoseconds span) {
 
 // Until the line is set up and synchronous reads take over, what arrives is dropped: the
 // server's line may bring noise from before the settings held. The server closing the
-// connection meanwhile is noted.
-int dropUntilSync(gensio*, void* closed, int event, int error, unsigned char*, gensiods*,
+// connection meanwhile is noted, and ends the wait for a confirmation at once.
+struct SetupState {
+    gensio_os_funcs* o = nullptr;
+    gensio_waiter* waiter = nullptr;
+    bool closedByServer = false;
+    // The confirmation asked for last.
+    bool answered = false;
+    int error = 0;
+    unsigned value = 0;
+};
+
+int dropUntilSync(gensio*, void* data, int event, int error, unsigned char*, gensiods*,
                   const char* const*) {
     if (event != GENSIO_EVENT_READ) return GE_NOTSUP;
-    if (error) *static_cast<bool*>(closed) = true;
+    auto* setup = static_cast<SetupState*>(data);
+    if (error && !setup->closedByServer) {
+        setup->closedByServer = true;
+        if (setup->waiter) gensio_os_funcs_wake(setup->o, setup->waiter);
+    }
     return 0;
+}
+
+void settingConfirmed(sergensio*, int error, unsigned value, void* data) {
+    auto* setup = static_cast<SetupState*>(data);
+    setup->answered = true;
+    setup->error = error;
+    setup->value = value;
+    gensio_os_funcs_wake(setup->o, setup->waiter);
 }
 
 bool isNameError(int error) {
@@ -121,26 +143,29 @@ void closeDone(gensio*, void* data) {
 struct NetworkPort::Connection {
     gensio_os_funcs* o = nullptr;
     gensio* io = nullptr;
-    sergensio_b* settings = nullptr;
-    // The server closed the connection while the line was being set up.
-    bool closedByServer = false;
+    // Lives as long as the connection: the library holds it for its callbacks.
+    SetupState setup;
 
     ~Connection() { close(); }
 
     void close() {
-        if (settings) sergensio_b_free(settings);
-        settings = nullptr;
         if (io) {
             gensio_close_s(io);
             gensio_free(io);
         }
         io = nullptr;
+        if (setup.waiter) gensio_os_funcs_free_waiter(o, setup.waiter);
+        setup.waiter = nullptr;
     }
+
+    bool closedByServer() const { return setup.closedByServer; }
 
     // Connects within the connect timeout; a GE_ code, GE_NOERR when open.
     int connect(const std::string& address) {
-        closedByServer = false;
-        int error = str_to_gensio(address.c_str(), o, dropUntilSync, &closedByServer, &io);
+        close();
+        setup = SetupState{o, gensio_os_funcs_alloc_waiter(o)};
+        if (!setup.waiter) return GE_NOMEM;
+        int error = str_to_gensio(address.c_str(), o, dropUntilSync, &setup, &io);
         if (error) {
             io = nullptr;
             // The string is well formed and nothing is contacted yet but the resolver: a host
@@ -193,12 +218,22 @@ struct NetworkPort::Connection {
         return false;
     }
 
-    // Asks the server for one setting and checks that it answered the value asked for.
-    using SettingCall = int (*)(sergensio_b*, int*, gensio_time*);
-    bool confirmed(SettingCall call, int asked) {
-        int value = asked;
-        gensio_time timeout = timeFor(settingTimeout);
-        return call(settings, &value, &timeout) == 0 && value == asked;
+    // Asks the server for one setting and checks that it answered the value asked for, within
+    // the setting timeout; the server closing the connection ends the wait.
+    using SettingCall = int (*)(sergensio*, unsigned, sergensio_done, void*);
+    bool confirmed(sergensio* serial, SettingCall call, unsigned asked) {
+        setup.answered = false;
+        if (setup.closedByServer || call(serial, asked, settingConfirmed, &setup) != 0) {
+            return false;
+        }
+        const link::Instant until = link::LineClock::now() + settingTimeout;
+        for (link::Instant now; !setup.answered && !setup.closedByServer &&
+                                (now = link::LineClock::now()) < until;) {
+            // A wake left from an earlier confirmation only brings another look.
+            gensio_time timeout = timeFor(until - now);
+            gensio_os_funcs_wait(o, setup.waiter, 1, &timeout);
+        }
+        return setup.answered && setup.error == 0 && setup.value == asked;
     }
 };
 
@@ -245,17 +280,13 @@ PortOpenResult NetworkPort::openAt(const link::NetAddress& address,
 
     if (address.protocol == link::NetProtocol::rfc2217) {
         sergensio* serial = gensio_to_sergensio(c.io);
-        if (!serial || sergensio_b_alloc(serial, c.o, &c.settings) != 0) {
-            c.close();
-            return PortOpenResult::setupFailed;
-        }
-        const bool set = c.confirmed(sergensio_baud_b_timeout, settings.baudRate) &&
-                         c.confirmed(sergensio_datasize_b_timeout, 7) &&
-                         c.confirmed(sergensio_parity_b_timeout,
-                                     static_cast<int>(parityCode(settings.parity))) &&
-                         c.confirmed(sergensio_stopbits_b_timeout, settings.stopBits == 1 ? 1 : 2);
+        const bool set =
+            serial && c.confirmed(serial, sergensio_baud, static_cast<unsigned>(settings.baudRate)) &&
+            c.confirmed(serial, sergensio_datasize, 7) &&
+            c.confirmed(serial, sergensio_parity, parityCode(settings.parity)) &&
+            c.confirmed(serial, sergensio_stopbits, settings.stopBits == 1 ? 1u : 2u);
         if (!set) {
-            const bool turnedAway = c.closedByServer;
+            const bool turnedAway = c.closedByServer();
             c.close();
             return turnedAway ? PortOpenResult::inUse : PortOpenResult::setupFailed;
         }

@@ -12,6 +12,8 @@ struct ComMapEntry {
     int comNumber;
     link::PortLocation location;
     link::PortPresence presence;
+
+    bool operator==(const ComMapEntry&) const = default;
 };
 
 // COM1..COM24 in order.

@@ -37,15 +37,18 @@ constexpr int rescanMs = 2000;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-QString deviceText(const kav::ports::SerialDevice& device) {
-    return fromUtf8(device.label() + "  " + device.path);
+// Each entry of a list carries its kind beside its value.
+constexpr int kindRole = Qt::UserRole + 1;
+
+kav::ports::ChoiceEntry entryAt(const QComboBox& box, int index) {
+    return {static_cast<kav::ports::ChoiceEntry::Kind>(box.itemData(index, kindRole).toInt()),
+            box.itemData(index).toString().toStdString(), box.itemText(index).toStdString()};
 }
 
-// Marks the one entry of a list that is a network line rather than a device.
-constexpr int networkRole = Qt::UserRole + 1;
-
-QString networkText(const std::string& url) {
-    return fromUtf8(std::string(kav::ports::texts::networkItem) + "  " + url);
+void putEntry(QComboBox& box, int index, const kav::ports::ChoiceEntry& entry) {
+    box.setItemText(index, fromUtf8(entry.text));
+    box.setItemData(index, fromUtf8(entry.value));
+    box.setItemData(index, static_cast<int>(entry.kind), kindRole);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -160,39 +163,70 @@ std::vector<std::string> PortAssignDialog::chosenPaths() const {
     return chosen;
 }
 
+std::vector<kav::ports::ShownRow> PortAssignDialog::shownRows() const {
+    std::vector<kav::ports::ShownRow> rows;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        kav::ports::ShownRow shown;
+        if (const QComboBox* box = choice(row + 1)) {
+            for (int i = 0; i < box->count(); ++i) shown.list.push_back(entryAt(*box, i));
+            shown.chosen = box->currentIndex();
+            shown.held = box->view()->isVisible();
+        }
+        rows.push_back(std::move(shown));
+    }
+    return rows;
+}
+
 void PortAssignDialog::refresh() {
-    // What the user has picked so far survives a refresh; a new row starts at its link.
-    const std::vector<std::string> picked = chosenPaths();
-    map_ = kav::ports::comMap(sharedFolder_);
-    present_ = devices_();
-    table_->setRowCount(static_cast<int>(map_.size()));
-    for (int row = 0; row < static_cast<int>(map_.size()); ++row) {
-        const kav::ports::ComMapEntry& entry = map_[static_cast<std::size_t>(row)];
-        auto cell = [&](int column, const std::string& text) {
-            auto* item = new QTableWidgetItem(fromUtf8(text));
-            item->setToolTip(fromUtf8(link::portTooltipText(entry.location, entry.presence)));
-            nameCell(*item, row, column);
-            item->setData(Qt::AccessibleDescriptionRole, item->text());
-            table_->setItem(row, column, item);
-        };
-        cell(columnPort, entry.location.name);
-        cell(columnNow, entry.location.device());
-        cell(columnState, std::string(link::portPresenceText(entry.presence)));
-        cell(columnChoice, {});
-        const bool known = static_cast<std::size_t>(row) < picked.size() && choice(row + 1);
-        fillChoice(
-            row, known ? picked[static_cast<std::size_t>(row)] : kav::ports::currentChoice(entry));
+    kav::ports::AssignSources now{kav::ports::comMap(sharedFolder_), devices_()};
+    const std::vector<kav::ports::RowUpdate> updates =
+        kav::ports::planAssignRefresh(sources_, now, shownRows());
+    sources_ = std::move(now);
+    if (updates.empty()) return;
+    const int current = table_->currentRow();
+    const std::vector<std::string> before = chosenPaths();
+    table_->setRowCount(static_cast<int>(sources_.map.size()));
+    for (int row = 0; row < static_cast<int>(updates.size()); ++row) {
+        const kav::ports::RowUpdate& update = updates[static_cast<std::size_t>(row)];
+        if (update.cellsChanged) writeCells(row);
+        updateChoice(row, update);
+    }
+    // A row that followed its link shows the link's network line; what is being typed stays.
+    const auto at = static_cast<std::size_t>(current);
+    if (current >= 0 && at < before.size() && chosenPaths()[at] != before[at] &&
+        !networkEdit_->hasFocus()) {
+        showNetworkOf(current);
     }
 }
 
-// "(なし)", the devices present and, when the link leads elsewhere (a device unplugged now),
-// that target too, so OK without a change leaves the link as it is.
-void PortAssignDialog::fillChoice(int row, const std::string& keep) {
+void PortAssignDialog::writeCells(int row) {
+    const kav::ports::ComMapEntry& entry = sources_.map[static_cast<std::size_t>(row)];
+    const QString tip = fromUtf8(link::portTooltipText(entry.location, entry.presence));
+    auto cell = [&](int column, const std::string& text) {
+        QTableWidgetItem* item = table_->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            table_->setItem(row, column, item);
+        }
+        item->setText(fromUtf8(text));
+        item->setToolTip(tip);
+        nameCell(*item, row, column);
+        if (column != columnChoice) item->setData(Qt::AccessibleDescriptionRole, item->text());
+    };
+    cell(columnPort, entry.location.name);
+    cell(columnNow, entry.location.device());
+    cell(columnState, std::string(link::portPresenceText(entry.presence)));
+    cell(columnChoice, {});
+}
+
+// The list is edited in place, never emptied and filled again, so an open list keeps the
+// entry it has highlighted.
+void PortAssignDialog::updateChoice(int row, const kav::ports::RowUpdate& update) {
     QComboBox* box = choice(row + 1);
     if (!box) {
         box = new QComboBox(table_);
-        box->setAccessibleName(fromUtf8(map_[static_cast<std::size_t>(row)].location.name + " " +
-                                        kav::ports::texts::assignColumnChoice));
+        box->setAccessibleName(fromUtf8(sources_.map[static_cast<std::size_t>(row)].location.name +
+                                        " " + kav::ports::texts::assignColumnChoice));
         // Reached through its row: the keys stay with the table, so Tab passes it in one step
         // and an arrow key never changes a choice unasked.
         box->setFocusPolicy(Qt::NoFocus);
@@ -204,40 +238,41 @@ void PortAssignDialog::fillChoice(int row, const std::string& keep) {
         });
         table_->setCellWidget(row, columnChoice, box);
     }
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItem(QString::fromUtf8(kav::ports::texts::noDevice), QString());
-    for (const kav::ports::SerialDevice& device : present_) {
-        box->addItem(deviceText(device), fromUtf8(device.path));
+    {
+        const QSignalBlocker quiet(box);
+        for (const kav::ports::ListEdit& edit : update.edits) {
+            switch (edit.op) {
+                case kav::ports::ListEdit::Op::remove:
+                    box->removeItem(edit.index);
+                    break;
+                case kav::ports::ListEdit::Op::insert:
+                    box->insertItem(edit.index, QString());
+                    putEntry(*box, edit.index, edit.entry);
+                    break;
+                case kav::ports::ListEdit::Op::retext:
+                    putEntry(*box, edit.index, edit.entry);
+                    break;
+            }
+        }
+        if (box->currentIndex() != update.chosen) box->setCurrentIndex(update.chosen);
     }
-    int index = box->findData(fromUtf8(keep));
-    if (index < 0 && link::looksLikeNetAddress(keep)) {
-        box->addItem(networkText(keep), fromUtf8(keep));
-        index = box->count() - 1;
-        box->setItemData(index, true, networkRole);
-    } else if (index < 0) {
-        box->addItem(fromUtf8(std::string(kav::ports::texts::keepLink) + "  " + keep),
-                     fromUtf8(keep));
-        index = box->count() - 1;
-    }
-    box->setCurrentIndex(index);
     describeChoice(row);
 }
 
 void PortAssignDialog::chooseNetwork(int row, const std::string& url) {
     QComboBox* box = choice(row + 1);
     if (!box) return;
-    const int entry = box->findData(true, networkRole);
+    const int entry =
+        box->findData(static_cast<int>(kav::ports::ChoiceEntry::Kind::network), kindRole);
     if (url.empty()) {
         if (entry >= 0) box->removeItem(entry);
         box->setCurrentIndex(0);
     } else if (entry >= 0) {
-        box->setItemText(entry, networkText(url));
-        box->setItemData(entry, fromUtf8(url));
+        putEntry(*box, entry, kav::ports::networkEntry(url));
         box->setCurrentIndex(entry);
     } else {
-        box->addItem(networkText(url), fromUtf8(url));
-        box->setItemData(box->count() - 1, true, networkRole);
+        box->addItem(QString());
+        putEntry(*box, box->count() - 1, kav::ports::networkEntry(url));
         box->setCurrentIndex(box->count() - 1);
     }
     describeChoice(row);
@@ -252,8 +287,8 @@ void PortAssignDialog::showNetworkFault(const std::string& url) {
 }
 
 void PortAssignDialog::showNetworkOf(int row) {
-    if (row < 0 || row >= static_cast<int>(map_.size())) return;
-    const std::string& com = map_[static_cast<std::size_t>(row)].location.name;
+    if (row < 0 || row >= static_cast<int>(sources_.map.size())) return;
+    const std::string& com = sources_.map[static_cast<std::size_t>(row)].location.name;
     networkLabel_->setText(fromUtf8(com + kav::ports::texts::networkLabel));
     networkEdit_->setAccessibleName(fromUtf8(com + " " + kav::ports::texts::networkName));
     const QComboBox* box = choice(row + 1);
@@ -266,7 +301,7 @@ void PortAssignDialog::showNetworkOf(int row) {
 // A cell is named by its row and column ("COM3 割当"); what it shows is its description.
 void PortAssignDialog::nameCell(QTableWidgetItem& item, int row, int column) const {
     item.setData(Qt::AccessibleTextRole,
-                 fromUtf8(map_[static_cast<std::size_t>(row)].location.name) + ' ' +
+                 fromUtf8(sources_.map[static_cast<std::size_t>(row)].location.name) + ' ' +
                      table_->horizontalHeaderItem(column)->text());
 }
 
@@ -295,8 +330,8 @@ bool PortAssignDialog::eventFilter(QObject* watched, QEvent* event) {
 // and keeps the window open, a warning is told and the changes are written.
 void PortAssignDialog::accept() {
     const std::vector<kav::ports::ComChange> changes =
-        kav::ports::changesBetween(map_, chosenPaths());
-    const kav::ports::ChangesReview review = kav::ports::reviewComChanges(changes, map_);
+        kav::ports::changesBetween(sources_.map, chosenPaths());
+    const kav::ports::ChangesReview review = kav::ports::reviewComChanges(changes, sources_.map);
     if (!review.refused.empty()) {
         messages_.showMessage(joined(review.refused));
         return;

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/com_map.h"
-#include "ports/serial_device.h"
+#include "ports/assign_lists.h"
 #include "user_messages.h"
 
 class QComboBox;
@@ -38,7 +37,10 @@ public:
     // The network line of the table's current COM number, and what is wrong with it as typed.
     QLineEdit* networkEdit() const { return networkEdit_; }
     QLabel* networkStatus() const { return networkStatus_; }
-    // Reads the COM map and the devices again, keeping each row's choice where it still can.
+    // Reads the COM map and the devices again. Nothing changes unless they did; then each list
+    // is edited in place: what the user picked, an open list's highlight, the current cell and
+    // the network line being typed stay, and a device picked that went away stays chosen, shown
+    // as missing.
     void refresh();
 
     void accept() override;
@@ -48,7 +50,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fillChoice(int row, const std::string& keep);
+    std::vector<kav::ports::ShownRow> shownRows() const;
+    void writeCells(int row);
+    void updateChoice(int row, const kav::ports::RowUpdate& update);
     void nameCell(QTableWidgetItem& item, int row, int column) const;
     void describeChoice(int row);
     std::vector<std::string> chosenPaths() const;
@@ -62,8 +66,7 @@ private:
     UserMessages& messages_;
     DeviceSource devices_;
     std::unique_ptr<kav::ports::DeviceWatch> watch_;
-    std::vector<kav::ports::ComMapEntry> map_;
-    std::vector<kav::ports::SerialDevice> present_;
+    kav::ports::AssignSources sources_;
     QTableWidget* table_;
     QLabel* networkLabel_ = nullptr;
     QLineEdit* networkEdit_ = nullptr;
