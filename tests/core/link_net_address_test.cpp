@@ -3,6 +3,7 @@
 #include <string>
 
 #include "link/net_address.h"
+#include "link/port_texts.h"
 
 namespace kav::link {
 namespace {
@@ -85,6 +86,40 @@ TEST(NetAddress, AnythingElseIsRefusedSayingWhy) {
         EXPECT_FALSE(parsed.address);
         EXPECT_NE(parsed.reason.find(c.reasonPart), std::string::npos) << parsed.reason;
     }
+}
+
+// Each refusal is one kind, which the window words in Japanese and kavctl in English.
+TEST(NetAddress, EachKindOfRefusalHasTheWindowsOwnText) {
+    using F = NetAddressFault;
+    const struct {
+        const char* text;
+        NetAddressFault fault;
+        const char* window;
+    } cases[] = {
+        {"/dev/ttyUSB0", F::notNetAddress,
+         "ﾈｯﾄﾜｰｸ回線は rfc2217://ﾎｽﾄ:ﾎﾟｰﾄ または tcp://ﾎｽﾄ:ﾎﾟｰﾄ と入力してください。"},
+        {"telnet://host:23", F::unknownScheme,
+         "\"telnet\" は使えない種類の回線です (rfc2217:// と tcp:// のみ)。"},
+        {"tcp://[::1:4001", F::unclosedBracket, "IPv6 ｱﾄﾞﾚｽを閉じる ] がありません。"},
+        {"tcp://[1.2.3.4]:4001", F::notIpv6, "\"1.2.3.4\" は IPv6 ｱﾄﾞﾚｽではありません。"},
+        {"tcp://host", F::portMissing, "ﾎｽﾄの後にﾎﾟｰﾄ番号がありません。"},
+        {"tcp://::1:4001", F::ipv6WithoutBrackets,
+         "IPv6 ｱﾄﾞﾚｽは [ｱﾄﾞﾚｽ]:ﾎﾟｰﾄ のように [ ] で囲んでください。"},
+        {"tcp://:4001", F::hostMissing, "ﾎｽﾄがありません。"},
+        {"tcp://256.1.1.1:80", F::notIpv4, "\"256.1.1.1\" は IPv4 ｱﾄﾞﾚｽではありません。"},
+        {"tcp://ho,st:80", F::notHostName,
+         "\"ho,st\" はﾎｽﾄ名ではありません (IPv6 ｱﾄﾞﾚｽは [ ] で囲みます)。"},
+        {"tcp://host:+80", F::portNotNumber,
+         "ﾎﾟｰﾄ番号 \"+80\" は 1 から 65535 までの数ではありません。"},
+        {"tcp://host:65536", F::portOutOfRange, "ﾎﾟｰﾄ番号 65536 は 1 から 65535 の範囲にありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const NetAddressParse parsed = parseNetAddress(c.text);
+        EXPECT_EQ(parsed.fault, c.fault);
+        EXPECT_EQ(netAddressFaultText(parsed), c.window);
+    }
+    EXPECT_EQ(netAddressFaultText(parseNetAddress("tcp://host:80")), "");
 }
 
 TEST(NetAddress, OnlyATextWithASchemeIsTakenForANetworkLine) {

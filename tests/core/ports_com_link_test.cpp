@@ -284,10 +284,10 @@ TEST_F(ComLinks, EachChoiceIsCheckedBeforeItIsWritten) {
         {"", V::fine, ""},
         {"rfc2217://127.0.0.1:7000", V::fine, ""},
         {"tcp://[fe80::1]:4001", V::fine, ""},
-        {"tcp://127.0.0.1:0", V::refused, "tcp://127.0.0.1:0: the port 0 is not from 1 to 65535"},
+        {"tcp://127.0.0.1:0", V::refused,
+         "tcp://127.0.0.1:0: ﾎﾟｰﾄ番号 0 は 1 から 65535 の範囲にありません。"},
         {"telnet://127.0.0.1:23", V::refused,
-         "telnet://127.0.0.1:23: unknown kind of network line \"telnet\": only rfc2217:// and "
-         "tcp://"},
+         "telnet://127.0.0.1:23: \"telnet\" は使えない種類の回線です (rfc2217:// と tcp:// のみ)。"},
         {folder.path(), V::refused, folder.path() + " はﾌｫﾙﾀﾞです。ｼﾘｱﾙﾎﾟｰﾄではありません。"},
         {"/dev/null", V::refused, "/dev/null はｼﾘｱﾙﾎﾟｰﾄではありません。"},
         {"/dev/serial/by-id/usb-absent", V::warned,

@@ -453,12 +453,13 @@ TEST(PortAssignWindow, ANetworkLineIsTypedForTheCurrentPortAndWrittenBesideTheLi
         ASSERT_EQ(QApplication::focusWidget(), dialog.networkEdit());
         EXPECT_EQ(dialog.networkEdit()->accessibleName().toStdString(), "COM5 ﾈｯﾄﾜｰｸ接続先");
         QTest::keyClicks(dialog.networkEdit(), "rfc2217://127.0.0.1:0");
-        EXPECT_EQ(dialog.networkStatus()->text().toStdString(), "the port 0 is not from 1 to 65535");
+        EXPECT_EQ(dialog.networkStatus()->text().toStdString(),
+                  "ﾎﾟｰﾄ番号 0 は 1 から 65535 の範囲にありません。");
         EXPECT_EQ(dialog.choice(5)->currentText().toStdString(), "ﾈｯﾄﾜｰｸ  rfc2217://127.0.0.1:0");
         dialog.accept();
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0],
-                  "COM5: rfc2217://127.0.0.1:0: the port 0 is not from 1 to 65535");
+                  "COM5: rfc2217://127.0.0.1:0: ﾎﾟｰﾄ番号 0 は 1 から 65535 の範囲にありません。");
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
 

@@ -120,7 +120,7 @@ void CompareCommands::compareWithDevice() {
     if (!view_.runSettingsDialog()) return;
     view_.collectValues();
     state_.commLog.clear();
-    if (!openToolPort(state_, messages_)) return;
+    if (!openToolPort(state_, messages_, view_.openRunner())) return;
 
     const DeviceSet device = readDevice();
     transfer::finishTransfer(state_, link::TransferKind::read, {state_.paths.sharedFolder, {}},

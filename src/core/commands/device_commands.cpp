@@ -21,7 +21,7 @@ void DeviceCommands::read() {
     view_.showValues();
     documents_.clearFieldMarks();
     state_.commLog.clear();
-    if (!openToolPort(state_, messages_)) return;
+    if (!openToolPort(state_, messages_, view_.openRunner())) return;
 
     const transfer::TransferResult result =
         view_.runTransfer(link::TransferKind::read, transfer::contextFor(state_));
@@ -42,7 +42,7 @@ void DeviceCommands::write() {
     if (!view_.runSettingsDialog()) return;
     view_.collectValues();
     state_.commLog.clear();
-    if (!openToolPort(state_, messages_)) return;
+    if (!openToolPort(state_, messages_, view_.openRunner())) return;
 
     const transfer::TransferResult result =
         view_.runTransfer(link::TransferKind::write, transfer::contextFor(state_));

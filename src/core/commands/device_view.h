@@ -3,6 +3,7 @@
 #include "commands/comparison_report.h"
 #include "commands/document_view.h"
 #include "link/comm_log.h"
+#include "link/open_runner.h"
 #include "transfer/transfer_context.h"
 #include "transfer/transfer_result.h"
 
@@ -16,6 +17,9 @@ public:
     virtual void moveFocusOffFields() = 0;
     // The communication settings dialog, modal; true when it ended with OK.
     virtual bool runSettingsDialog() = 0;
+    // How the port's open is waited for (the window keeps answering while a network line
+    // connects); in the caller's thread unless the view says otherwise.
+    virtual link::OpenRunner& openRunner() { return link::inlineOpenRunner(); }
     // The progress dialog running the whole-set sequence on the open port over `context`,
     // modal; returns how the sequence ended.
     virtual transfer::TransferResult runTransfer(link::TransferKind kind,

@@ -6,9 +6,12 @@
 
 namespace kav::commands {
 
-// Opens the tool's port with the settings in force; says why when it cannot.
-inline bool openToolPort(ToolState& state, UserMessages& messages) {
-    return link::openPortTellingWhy(state.port, state.settings, state.paths.sharedFolder, messages);
+// Opens the tool's port with the settings in force, the open run through `runner`; says why
+// when it cannot.
+inline bool openToolPort(ToolState& state, UserMessages& messages,
+                         link::OpenRunner& runner = link::inlineOpenRunner()) {
+    return link::openPortTellingWhy(state.port, state.settings, state.paths.sharedFolder, messages,
+                                    runner);
 }
 
 }  // namespace kav::commands

@@ -10,7 +10,44 @@ namespace {
 
 constexpr std::string_view schemeEnd = "://";
 
-NetAddressParse refused(std::string reason) { return {std::nullopt, std::move(reason)}; }
+using F = NetAddressFault;
+
+// kavctl's words for each fault.
+std::string englishReason(NetAddressFault fault, const std::string& subject) {
+    switch (fault) {
+        case F::none:
+            return {};
+        case F::notNetAddress:
+            return "a network line is written rfc2217://HOST:PORT or tcp://HOST:PORT";
+        case F::unknownScheme:
+            return "unknown kind of network line \"" + subject + "\": only rfc2217:// and tcp://";
+        case F::unclosedBracket:
+            return "the IPv6 address has no closing ]";
+        case F::notIpv6:
+            return "\"" + subject + "\" is not an IPv6 address";
+        case F::portMissing:
+            return "the port is missing after the host";
+        case F::ipv6WithoutBrackets:
+            return "an IPv6 address goes in brackets: [ADDRESS]:PORT";
+        case F::hostMissing:
+            return "the host is missing";
+        case F::notIpv4:
+            return "\"" + subject + "\" is not an IPv4 address";
+        case F::notHostName:
+            return "\"" + subject + "\" is not a host name (an IPv6 address goes in brackets)";
+        case F::portNotNumber:
+            return "the port \"" + subject + "\" is not a number from 1 to 65535";
+        case F::portOutOfRange:
+            return "the port " + subject + " is not from 1 to 65535";
+    }
+    return {};
+}
+
+NetAddressParse refused(NetAddressFault fault, std::string_view subject = {}) {
+    std::string part(subject);
+    std::string reason = englishReason(fault, part);
+    return {std::nullopt, fault, std::move(part), std::move(reason)};
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetterOrDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -69,7 +106,7 @@ bool looksLikeNetAddress(std::string_view text) {
 NetAddressParse parseNetAddress(std::string_view text) {
     const std::size_t schemeAt = text.find(schemeEnd);
     if (schemeAt == std::string_view::npos) {
-        return refused("a network line is written rfc2217://HOST:PORT or tcp://HOST:PORT");
+        return refused(F::notNetAddress);
     }
     NetAddress address;
     const std::string_view scheme = text.substr(0, schemeAt);
@@ -78,54 +115,52 @@ NetAddressParse parseNetAddress(std::string_view text) {
     } else if (scheme == "tcp") {
         address.protocol = NetProtocol::rawTcp;
     } else {
-        return refused("unknown kind of network line \"" + std::string(scheme) +
-                       "\": only rfc2217:// and tcp://");
+        return refused(F::unknownScheme, scheme);
     }
 
     std::string_view rest = text.substr(schemeAt + schemeEnd.size());
     std::string_view host;
     if (!rest.empty() && rest.front() == '[') {
         const std::size_t close = rest.find(']');
-        if (close == std::string_view::npos) return refused("the IPv6 address has no closing ]");
+        if (close == std::string_view::npos) return refused(F::unclosedBracket);
         host = rest.substr(1, close - 1);
         if (!isAddress(AF_INET6, host)) {
-            return refused("\"" + std::string(host) + "\" is not an IPv6 address");
+            return refused(F::notIpv6, host);
         }
         address.ipv6 = true;
         rest = rest.substr(close + 1);
-        if (rest.empty() || rest.front() != ':') return refused("the port is missing after the host");
+        if (rest.empty() || rest.front() != ':') return refused(F::portMissing);
         rest = rest.substr(1);
     } else {
         const std::size_t colon = rest.find(':');
-        if (colon == std::string_view::npos) return refused("the port is missing after the host");
+        if (colon == std::string_view::npos) return refused(F::portMissing);
         if (rest.find(':', colon + 1) != std::string_view::npos) {
-            return refused("an IPv6 address goes in brackets: [ADDRESS]:PORT");
+            return refused(F::ipv6WithoutBrackets);
         }
         host = rest.substr(0, colon);
         rest = rest.substr(colon + 1);
-        if (host.empty()) return refused("the host is missing");
+        if (host.empty()) return refused(F::hostMissing);
         if (looksNumeric(host)) {
             if (!isAddress(AF_INET, host)) {
-                return refused("\"" + std::string(host) + "\" is not an IPv4 address");
+                return refused(F::notIpv4, host);
             }
         } else if (!isHostName(host)) {
-            return refused("\"" + std::string(host) +
-                           "\" is not a host name (an IPv6 address goes in brackets)");
+            return refused(F::notHostName, host);
         }
     }
-    if (host.empty()) return refused("the host is missing");
+    if (host.empty()) return refused(F::hostMissing);
 
-    if (rest.empty()) return refused("the port is missing after the host");
+    if (rest.empty()) return refused(F::portMissing);
     if (rest.size() > 5 || !std::all_of(rest.begin(), rest.end(), isDigit)) {
-        return refused("the port \"" + std::string(rest) + "\" is not a number from 1 to 65535");
+        return refused(F::portNotNumber, rest);
     }
     const int port = std::stoi(std::string(rest));
     if (port < 1 || port > 65535) {
-        return refused("the port " + std::string(rest) + " is not from 1 to 65535");
+        return refused(F::portOutOfRange, rest);
     }
     address.host = std::string(host);
     address.port = port;
-    return {address, {}};
+    return {address, F::none, {}, {}};
 }
 
 }  // namespace kav::link

@@ -25,9 +25,27 @@ struct NetAddress {
     std::string gensioString() const;
 };
 
+// Why a text was refused, one kind per reason, so that each program words it its own way.
+enum class NetAddressFault {
+    none,
+    notNetAddress,      // no "://"
+    unknownScheme,      // subject: the scheme
+    unclosedBracket,
+    notIpv6,            // subject: the text in brackets
+    portMissing,
+    ipv6WithoutBrackets,
+    hostMissing,
+    notIpv4,            // subject: the host
+    notHostName,        // subject: the host
+    portNotNumber,      // subject: the port as written
+    portOutOfRange,     // subject: the port as written
+};
+
 struct NetAddressParse {
     std::optional<NetAddress> address;
-    std::string reason;  // why it was refused; empty when it parsed
+    NetAddressFault fault = NetAddressFault::none;
+    std::string subject;  // the part at fault as written, for the kinds that name one
+    std::string reason;   // why it was refused in kavctl's words; empty when it parsed
 };
 
 // A text that names a network line rather than a device path: it has a scheme ("x://").

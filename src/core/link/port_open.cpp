@@ -1,5 +1,6 @@
 #include "link/port_open.h"
 
+#include "link/net_address.h"
 #include "link/port_location.h"
 #include "link/port_texts.h"
 
@@ -13,11 +14,21 @@ bool tellWhy(PortOpenResult result, const PortLocation& location, UserMessages& 
     return false;
 }
 
+// The server a COM number's network line leads to, as HOST:PORT; empty for a local device.
+std::string serverOf(const PortLocation& location) {
+    if (!location.viaNetwork()) return {};
+    const NetAddressParse parsed = parseNetAddress(location.path);
+    return parsed.address ? parsed.address->hostPort() : std::string();
+}
+
 }  // namespace
 
 bool openPortTellingWhy(Port& port, const model::CommSettings& settings,
-                        const std::string& sharedFolder, UserMessages& messages) {
-    const ComOpenResult open = port.openPort(settings, sharedFolder);
+                        const std::string& sharedFolder, UserMessages& messages,
+                        OpenRunner& runner) {
+    ComOpenResult open;
+    runner.run(serverOf(locateComPort(settings.comNumber(), sharedFolder)),
+               [&] { open = port.openPort(settings, sharedFolder); });
     if (open.opened()) return true;
     return tellWhy(open.result, locateComPort(open.comNumber, sharedFolder), messages);
 }

@@ -63,7 +63,7 @@ std::string networkHelpText(PortOpenResult result, const PortLocation& location)
                       "ポート割当で接続先を設定し直してください。"});
     }
     const NetAddressParse parsed = parseNetAddress(location.path);
-    if (!parsed.address) return lines({url, parsed.reason});
+    if (!parsed.address) return lines({url, netAddressFaultText(parsed)});
     const NetAddress& a = *parsed.address;
     const std::string server = a.hostPort();
     switch (result) {
@@ -90,6 +90,42 @@ std::string networkHelpText(PortOpenResult result, const PortLocation& location)
 }  // namespace
 
 std::string_view portPresenceText(PortPresence presence) { return presenceText(presence); }
+
+std::string netAddressFaultText(const NetAddressParse& parsed) {
+    using F = NetAddressFault;
+    const std::string& part = parsed.subject;
+    switch (parsed.fault) {
+        case F::none:
+            return {};
+        case F::notNetAddress:
+            return "ﾈｯﾄﾜｰｸ回線は rfc2217://ﾎｽﾄ:ﾎﾟｰﾄ または tcp://ﾎｽﾄ:ﾎﾟｰﾄ と入力してください。";
+        case F::unknownScheme:
+            return "\"" + part + "\" は使えない種類の回線です (rfc2217:// と tcp:// のみ)。";
+        case F::unclosedBracket:
+            return "IPv6 ｱﾄﾞﾚｽを閉じる ] がありません。";
+        case F::notIpv6:
+            return "\"" + part + "\" は IPv6 ｱﾄﾞﾚｽではありません。";
+        case F::portMissing:
+            return "ﾎｽﾄの後にﾎﾟｰﾄ番号がありません。";
+        case F::ipv6WithoutBrackets:
+            return "IPv6 ｱﾄﾞﾚｽは [ｱﾄﾞﾚｽ]:ﾎﾟｰﾄ のように [ ] で囲んでください。";
+        case F::hostMissing:
+            return "ﾎｽﾄがありません。";
+        case F::notIpv4:
+            return "\"" + part + "\" は IPv4 ｱﾄﾞﾚｽではありません。";
+        case F::notHostName:
+            return "\"" + part + "\" はﾎｽﾄ名ではありません (IPv6 ｱﾄﾞﾚｽは [ ] で囲みます)。";
+        case F::portNotNumber:
+            return "ﾎﾟｰﾄ番号 \"" + part + "\" は 1 から 65535 までの数ではありません。";
+        case F::portOutOfRange:
+            return "ﾎﾟｰﾄ番号 " + part + " は 1 から 65535 の範囲にありません。";
+    }
+    return {};
+}
+
+std::string connectingText(const std::string& server) {
+    return server + " に接続しています...";
+}
 
 std::string portOpenMessageText(PortOpenResult result) {
     switch (result) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/net_address.h"
 #include "link/port.h"
 #include "link/port_location.h"
 
@@ -22,6 +23,10 @@ std::string portOpenMessageText(PortOpenResult result);
 // The secondary text under that message: what the tool found and what the user can do. Empty
 // when there is nothing to add (opened, or the line parameters failed).
 std::string portHelpText(PortOpenResult result, const PortLocation& location);
+// Why a network line's URL was refused, in the window's words.
+std::string netAddressFaultText(const NetAddressParse& parsed);
+// The note the window shows while it connects to a network line's server.
+std::string connectingText(const std::string& server);
 // What probePort found, in a few words.
 std::string_view portPresenceText(PortPresence presence);
 // The port radio's tooltip in the settings dialog.

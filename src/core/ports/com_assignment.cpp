@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "link/net_address.h"
+#include "link/port_texts.h"
 #include "model/line_choices.h"
 #include "ports/com_link.h"
 
@@ -141,8 +142,9 @@ std::string targetCheckMessage(const TargetCheck& check, const std::string& choi
         case F::notSerial:
             return choice + " はｼﾘｱﾙﾎﾟｰﾄではありません。";
         case F::unreadable:
-        case F::badAddress:
             return choice + ": " + check.detail;
+        case F::badAddress:
+            return choice + ": " + link::netAddressFaultText(link::parseNetAddress(choice));
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "commands/document_view.h"
 #include "commands/report_command.h"
 #include "gui/monitor/monitor_time.h"
+#include "gui/worker/open_on_worker.h"
 #include "tool_state.h"
 #include "user_messages.h"
 #include "wait.h"
@@ -68,6 +70,9 @@ public:
         settingsDialogRunner_ = std::move(runner);
     }
 
+    // How long a network line's open goes before its "connecting" note shows (tests: none).
+    void setOpenNoteDelay(std::chrono::milliseconds delay) { openRunner_.setNoteDelay(delay); }
+
     // Esc never closes the window.
     void reject() override {}
 
@@ -89,6 +94,7 @@ private:
     void applyLayoutTable(model::DeviceModel model) override;
     void moveFocusOffFields() override;
     bool runSettingsDialog() override;
+    link::OpenRunner& openRunner() override { return openRunner_; }
     kav::transfer::TransferResult runTransfer(
         link::TransferKind kind, const kav::transfer::TransferContext& context) override;
     void showUnreadMarks(const std::vector<kav::forms::Field>& fields) override;
@@ -117,6 +123,7 @@ private:
     QMenuBar* menuBar_ = nullptr;  // absent until initialisation has built it
     QActionGroup* modelGroup_ = nullptr;
     std::map<int, QAction*> actions_;
+    worker::OpenOnWorker openRunner_{this};
 };
 
 }  // namespace kav::gui::app

@@ -268,6 +268,11 @@ void BusScanDialog::start() {
 void BusScanDialog::finish(kav::ports::ScanEnd end, link::PortOpenResult portResult) {
     scanning_ = false;
     if (closing_) return;
+    if (closeWhenEnded_) {
+        closeWhenEnded_ = false;
+        QDialog::reject();
+        return;
+    }
     startStop_->setText(text(kav::ports::texts::scanStart));
     startStop_->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{port_, firstAddress_, lastAddress_}) {
@@ -336,7 +341,15 @@ void BusScanDialog::showStatus(const QString& status) {
     status_->setAccessibleDescription(shown);
 }
 
+// A scan going on is stopped and the window goes at its end, so the UI thread never waits on
+// the line (a network line's connect may hold the worker for seconds).
 void BusScanDialog::reject() {
+    if (scanning()) {
+        stop_.store(true, std::memory_order_release);
+        startStop_->setEnabled(false);
+        closeWhenEnded_ = true;
+        return;
+    }
     stopAndWait();
     QDialog::reject();
 }

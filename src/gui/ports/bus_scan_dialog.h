@@ -86,6 +86,7 @@ private:
     QString fixedLineNote_;               // said while a raw TCP line is scanned, and after
     bool scanning_ = false;
     bool closing_ = false;
+    bool closeWhenEnded_ = false;  // Close came during a scan: the window goes at its end
     std::atomic<bool> stop_{false};
     kav::ports::ScanResult result_;  // the worker's, read once it has finished
 };

@@ -282,7 +282,7 @@ void PortAssignDialog::chooseNetwork(int row, const std::string& url) {
 // What the parser refuses in the address typed, under the edit and as its description.
 void PortAssignDialog::showNetworkFault(const std::string& url) {
     const link::NetAddressParse parsed = link::parseNetAddress(url);
-    networkStatus_->setText(url.empty() || parsed.address ? QString() : fromUtf8(parsed.reason));
+    networkStatus_->setText(url.empty() || parsed.address ? QString() : fromUtf8(link::netAddressFaultText(parsed)));
     networkEdit_->setAccessibleDescription(networkStatus_->text());
 }
 
