@@ -13,6 +13,7 @@
 
 #include "netline/line_port.h"
 #include "support/kavctl_run.h"
+#include "support/rfc2217_stub.h"
 #include "support/ser2net_server.h"
 #include "support/sim_fixture.h"
 
@@ -193,6 +194,31 @@ TEST_F(Ser2netLine, AHostNameWithoutAnAddressIsSaid) {
     expectNotOpened([this](std::vector<std::string> a) { return run(std::move(a)); },
                     "rfc2217://no-such-server.invalid:4000",
                     "ﾎｽﾄ no-such-server.invalid が見つかりません。", folder);
+}
+
+// A server that answers another speed than the one asked for has not set the line: the read
+// does not go on over it. The same server answering what was asked opens.
+TEST(Rfc2217Settings, AServerThatAnswersAnotherSpeedIsALineNotSetUp) {
+    testing::TempFolder folder;
+    for (const bool anotherSpeed : {false, true}) {
+        SCOPED_TRACE(anotherSpeed ? "another speed" : "the speed asked for");
+        testing::Rfc2217Stub server(anotherSpeed);
+        const CtlRun read = kavctl({"--shared-folder", folder.path(), "--device", server.url(),
+                                    "--timeout", "50", "read", "-o", folder.path() + "/x.kav"});
+        if (!anotherSpeed) {
+            // Opened: nothing behind the stub answers.
+            EXPECT_EQ(read.exitCode, 1) << read.out << read.err;
+            EXPECT_NE(read.out.find("no known model answered"), std::string::npos) << read.out;
+            continue;
+        }
+        EXPECT_EQ(read.exitCode, 3);
+        EXPECT_NE(read.out.find("SYS ERR: Port setup failed\n" + server.url() + "\n127.0.0.1:"),
+                  std::string::npos)
+            << read.out;
+        EXPECT_NE(read.out.find("が回線の設定 (通信速度、ﾊﾟﾘﾃｨ、ｽﾄｯﾌﾟﾋﾞｯﾄ) を確認しませんでした。"),
+                  std::string::npos)
+            << read.out;
+    }
 }
 
 TEST(NetworkLineUrl, AMalformedOneIsAUsageErrorWithTheParsersReason) {
