@@ -306,5 +306,19 @@ TEST_F(ComLinks, EachChoiceIsCheckedBeforeItIsWritten) {
     ::close(master);
 }
 
+// What was typed as a network line is refused as a network line when it does not parse, never
+// taken for a device path that is not there yet; a device path picked from a list still is.
+TEST_F(ComLinks, AChoiceTypedAsANetworkLineIsCheckedAsOne) {
+    const std::vector<ComMapEntry> map = comMap(folder.path());
+    const ChangesReview review = reviewComChanges(
+        {{3, "server:4001", true}, {4, "tcp://127.0.0.1:4001", true}, {5, "server:4001", false}},
+        map);
+    ASSERT_EQ(review.refused.size(), 1u);
+    EXPECT_EQ(review.refused[0].rfind("COM3: server:4001: ", 0), 0u) << review.refused[0];
+    EXPECT_EQ(checkNetworkChoice("server:4001").finding, TargetCheck::Finding::badAddress);
+    ASSERT_EQ(review.warned.size(), 1u);
+    EXPECT_EQ(review.warned[0].rfind("COM5: ", 0), 0u) << review.warned[0];
+}
+
 }  // namespace
 }  // namespace kav::ports

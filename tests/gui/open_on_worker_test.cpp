@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <condition_variable>
@@ -15,11 +16,13 @@
 
 #include "gui/app/command_ids.h"
 #include "gui/app/main_window.h"
+#include "gui/ports/bus_scan_dialog.h"
 #include "gui/worker/open_on_worker.h"
 #include "link/net_address.h"
 #include "ports/com_link.h"
 #include "support/scripted_messages.h"
 #include "support/scripted_port.h"
+#include "support/stepped_run.h"
 #include "support/temp_folder.h"
 #include "support/when_shown.h"
 
@@ -136,12 +139,17 @@ TEST(OpenOnWorker, TheUiThreadServesEventsWhileANetworkOpenBlocks) {
     EXPECT_EQ(clicks, 1);
 }
 
-// Read through a COM number that leads to a network line: the window keeps painting while the
-// connect hangs, and once it gives up the port message follows exactly as before.
-TEST(OpenOnWorker, ReadOverANetworkLineKeepsTheWindowPaintedAndThenSaysWhy) {
+// Read, Write and the comparison with the device through a COM number that leads to a network
+// line: the window keeps painting while the connect hangs, and once it gives up the port
+// message follows exactly as before.
+TEST(OpenOnWorker, EachDeviceCommandOverANetworkLineKeepsTheWindowPaintedAndThenSaysWhy) {
+  for (const int command : {app::ids::readFromDevice, app::ids::writeToDevice,
+                            app::ids::compareWithDevice}) {
+    SCOPED_TRACE(command);
     testing::TempFolder folder;
     const link::NetAddress server = *link::parseNetAddress("tcp://127.0.0.1:4001").address;
-    ASSERT_EQ(ports::assignComNetwork(folder.path(), 3, server), ports::ComLinkResult::done);
+    ASSERT_EQ(kav::ports::assignComNetwork(folder.path(), 3, server),
+              kav::ports::ComLinkResult::done);
 
     GatedPort port;
     port.openResult = link::PortOpenResult::connectTimedOut;
@@ -178,7 +186,7 @@ TEST(OpenOnWorker, ReadOverANetworkLineKeepsTheWindowPaintedAndThenSaysWhy) {
             port.gate.release();
         });
     });
-    window.runCommand(app::ids::readFromDevice);
+    window.runCommand(command);
 
     EXPECT_EQ(shownText, "127.0.0.1:4001 に接続しています...");
     EXPECT_GT(paintsWhileOpening, paintsBefore);
@@ -188,6 +196,34 @@ TEST(OpenOnWorker, ReadOverANetworkLineKeepsTheWindowPaintedAndThenSaysWhy) {
         << messages.details[0];
     EXPECT_EQ(shownNote(), nullptr);
     EXPECT_EQ(port.opens, 1);
+  }
+}
+
+// Close while the bus scan's open hangs returns at once; the window goes when the scan has
+// ended, with nothing said.
+TEST(OpenOnWorker, CloseDuringTheBusScansOpenDoesNotWaitForTheLine) {
+    testing::TempFolder folder;
+    GatedPort port;
+    ToolState state(port);
+    state.paths.sharedFolder = folder.path();
+    testing::ScriptedMessages messages;
+    ports::BusScanDialog dialog(state, messages, nullptr, port.line.waitOnLine());
+    dialog.show();
+    dialog.firstAddress()->setValue(1);
+    dialog.lastAddress()->setValue(1);
+    QTest::mouseClick(dialog.startStopButton(), Qt::LeftButton);
+    // The worker hands over the setting it tries, then opens with no hand-over between.
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.statusText()->text().isEmpty(); }));
+    port.gate.awaitEntered();
+
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.scanning());
+    port.gate.release();
+    ASSERT_TRUE(testing::serveUntil([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(state.port.isOpen());
 }
 
 }  // namespace

@@ -474,6 +474,21 @@ TEST(PortAssignWindow, ANetworkLineIsTypedForTheCurrentPortAndWrittenBesideTheLi
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     EXPECT_EQ(folder.read("ports/com5.net"), "rfc2217://127.0.0.1:7000\n");
+    {
+        // An address typed without its kind is refused as an address, not warned of as a
+        // device that is not plugged in yet, and the edit keeps it to be mended.
+        PortAssignDialog dialog(folder.path(), messages, nullptr, devices);
+        dialog.table()->setCurrentCell(5, 3);
+        dialog.networkEdit()->setFocus();
+        QTest::keyClicks(dialog.networkEdit(), "server:4001");
+        messages.shown.clear();
+        dialog.accept();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].rfind("COM6: server:4001: ", 0), 0u) << messages.shown[0];
+        EXPECT_EQ(dialog.networkEdit()->text().toStdString(), "server:4001");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() + "/ports/com6")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() + "/ports/com6.net")));
+    }
 
     // Opened again, COM5 shows where it leads and the edit holds its line; a device picked in
     // its list empties the edit and takes the COM number back from the network.

@@ -106,17 +106,23 @@ TargetCheck checkComChoice(const std::string& choice, int comNumber,
                            const std::vector<ComMapEntry>& map, const std::string& sysfsRoot) {
     if (choice.empty()) return {};
     if (!link::looksLikeNetAddress(choice)) return checkComTarget(choice, comNumber, map, sysfsRoot);
-    const link::NetAddressParse parsed = link::parseNetAddress(choice);
+    return checkNetworkChoice(choice);
+}
+
+TargetCheck checkNetworkChoice(const std::string& url) {
+    const link::NetAddressParse parsed = link::parseNetAddress(url);
     if (parsed.address) return {};
     return {TargetCheck::Verdict::refused, TargetCheck::Finding::badAddress,
-            choice + ": " + parsed.reason, parsed.reason};
+            url + ": " + parsed.reason, parsed.reason};
 }
 
 ChangesReview reviewComChanges(const std::vector<ComChange>& changes,
                                const std::vector<ComMapEntry>& map, const std::string& sysfsRoot) {
     ChangesReview review;
     for (const ComChange& c : changes) {
-        const TargetCheck check = checkComChoice(c.devicePath, c.comNumber, map, sysfsRoot);
+        const TargetCheck check = c.typedAsNetwork
+                                      ? checkNetworkChoice(c.devicePath)
+                                      : checkComChoice(c.devicePath, c.comNumber, map, sysfsRoot);
         if (check.verdict == TargetCheck::Verdict::fine) continue;
         std::vector<std::string>& list =
             check.verdict == TargetCheck::Verdict::refused ? review.refused : review.warned;

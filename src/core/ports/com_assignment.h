@@ -12,6 +12,8 @@ namespace kav::ports {
 struct ComChange {
     int comNumber;
     std::string devicePath;
+    // Typed as a network line: checked as one whatever it looks like, never as a device path.
+    bool typedAsNetwork = false;
 };
 
 // The choice a COM number has now: its network line's URL, its link's target, or empty.
@@ -43,6 +45,9 @@ TargetCheck checkComTarget(const std::string& devicePath, int comNumber,
 TargetCheck checkComChoice(const std::string& choice, int comNumber,
                            const std::vector<ComMapEntry>& map,
                            const std::string& sysfsRoot = "/sys");
+// A choice given as a network line: fine when it parses, else refused with the parser's
+// reason (text without "://" too, which checkComChoice would take for a device path).
+TargetCheck checkNetworkChoice(const std::string& url);
 // The window's words for a check that is not fine.
 std::string targetCheckMessage(const TargetCheck& check, const std::string& choice, int comNumber);
 

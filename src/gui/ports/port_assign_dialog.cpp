@@ -329,8 +329,13 @@ bool PortAssignDialog::eventFilter(QObject* watched, QEvent* event) {
 // The choices are looked at as kavctl ports --assign looks at them: a refusal writes nothing
 // and keeps the window open, a warning is told and the changes are written.
 void PortAssignDialog::accept() {
-    const std::vector<kav::ports::ComChange> changes =
+    std::vector<kav::ports::ComChange> changes =
         kav::ports::changesBetween(sources_.map, chosenPaths());
+    for (kav::ports::ComChange& change : changes) {
+        const QComboBox* box = choice(change.comNumber);
+        change.typedAsNetwork =
+            box && entryAt(*box, box->currentIndex()).kind == kav::ports::ChoiceEntry::Kind::network;
+    }
     const kav::ports::ChangesReview review = kav::ports::reviewComChanges(changes, sources_.map);
     if (!review.refused.empty()) {
         messages_.showMessage(joined(review.refused));
