@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and starts the tool. When no device is mapped at COM1, a simulated KAV40 is started
-# there for the session and its link removed when the tool exits. ./run.sh --no-sim skips it.
+# Builds and starts the tool. When no device or network line is mapped at COM1, a simulated
+# KAV40 is started there for the session and its link removed when the tool exits.
+# ./run.sh --no-sim skips it.
 set -euo pipefail
 cd "$(dirname "$0")"
 use_sim=1
@@ -29,7 +30,11 @@ cleanup() {
 trap cleanup EXIT
 
 if [ $use_sim -eq 1 ]; then
-    if [ -L "$link" ] && [ ! -e "$link" ]; then
+    # A network line assigned to COM1 comes before its link: the tool would never reach a
+    # simulator there.
+    if [ -e "$link.net" ] || [ -L "$link.net" ]; then
+        echo "COM1 leads to the network line in $link.net: no simulator started."
+    elif [ -L "$link" ] && [ ! -e "$link" ]; then
         echo "COM1 ($link) points to $(readlink "$link"), which is missing: no simulator started."
     elif [ ! -e "$link" ]; then
         build/release/src/sim/kavsim --model KAV40 --options 15 --link "$link" >/dev/null &
