@@ -168,7 +168,9 @@ line setting and each address it sends the identification reads the Read command
 starts with, and on a reply the option query; it only reads, never writes. The line
 setting and address of KavTool.ini come first, so the usual case is found at once. A
 silent address costs one reply timeout; after a reply the line rests 100 ms, as between
-the rows of a read.)~",
+the rows of a read. Over a raw TCP line (tcp://) the server fixes the line setting: the
+addresses are asked once, at the setting of KavTool.ini, which stands for the
+server's, and the progress output says so.)~",
         R"~(Each answer is printed as it comes: "found" with address, model and line setting
 the first time a regulator answers ("late" when it answered only after the reply
 timeout: a longer --timeout reaches it), "also" at each further setting it answers at.

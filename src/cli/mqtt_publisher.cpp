@@ -136,7 +136,10 @@ std::size_t MqttPublisher::finish(std::vector<MqttMessage> last,
         client_.publish(offline_);
         client_.disconnect();
     }
-    if (left > 0) log_("mqtt: " + std::to_string(left) + " messages were not delivered");
+    if (left > 0) {
+        log_("mqtt: " + std::to_string(left) + (left == 1 ? " message was" : " messages were") +
+             " not delivered");
+    }
     return left;
 }
 

@@ -161,7 +161,9 @@ int runScan(const ScanOptions& o, std::ostream& out, std::ostream& err, link::Po
                                             : link::locateComPort(settings.comNumber(), folder);
 
     std::ostream& progress = o.json ? err : out;
-    progress << "scanning " << location.name << " (" << location.device() << ")\n";
+    progress << "scanning " << location.name;
+    if (location.device() != location.name) progress << " (" << location.device() << ")";
+    progress << "\n";
     const bool fixedLine = link::lineFixedByServer(location);
     if (fixedLine) {
         progress << "the line settings of " << location.device()

@@ -96,7 +96,7 @@ TEST_F(ScanLine, FirstStopsAtTheSavedDeviceAndNothingFoundIsExitOne) {
     run = kavctl({"--shared-folder", folder, "scan", "--device", line.server().slavePath(),
                   "--address", "2", "--speed", "9600", "--parity", "none", "--stop-bits", "2"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("scanning " + line.server().slavePath() + " ("), std::string::npos)
+    EXPECT_NE(run.out.find("scanning " + line.server().slavePath() + "\n"), std::string::npos)
         << run.out;
 
     run = kavctl({"--shared-folder", folder, "scan", "--port", "9", "--address", "1"});
