@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -145,6 +148,27 @@ TEST(ReportDialogTest, ShowsTheHeadingGivenAndTakesWhatWasTyped) {
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// Every field and button has a mnemonic of its own.
+TEST(ReportDialogTest, EachControlHasItsOwnMnemonic) {
+    ReportDialog dialog(report::ReportHeading{});
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->buddy()) texts << label->text();
+    }
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        texts << button->text();
+    }
+    QSet<QChar> letters;
+    for (const QString& text : texts) {
+        const int at = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QChar letter = text.at(at + 1).toUpper();
+        EXPECT_FALSE(letters.contains(letter)) << text.toStdString();
+        letters.insert(letter);
+    }
+    EXPECT_EQ(texts.size(), 7);
 }
 
 // A read that left a row unanswered marks its field; the report marks its row.

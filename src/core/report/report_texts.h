@@ -47,10 +47,10 @@ inline constexpr std::string_view dialogNote = "空欄の項目はﾚﾎﾟｰ�
 inline constexpr std::string_view siteField = "設置場所(&S)";
 inline constexpr std::string_view tagField = "機器番号(&T)";
 inline constexpr std::string_view engineerField = "担当者(&E)";
-inline constexpr std::string_view commentField = "コメント(&C)";
+inline constexpr std::string_view commentField = "コメント(&M)";
 inline constexpr std::string_view stampField = "押印欄 (担当・確認・承認) を付ける(&B)";
-inline constexpr std::string_view dialogOk = "OK";
-inline constexpr std::string_view dialogCancel = "ｷｬﾝｾﾙ";
+inline constexpr std::string_view dialogOk = "OK(&O)";
+inline constexpr std::string_view dialogCancel = "ｷｬﾝｾﾙ(&C)";
 
 inline constexpr std::string_view reportWritten = "ﾚﾎﾟｰﾄ出力完了";
 inline constexpr std::string_view reportFailed = "ﾚﾎﾟｰﾄを出力できません";
