@@ -27,7 +27,7 @@ TEST(NetAddress, TheTwoFormsParseWithEveryKindOfHost) {
          "telnet(rfc2217),tcp,localhost,2000"},
         {"rfc2217://[::1]:4002", NetProtocol::rfc2217, "::1", 4002,
          "telnet(rfc2217),tcp,ipv6,::1,4002"},
-        {"tcp://[fe80::1:2]:80", NetProtocol::rawTcp, "fe80::1:2", 80, "tcp,ipv6,fe80::1:2,80"},
+        {"tcp://[0:0:0:0:0:0:0:1]:80", NetProtocol::rawTcp, "0:0:0:0:0:0:0:1", 80, "tcp,ipv6,0:0:0:0:0:0:0:1,80"},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.text);

@@ -283,7 +283,7 @@ TEST_F(ComLinks, EachChoiceIsCheckedBeforeItIsWritten) {
     } cases[] = {
         {"", V::fine, ""},
         {"rfc2217://127.0.0.1:7000", V::fine, ""},
-        {"tcp://[fe80::1]:4001", V::fine, ""},
+        {"tcp://[::1]:4001", V::fine, ""},
         {"tcp://127.0.0.1:0", V::refused,
          "tcp://127.0.0.1:0: ﾎﾟｰﾄ番号 0 は 1 から 65535 の範囲にありません。"},
         {"telnet://127.0.0.1:23", V::refused,

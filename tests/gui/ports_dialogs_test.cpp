@@ -630,16 +630,16 @@ TEST(PortAssignWindow, ARefreshWithANewDeviceKeepsWhatTheUserHasOnScreen) {
     dialog.choice(6)->setCurrentIndex(2);
     for (int i = 0; i < 4; ++i) QTest::keyClick(dialog.table(), Qt::Key_Down);
     QTest::keyClick(dialog.table(), Qt::Key_N, Qt::AltModifier);
-    QTest::keyClicks(dialog.networkEdit(), "rfc2217://10.0.0.7:70");
+    QTest::keyClicks(dialog.networkEdit(), "rfc2217://127.0.0.1:70");
     dialog.networkEdit()->setCursorPosition(12);
 
     present = {early, first, later};
     dialog.refresh();
     EXPECT_EQ(QApplication::focusWidget(), dialog.networkEdit());
-    EXPECT_EQ(dialog.networkEdit()->text().toStdString(), "rfc2217://10.0.0.7:70");
+    EXPECT_EQ(dialog.networkEdit()->text().toStdString(), "rfc2217://127.0.0.1:70");
     EXPECT_EQ(dialog.networkEdit()->cursorPosition(), 12);
     EXPECT_EQ(dialog.table()->currentRow(), 4);
-    EXPECT_EQ(dialog.choice(5)->currentData().toString().toStdString(), "rfc2217://10.0.0.7:70");
+    EXPECT_EQ(dialog.choice(5)->currentData().toString().toStdString(), "rfc2217://127.0.0.1:70");
     EXPECT_EQ(dialog.choice(3)->currentData().toString().toStdString(), first.path);
     EXPECT_EQ(dialog.choice(6)->currentData().toString().toStdString(), later.path);
     EXPECT_EQ(dialog.choice(1)->currentIndex(), 0);
@@ -668,7 +668,7 @@ TEST(PortAssignWindow, ARefreshWithANewDeviceKeepsWhatTheUserHasOnScreen) {
 
     // OK writes what was shown, the unplugged device's link too.
     dialog.accept();
-    EXPECT_EQ(folder.read("ports/com5.net"), "rfc2217://10.0.0.7:70\n");
+    EXPECT_EQ(folder.read("ports/com5.net"), "rfc2217://127.0.0.1:70\n");
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com3"), first.path);
     EXPECT_EQ(fs::read_symlink(folder.path() + "/ports/com6"), later.path);
 }

@@ -25,8 +25,8 @@ TEST(KavctlPublishOptions, BrokerUrlsAreTakenStrictly) {
     const Case cases[] = {
         {"mqtt://broker.plant", "tcp://broker.plant:1883"},
         {"mqtts://broker.plant", "ssl://broker.plant:8883"},
-        {"mqtt://127.0.0.5:1884", "tcp://127.0.0.5:1884"},
-        {"mqtts://[fd00::1]:8884", "ssl://[fd00::1]:8884"},
+        {"mqtt://127.0.0.1:1884", "tcp://127.0.0.1:1884"},
+        {"mqtts://[::1]:8884", "ssl://[::1]:8884"},
         {"mqtt://[::1]", "tcp://[::1]:1883"},
         {"tcp://broker.plant", std::nullopt},
         {"MQTT://broker.plant", std::nullopt},
@@ -41,9 +41,9 @@ TEST(KavctlPublishOptions, BrokerUrlsAreTakenStrictly) {
         {"mqtt://broker/topic", std::nullopt},
         {"mqtt://broker?x=1", std::nullopt},
         {"mqtt://bro ker", std::nullopt},
-        {"mqtt://[fd00::1", std::nullopt},
+        {"mqtt://[::1", std::nullopt},
         {"mqtt://[]:1883", std::nullopt},
-        {"mqtt://[fd00::1]x", std::nullopt},
+        {"mqtt://[::1]x", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
