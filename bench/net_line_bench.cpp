@@ -22,6 +22,7 @@
 #include "model/catalogue.h"
 #include "netline/line_port.h"
 #include "read_floor.h"
+#include "quiet_view.h"
 #include "sent_frames.h"
 #include "transfer/read_sequence.h"
 
@@ -31,15 +32,6 @@ using kav::model::DeviceModel;
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-class QuietView : public kav::transfer::TransferView {
-public:
-    void setMessageText(const std::string&) override {}
-    void setProgress(int) override {}
-    void showMessageBox(const std::string& text) override {
-        std::printf("  message: %s\n", text.c_str());
-    }
-};
 
 // The three ways to the same simulated line.
 struct Way {

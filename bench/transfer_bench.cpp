@@ -19,6 +19,7 @@
 #include "model/catalogue.h"
 #include "model/parameter_file.h"
 #include "read_floor.h"
+#include "quiet_view.h"
 #include "sent_frames.h"
 #include "transfer/read_sequence.h"
 #include "transfer/write_sequence.h"
@@ -26,15 +27,6 @@
 namespace {
 
 using kav::model::DeviceModel;
-
-class QuietView : public kav::transfer::TransferView {
-public:
-    void setMessageText(const std::string&) override {}
-    void setProgress(int) override {}
-    void showMessageBox(const std::string& text) override {
-        std::printf("  message: %s\n", text.c_str());
-    }
-};
 
 using kav::bench::pacedFloorMs;
 using kav::bench::requestSpacingMs;

@@ -135,13 +135,13 @@ void SettingsDialog::showChoices(const kav::forms::SetupChoices& c) {
 
 void SettingsDialog::labelPorts() {
     const bool upper = plus12();
+    portFixedByServer_.assign(ids::portRadios.size(), false);
     for (int i = 0; i < static_cast<int>(ids::portRadios.size()); ++i) {
         QRadioButton* port = radio(ids::portRadios[i]);
         port->setText(fromUtf8(kav::forms::portRadioLabel(i, upper)));
         const link::PortLocation location =
             link::locateComPort(kav::forms::portRadioComNumber(i, upper), sharedFolder_);
         port->setToolTip(fromUtf8(link::portTooltipText(location, link::probePort(location.path))));
-        portFixedByServer_.resize(ids::portRadios.size());
         portFixedByServer_[static_cast<std::size_t>(i)] = link::lineFixedByServer(location);
     }
     showFixedLineNote();
