@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "forms/setup_choices.h"
 #include "forms/setup_texts.h"
@@ -101,9 +102,11 @@ BusScanDialog::BusScanDialog(ToolState& state, UserMessages& messages, QWidget* 
     // One group box per line-setting group, its boxes in the core's order.
     std::vector<QGroupBox*> groups;
     QHBoxLayout* row = nullptr;
+    std::optional<kav::ports::ScanSettingGroup> rowGroup;
     for (const kav::ports::ScanSettingBox& choice : kav::ports::scanSettingBoxes()) {
         const std::string title = kav::ports::scanGroupTitle(choice.group);
-        if (!row || groups.back()->title() != text(title)) {
+        if (rowGroup != choice.group) {
+            rowGroup = choice.group;
             groups.push_back(new QGroupBox(text(title), this));
             row = new QHBoxLayout(groups.back());
         }
